@@ -1,0 +1,63 @@
+#include "platform/runtime/errors.h"
+#include "platform/runtime/wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+using platform::RuntimeError;
+
+class TestErrors : public QObject {
+    Q_OBJECT
+private slots:
+    void standardDescriptions_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("overflow") << 6 << "Overflow";
+        QTest::newRow("subscript") << 9 << "Subscript out of range";
+        QTest::newRow("div0") << 11 << "Division by zero";
+        QTest::newRow("type") << 13 << "Type mismatch";
+        QTest::newRow("null") << 94 << "Invalid use of Null";
+        QTest::newRow("property") << 380 << "Invalid property value";
+    }
+    void standardDescriptions() {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        try {
+            platform::raise(number);
+            QFAIL("raise returned");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(e.description(), text);
+        }
+    }
+    void ownDescriptionKept() {
+        RuntimeError e(30009, QStringLiteral("custom"));
+        QCOMPARE(e.description(), QStringLiteral("custom"));
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("custom"));
+    }
+    void divideByZeroIsError11() {
+        QCOMPARE(platform::divide(1.0, 4.0), 0.25);
+        try {
+            platform::divide(5.0, 0.0);
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), 11);
+        }
+    }
+    void waitRunsEventsUntilCondition() {
+        bool fired = false;
+        QTimer::singleShot(20, [&] { fired = true; });
+        QVERIFY(platform::waitUntil([&] { return fired; }, 2000));
+    }
+    void waitTimesOut() {
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!platform::waitUntil([] { return false; }, 50));
+        QVERIFY(t.elapsed() >= 45);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErrors)
+#include "test_errors.moc"
