@@ -1,0 +1,115 @@
+#pragma once
+// A recordset: the rows of one SELECT, loaded in order, with a cursor that follows
+// the classic rules. An empty set stands at BOF and EOF at once; moving past the
+// last row sets EOF, before the first BOF; reading a field there raises 3021
+// "No current record.". A set over one table (SELECT ... FROM table [alias]
+// [WHERE/ORDER BY/LIMIT ...], no join, grouping or DISTINCT) can be edited: edit or
+// addNew, setValue, update; or deleteCurrent. Changes are written back by rowid
+// with bound parameters; other sets are read only.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+namespace platform {
+
+class Database;
+class Recordset;
+
+// One row as the find predicate sees it.
+class RecordRow {
+  public:
+    // A Null field gives an invalid QVariant (isNull() and !isValid()).
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+
+  private:
+    friend class Recordset;
+    RecordRow(const Recordset& rs, const QVariantList& values) : rs_(rs), values_(values) {}
+    const Recordset& rs_;
+    const QVariantList& values_;
+};
+
+class Recordset {
+  public:
+    enum class EditMode { None, Edit, AddNew };
+
+    Recordset() = default;
+    Recordset(Recordset&&) noexcept = default;
+    Recordset& operator=(Recordset&&) noexcept = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isOpen() const { return open_; }
+    void close();
+
+    // Every row is loaded at open, so the count is complete from the start.
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    bool bof() const { return rows_.isEmpty() || pos_ < 0; }
+    bool eof() const { return rows_.isEmpty() || pos_ >= rows_.size(); }
+
+    // Moves drop a pending edit or new row, as the classic recordset does.
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Searches from the first row; the first row the predicate accepts becomes
+    // current. With no match the cursor stays where it was and noMatch() is true.
+    bool findFirst(const std::function<bool(const RecordRow&)>& predicate);
+    bool noMatch() const { return noMatch_; }
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    QStringList fieldNames() const { return fields_; }
+    int fieldIndex(const QString& field) const; // -1 when there is no such field
+
+    // Field of the current row (or of the pending edit). Names ignore case.
+    // Null gives an invalid QVariant. Raises 3021 at BOF/EOF, 3265 for an unknown name.
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+
+    bool updatable() const { return !table_.isEmpty(); }
+    EditMode editMode() const { return mode_; }
+    void edit();
+    void addNew();
+    void setValue(const QString& field, const QVariant& value);
+    // Writes the pending edit or new row. After addNew the new row is appended to
+    // the set and the row that was current before stays current.
+    void update();
+    void cancelUpdate();
+    // Deletes the current row from its table and from the set. The cursor then
+    // stands where the row was: moveNext reaches the row that followed it, fields
+    // read 3167 until the cursor moves.
+    void deleteCurrent();
+
+  private:
+    friend class Database;
+    friend class RecordRow;
+    void load(const QString& connection, const QString& sql, const QVariantList& params);
+    void requireCurrent() const;
+    void requireUpdatable() const;
+    void cancelUpdateSilently();
+    int indexOf(const QString& field) const; // raises 3265
+    QVariantList reloadRow(qint64 rowid) const;
+
+    bool open_ = false;
+    QString connection_;
+    QString table_;       // empty when read only
+    QStringList columns_; // columns of table_, lower case
+    QStringList fields_;  // as the SELECT named them
+    QHash<QString, int> fieldIndex_;
+    QList<QVariantList> rows_;
+    QList<qint64> rowids_;
+    qsizetype pos_ = 0;
+    bool onDeleted_ = false;
+    bool noMatch_ = false;
+    EditMode mode_ = EditMode::None;
+    QVariantList buffer_;
+    QList<bool> dirty_;
+};
+
+} // namespace platform
