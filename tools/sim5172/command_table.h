@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tools/sim5172/frame.h"
+#include "tools/sim5172/generator_model.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sim {
+
+// What a reply builder may read besides the request: the model and the instrument's clock.
+struct ReplyContext {
+    GeneratorModel& model;
+    double runningSeconds = 0;
+};
+
+using ReplyBuilder = std::function<QByteArray(const Request&, ReplyContext&)>;
+
+struct CommandSpec {
+    std::uint8_t command = 0;
+    int requestLength = 4;
+    int replyLength = 4; // 0: the length the request asks for (block read)
+    const char* name = "";
+    ReplyBuilder build;
+};
+
+// Every command the instrument answers; one row per command byte.
+const std::vector<CommandSpec>& commandTable();
+const CommandSpec* findCommand(std::uint8_t command);
+// Request length by command byte; commands not in the table count as 4-byte frames.
+int requestLength(std::uint8_t command);
+
+// Block read memory: start address of the wave record and of the regulation records.
+inline constexpr int kWaveRecordAddress = 0x0710;
+inline constexpr int kRegulationAddress = 0x00FD; // + 0x200 x phase, + 0x100 for frequency
+inline constexpr int kMaxBlockLength = 0xFFFF;
+
+} // namespace sim

@@ -1,0 +1,147 @@
+#include "tools/sim5172/control.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace sim {
+
+namespace {
+
+// Numbers use "." whatever the locale.
+bool toNumber(const QString& text, double& out) {
+    bool ok = false;
+    out = text.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+bool toInt(const QString& text, int& out, int lo, int hi) {
+    bool ok = false;
+    out = text.toInt(&ok);
+    return ok && out >= lo && out <= hi;
+}
+
+QString hexList(const QList<std::uint8_t>& bytes) {
+    QStringList parts;
+    for (std::uint8_t b : bytes)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString status(const Simulator& sim) {
+    const ModelConfig& c = sim.model.config();
+    return QStringLiteral("ok address=%1 baud=%2 fault=%3 phases=%4 load=%5 rated=%6/%7 record-model=%8 "
+                          "basic-phase=%9 requests=%10 ignored=%11")
+        .arg(sim.instrument.address())
+        .arg(sim.baud)
+        .arg(faultName(sim.instrument.fault()))
+        .arg(c.phases)
+        .arg(c.loadPercent)
+        .arg(c.ratedVoltage)
+        .arg(c.ratedFrequency)
+        .arg(c.recordModel)
+        .arg(c.basicPhase)
+        .arg(sim.instrument.history().size())
+        .arg(sim.instrument.ignoredFrames());
+}
+
+} // namespace
+
+QString controlHelp() {
+    return QStringLiteral(
+        "Run-time control, one command per line on standard input; each answer is one line\n"
+        "on standard output, \"ok ...\" or \"error ...\":\n"
+        "  fault MODE [COUNT]     none, silent, bad-sum, bad-start, partial, slow, hangup;\n"
+        "                         COUNT replies only, then none again (default: until changed)\n"
+        "  slow MS                time over which a slow reply is spread (default 8000)\n"
+        "  phase 1|3              one-phase or three-phase generator\n"
+        "  load PERCENT           load step, 0..150\n"
+        "  rated VOLTS HERTZ      rated phase voltage and frequency\n"
+        "  harmonic u|i ORDER PERCENT   harmonic content of the voltage or current (0 removes)\n"
+        "  basic-phase 0|1|2      basic phase A, B or C\n"
+        "  record-model 0..4      P-P, 1000, 2000, 4000, Har\n"
+        "  pt RATIO               PT ratio\n"
+        "  address N              instrument address 0..255\n"
+        "  baud N                 line speed used for pacing\n"
+        "  seed N                 restart the noise from seed N\n"
+        "  history                command bytes received (hex), oldest first\n"
+        "  clear                  forget the history\n"
+        "  status                 the present settings\n"
+        "  quit                   end the simulator\n");
+}
+
+QString applyControl(Simulator& sim, const QString& line) {
+    const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty()) return QStringLiteral("error empty command");
+    const QString cmd = w[0].toLower();
+    ModelConfig& c = sim.model.config();
+    const auto bad = [&] { return QStringLiteral("error bad arguments for %1").arg(cmd); };
+    double x = 0;
+    int n = 0;
+
+    if (cmd == QLatin1String("fault") && (w.size() == 2 || w.size() == 3)) {
+        const std::optional<Fault> f = faultFromName(w[1].toLower());
+        int count = -1;
+        if (!f || (w.size() == 3 && !toInt(w[2], count, 1, 1000000))) return bad();
+        sim.instrument.setFault(*f, count);
+    } else if (cmd == QLatin1String("slow") && w.size() == 2 && toInt(w[1], n, 0, 600000)) {
+        sim.instrument.setSlowMs(n);
+    } else if ((cmd == QLatin1String("phase") || cmd == QLatin1String("phases")) && w.size() == 2 &&
+               (w[1] == QLatin1String("1") || w[1] == QLatin1String("3"))) {
+        c.phases = w[1].toInt();
+    } else if (cmd == QLatin1String("load") && w.size() == 2 && toNumber(w[1], x) && x >= 0 && x <= 150) {
+        c.loadPercent = x;
+    } else if (cmd == QLatin1String("rated") && w.size() == 3) {
+        double f = 0;
+        if (!toNumber(w[1], x) || !toNumber(w[2], f) || x <= 0 || x > 100000 || f <= 0 || f > 1000)
+            return bad();
+        c.ratedVoltage = x;
+        c.ratedFrequency = f;
+    } else if (cmd == QLatin1String("harmonic") && w.size() == 4) {
+        const QString ch = w[1].toLower();
+        if ((ch != QLatin1String("u") && ch != QLatin1String("i")) || !toInt(w[2], n, 2, 63) ||
+            !toNumber(w[3], x) || x < 0 || x > 100)
+            return bad();
+        auto& table = ch == QLatin1String("u") ? c.voltageHarmonics : c.currentHarmonics;
+        if (x == 0)
+            table.erase(n);
+        else
+            table[n] = x;
+    } else if (cmd == QLatin1String("basic-phase") && w.size() == 2 && toInt(w[1], n, 0, 2)) {
+        c.basicPhase = n;
+    } else if (cmd == QLatin1String("record-model") && w.size() == 2 && toInt(w[1], n, 0, 4)) {
+        c.recordModel = n;
+    } else if (cmd == QLatin1String("pt") && w.size() == 2 && toNumber(w[1], x) && x > 0 && x <= 10000) {
+        c.ptRatio = x;
+    } else if (cmd == QLatin1String("address") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
+        sim.instrument.setAddress(std::uint8_t(n));
+    } else if (cmd == QLatin1String("baud") && w.size() == 2 && toInt(w[1], n, 50, 4000000)) {
+        sim.baud = n;
+    } else if (cmd == QLatin1String("seed") && w.size() == 2) {
+        bool ok = false;
+        const uint s = w[1].toUInt(&ok);
+        if (!ok) return bad();
+        sim.model.reseed(s);
+    } else if (cmd == QLatin1String("history") && w.size() == 1) {
+        const QString list = hexList(sim.instrument.history());
+        return list.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + list;
+    } else if (cmd == QLatin1String("clear") && w.size() == 1) {
+        sim.instrument.clearHistory();
+    } else if (cmd == QLatin1String("status") && w.size() == 1) {
+        return status(sim);
+    } else if (cmd == QLatin1String("quit") && w.size() == 1) {
+        sim.quitRequested = true;
+    } else if (cmd == QLatin1String("help") && w.size() == 1) {
+        return QStringLiteral("ok see --help");
+    } else {
+        const bool known =
+            QStringList{"fault",    "slow",        "phase",        "phases", "load",    "rated",
+                        "harmonic", "basic-phase", "record-model", "pt",     "address", "baud",
+                        "seed",     "history",     "clear",        "status", "quit",    "help"}
+                .contains(cmd);
+        return known ? bad() : QStringLiteral("error unknown command %1").arg(cmd);
+    }
+    return QStringLiteral("ok");
+}
+
+} // namespace sim

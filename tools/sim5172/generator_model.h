@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace sim {
+
+// What the simulated generator set and instrument are like. Fractions are of the rated value.
+struct ModelConfig {
+    double ratedVoltage = 400.0; // phase voltage, V
+    double ratedFrequency = 50.0;
+    double ratedPowerKw = 200.0;
+    double powerFactor = 0.8;
+    int phases = 3;             // 3 or 1
+    double loadPercent = 100.0; // present load step
+    double ptRatio = 1.0;
+    double ctRatio = 40.0;
+    double voltageRange = 0.05;   // tolerance band of the voltage (and current) transients
+    double frequencyRange = 0.02; // tolerance band of the frequency transients
+    int basicPhase = 0;           // 0..2 for A..C
+    int recordModel = 0;          // 0 "P-P", 1 "1000", 2 "2000", 3 "4000", 4 "Har"
+
+    // Sudden load changes at 100 % load step; dips scale with the load step.
+    double increaseVoltageDip = 0.15;
+    double increaseFrequencyDip = 0.04;
+    double decreaseVoltageRise = 0.12;
+    double decreaseFrequencyRise = 0.035;
+    double voltageRecoveryS = 1.2;
+    double frequencyRecoveryS = 2.5;
+    double currentOvershoot = 0.10;
+
+    double fluctuationVoltage = 0.004; // steady deviation, half band
+    double fluctuationFrequency = 0.002;
+    double adjustVoltageUp = 0.06;
+    double adjustVoltageDown = 0.07;
+    double adjustFrequencyUp = 0.04;
+    double adjustFrequencyDown = 0.05;
+    double modulation = 0.01; // voltage envelope swing, half band
+    double modulationHz = 1.0;
+
+    std::map<int, double> voltageHarmonics{{3, 5.0}, {5, 3.0}}; // order -> percent of fundamental
+    std::map<int, double> currentHarmonics{{3, 2.0}, {5, 1.0}};
+
+    double noise = 0.0005; // relative noise of measured values
+    std::uint32_t seed = 5172;
+};
+
+// The 53 values of the static block, in instrument order.
+namespace ord {
+inline constexpr int U = 0;      // U a, b, c, mean
+inline constexpr int I = 4;      // I a, b, c, mean
+inline constexpr int P = 8;      // P a, b, c, total (W)
+inline constexpr int Q = 12;     // Q a, b, c, total (var)
+inline constexpr int S = 16;     // S a, b, c, total (VA)
+inline constexpr int PF = 20;    // power factor a, b, c, total
+inline constexpr int F = 24;     // frequency a, b, c, system
+inline constexpr int ULine = 28; // line voltages ab, bc, ca
+inline constexpr int RunningTime = 33;
+inline constexpr int Count = 53;
+} // namespace ord
+
+struct TransientCurve {
+    int phase = 0;
+    float tolerance = 0;
+    std::array<int, 200> samples{}; // counts
+    int recoveryMs = 0;
+    int extreme = 0; // counts
+    float scale = 1;
+};
+
+struct HarmonicSnapshot {
+    int phase = 0;
+    std::array<int, 128> voltage{};
+    std::array<int, 128> current{};
+};
+
+// One coherent running generator. Measured values carry seeded noise, so the sequence of
+// answers is the same for the same seed and the same sequence of requests.
+class GeneratorModel {
+  public:
+    explicit GeneratorModel(ModelConfig config = {});
+
+    ModelConfig& config() { return config_; }
+    const ModelConfig& config() const { return config_; }
+    void reseed(std::uint32_t seed);
+
+    double ratedCurrent() const; // per phase at 100 % load
+    double loadCurrent() const;  // per phase at the present load step
+
+    std::array<float, ord::Count> staticValues(double runningSeconds);
+    // curve 0..5: increase U, F, I; decrease U, F, I. Samples 60 ms apart.
+    TransientCurve transient(int curve);
+    HarmonicSnapshot harmonics();
+    std::array<float, 4> fluctuation(); // U max, U min, F max, F min
+    std::array<float, 4> adjusting();   // U up, U down, F up, F down
+    // Wave record: 30000 samples in counts; waveScale10000() / 10000 * ptRatio turns a count
+    // into volts. Record model "P-P" keeps the voltage envelope, the others the waveform.
+    std::vector<int> waveRecord();
+    int waveScale10000() const;
+    // Regulation record of 200 values 0.5 s apart: volts x 10 / PT or hertz x 100.
+    std::vector<int> regulation(bool frequency);
+
+    static constexpr double kSampleS = 0.06;
+    static constexpr int kEventSample = 15;
+
+  private:
+    double jitter(); // uniform in [-noise, noise]
+
+    ModelConfig config_;
+    std::mt19937 rng_;
+};
+
+} // namespace sim
