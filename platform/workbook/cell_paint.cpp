@@ -1,0 +1,118 @@
+#include "platform/workbook/cell_paint.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace platform {
+
+QFont cellFont(const CellStyle& s, double unit) {
+    QFont f(s.fontName);
+    f.setPixelSize(std::max(1, int(std::lround(s.fontSize * unit))));
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setUnderline(s.underline);
+    return f;
+}
+
+bool looksNumeric(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
+    return re.match(text).hasMatch();
+}
+
+void paintCellFill(QPainter& p, const CellStyle& s, const QRectF& cell) {
+    if (s.pattern <= 0) return;
+    if (s.pattern == 1) {
+        p.fillRect(cell, s.patternForeground);
+        return;
+    }
+    // Hatched fills: the background colour under a pattern in the foreground colour.
+    static const Qt::BrushStyle hatches[] = {Qt::Dense4Pattern, Qt::Dense6Pattern, Qt::Dense2Pattern,
+                                             Qt::HorPattern,    Qt::VerPattern,    Qt::BDiagPattern,
+                                             Qt::FDiagPattern,  Qt::CrossPattern,  Qt::DiagCrossPattern};
+    p.fillRect(cell, s.patternBackground);
+    p.fillRect(cell, QBrush(s.patternForeground, hatches[(s.pattern - 2) % 9]));
+}
+
+void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell, const QRectF& clip,
+                   double unit) {
+    if (text.isEmpty()) return;
+    int h = s.horizontalAlignment;
+    if (h == 0) h = looksNumeric(text) ? 3 : 1;
+    Qt::Alignment align = h == 2 ? Qt::AlignHCenter : h == 3 ? Qt::AlignRight : Qt::AlignLeft;
+    align |= s.verticalAlignment == 0 ? Qt::AlignTop : s.verticalAlignment == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    const double pad = 1.5 * unit;
+    QRectF box = cell.adjusted(pad, 0, -pad, 0);
+    if (!s.wrapText && h == 1) box.setRight(clip.right() - pad);
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.setFont(cellFont(s, unit));
+    p.setPen(s.fontColour);
+    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : 0), text);
+    p.restore();
+}
+
+void paintCellBorders(QPainter& p, const CellStyle& s, const QRectF& r, double unit) {
+    auto line = [&](const BorderLine& b, QPointF a, QPointF z) {
+        if (b.style <= 0) return;
+        QPen pen(b.colour);
+        pen.setCapStyle(Qt::SquareCap);
+        switch (b.style) {
+        case 2: pen.setWidthF(1.0 * unit); break;
+        case 3: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DashLine); break;
+        case 4: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DotLine); break;
+        case 5: case 6: pen.setWidthF(1.5 * unit); break;
+        case 7: pen.setWidthF(0.25 * unit); break;
+        case 8: case 10: case 12: pen.setWidthF(1.0 * unit); pen.setStyle(Qt::DashLine); break;
+        case 9: case 11: case 13: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DashDotLine); break;
+        default: pen.setWidthF(0.5 * unit); break;
+        }
+        p.setPen(pen);
+        p.drawLine(a, z);
+    };
+    line(s.left, r.topLeft(), r.bottomLeft());
+    line(s.right, r.topRight(), r.bottomRight());
+    line(s.top, r.topLeft(), r.topRight());
+    line(s.bottom, r.bottomLeft(), r.bottomRight());
+}
+
+void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPointF& o, const std::vector<double>& xs,
+                        const std::vector<double>& ys) const {
+    auto rect = [&](int r, int c) {
+        return QRectF(o.x() + xs[size_t(c - c1)], o.y() + ys[size_t(r - r1)], xs[size_t(c - c1 + 1)] - xs[size_t(c - c1)],
+                      ys[size_t(r - r1 + 1)] - ys[size_t(r - r1)]);
+    };
+    auto cellsOf = [&](int r) {
+        return std::make_pair(sheet_.cells.lower_bound(cellKey(r, c1)), sheet_.cells.upper_bound(cellKey(r, c2)));
+    };
+    for (int r = r1; r <= r2; ++r)
+        for (auto [it, end] = cellsOf(r); it != end; ++it)
+            paintCellFill(p, book_.styles[it->second.style], rect(r, keyColumn(it->first)));
+    if (grid_) {
+        p.setPen(QPen(QColor(192, 192, 192), 0.25 * unit_));
+        for (double x : xs) p.drawLine(QPointF(o.x() + x, o.y()), QPointF(o.x() + x, o.y() + ys.back()));
+        for (double y : ys) p.drawLine(QPointF(o.x(), o.y() + y), QPointF(o.x() + xs.back(), o.y() + y));
+    }
+    for (int r = r1; r <= r2; ++r) {
+        for (auto [it, end] = cellsOf(r); it != end; ++it) {
+            if (it->second.text.isEmpty()) continue;
+            const int c = keyColumn(it->first);
+            QRectF clip = rect(r, c);
+            // Overflow to the right while the next cells hold no text.
+            int limit = c;
+            while (limit < c2) {
+                const auto found = sheet_.cells.find(cellKey(r, limit + 1));
+                if (found != sheet_.cells.end() && !found->second.text.isEmpty()) break;
+                ++limit;
+            }
+            clip.setRight(rect(r, limit).right());
+            paintCellText(p, book_.styles[it->second.style], it->second.text, rect(r, c), clip, unit_);
+        }
+    }
+    for (int r = r1; r <= r2; ++r)
+        for (auto [it, end] = cellsOf(r); it != end; ++it)
+            paintCellBorders(p, book_.styles[it->second.style], rect(r, keyColumn(it->first)), unit_);
+}
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#pragma once
+// Plain data of a workbook, shared by the model, the file codecs, the view and the printer.
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Border positions of a cell format, indexed -2 .. 3 (array index = position + 2).
+enum BorderPosition {
+    kBorderInsideVertical = -2,
+    kBorderInsideHorizontal = -1,
+    kBorderLeft = 0,
+    kBorderRight = 1,
+    kBorderTop = 2,
+    kBorderBottom = 3,
+};
+constexpr int kBorderCount = 6;
+
+// Border styles follow the spreadsheet numbering: 0 none, 1 thin, 2 medium, 3 dashed,
+// 4 dotted, 5 thick, 6 double, 7 hair, 8 .. 13 medium and slanted dashes.
+constexpr int kMaxBorderStyle = 13;
+
+struct BorderLine {
+    int style = 0;
+    QColor colour = QColor(0, 0, 0);
+    bool operator==(const BorderLine&) const = default;
+};
+
+// Horizontal alignment: 0 general, 1 left, 2 centre, 3 right. Vertical: 0 top, 1 centre, 2 bottom.
+struct CellStyle {
+    QString fontName = QStringLiteral("Arial");
+    double fontSize = 10.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor fontColour = QColor(0, 0, 0);
+    int pattern = 0; // fill pattern: 0 none, 1 solid, 2.. hatches; the "print value"
+    QColor patternForeground = QColor(255, 255, 255);
+    QColor patternBackground = QColor(255, 255, 255);
+    int horizontalAlignment = 0;
+    int verticalAlignment = 2;
+    bool wrapText = false;
+    QString numberFormat = QStringLiteral("General");
+    BorderLine left, right, top, bottom;
+    bool operator==(const CellStyle&) const = default;
+};
+
+size_t qHash(const CellStyle& style, size_t seed = 0);
+
+struct Cell {
+    QString text;
+    quint32 style = 0; // index into BookData::styles; 0 is the default style
+};
+
+enum class PictureKind { Svg, Png };
+
+// A picture over a cell rectangle: x counts columns and y rows from the sheet's top-left
+// corner (0, 0), fractions allowed; x2 > x1 and y2 > y1.
+struct Picture {
+    int id = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    PictureKind kind = PictureKind::Svg;
+    QByteArray data; // SVG document or PNG image
+};
+
+struct CellRange {
+    int row1 = 1, column1 = 1, row2 = 1, column2 = 1;
+    bool contains(int r, int c) const { return r >= row1 && r <= row2 && c >= column1 && c <= column2; }
+    int rows() const { return row2 - row1 + 1; }
+    int columns() const { return column2 - column1 + 1; }
+    bool operator==(const CellRange&) const = default;
+};
+
+inline quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+inline int keyRow(quint64 key) { return int(key >> 32); }
+inline int keyColumn(quint64 key) { return int(key & 0xffffffffu); }
+
+struct Sheet {
+    QString name;
+    std::map<quint64, Cell> cells; // ordered by row, then column
+    QHash<int, int> columnWidths;  // column -> width; absent = default
+    QHash<int, int> rowHeights;    // row -> height; absent = default
+    QHash<int, QString> rowHeadings;
+    int lastRow = 0;    // display extent; 0 = the used extent
+    int lastColumn = 0;
+    CellRange selection;
+    int activeRow = 1, activeColumn = 1;
+    std::vector<Picture> pictures;
+};
+
+// Page set-up. Members keep the names the windows use. Their effect on paper:
+// page_flag centres the print horizontally, page_switch_a vertically; page_switch_b
+// prints in grey tones; page_switch_c prints the cell grid; page_measure is the scale
+// (1.0 = 100 %). Paper codes: 8 A3, 9 A4.
+struct PageSetup {
+    bool page_flag = false;
+    bool page_switch_a = false;
+    int paper = 9;
+    double page_measure = 1.0;
+    QString header;
+    QString footer;
+    bool page_switch_b = false;
+    bool page_switch_c = false;
+    QString print_area;
+    bool operator==(const PageSetup&) const = default;
+};
+
+struct BookData {
+    std::vector<Sheet> sheets;       // at least one
+    std::vector<CellStyle> styles{1}; // styles[0] is the default
+    PageSetup pageSetup;
+    QMap<int, int> settings{{21, 1}, {22, 1}, {24, 1}, {72, 1}, {110, 1}};
+    int selectedSheet = 1;
+    int nextPictureId = 1;
+    int selectedPicture = 0; // id, 0 = none
+};
+
+// Column widths are in 1/256 of the default digit width, row heights in twips.
+constexpr int kDefaultColumnWidth = 2304;
+constexpr int kDefaultRowHeight = 255;
+constexpr int kMaxRows = 65536;
+constexpr int kMaxColumns = 256;
+constexpr int kMaxSize = 32767; // widths and heights are 16-bit signed values
+
+// Pixel sizes on screen (96 dpi): a digit of the default font is 7 pixels wide; 15 twips per pixel.
+inline double columnWidthPixels(int width) { return width * 7.0 / 256.0; }
+inline double rowHeightPixels(int height) { return height / 15.0; }
+
+inline int columnWidthOf(const Sheet& s, int column) { return s.columnWidths.value(column, kDefaultColumnWidth); }
+inline int rowHeightOf(const Sheet& s, int row) { return s.rowHeights.value(row, kDefaultRowHeight); }
+
+// Used extent of a sheet (0 when empty).
+int usedLastRow(const Sheet& s);
+int usedLastColumn(const Sheet& s);
+
+// "$a$1:$o$30", "A1:O30", "b2" -> range; nullopt when the text is not a range.
+std::optional<CellRange> parseRangeText(const QString& text);
+
+} // namespace platform

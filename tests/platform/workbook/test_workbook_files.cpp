@@ -1,0 +1,285 @@
+// Workbook files: .vts round trips, damaged and foreign files, Excel export and .xls import.
+#include "platform/runtime/errors.h"
+#include "platform/workbook/vts_format.h"
+#include "platform/workbook/workbook.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::CellFormat;
+using platform::RuntimeError;
+using platform::Workbook;
+
+namespace {
+
+const QByteArray kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                        "<rect width='20' height='10' fill='red'/></svg>";
+
+void fillSample(Workbook& book) {
+    book.insertSheets(2, 1);
+    book.setSheetName(1, QStringLiteral("  0%Load "));
+    book.setSheetName(2, QStringLiteral("75 %Load"));
+    book.setText(1, 5, QStringLiteral("  station title  "));
+    book.setText(13, 2, QStringLiteral("δu%: 1.25"));
+    book.setText(2, 1, QStringLiteral("quote \" back\\slash\ttab\nline"));
+    book.setText(3, 3, QStringLiteral("12.50"));
+    book.setText(4, 3, QStringLiteral("-3"));
+    book.setColumnWidth(8, 7872);
+    book.setRowHeight(3, 811);
+    book.setRowHeight(12, 0);
+    book.setRowHeadingText(41, QStringLiteral(" "));
+    book.setLastRow(40);
+    book.setLastColumn(12);
+    CellFormat f;
+    f.bold = true;
+    f.fontSize = 14;
+    f.fontColour = QColor(0, 0, 255);
+    f.horizontalAlignment = 2;
+    f.numberFormat = QStringLiteral("0.00");
+    f.setPrintValue(1);
+    f.patternForeground = QColor(255, 255, 0);
+    for (int pos = -2; pos <= 3; ++pos) {
+        f.setBorderFlag(pos, true);
+        f.setBorderStyle(pos, 7);
+        f.setBorderColour(pos, QColor(255, 0, 0));
+    }
+    book.selectRange(3, 3, 4, 4);
+    book.applyCellFormat(f);
+    book.placeSvgPicture(1.0, 0, 8.0, 12.0, kSvg);
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    book.setSheet(2);
+    book.placeImagePicture(0, 14.5, 4.25, 24.0, image);
+    book.setTextSRC(2, 30005, 9, QStringLiteral("1"));
+    book.setActiveCell(7, 3);
+    book.setSetting(22, false);
+    book.setSetting(109, 0);
+    book.setSetting(299, true);
+    auto ps = book.newPageSetup();
+    ps.page_flag = true;
+    ps.paper = 8;
+    ps.page_measure = 0.75;
+    ps.header = QStringLiteral("&L&A");
+    ps.footer = QStringLiteral("&20NO.: G-17");
+    ps.page_switch_c = true;
+    ps.print_area = QStringLiteral("$a$1:$o$30");
+    book.setPageSetup(ps);
+}
+
+int errorOf(const std::function<void()>& f, QString* description = nullptr) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        if (description) *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+QByteArray run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestWorkbookFiles : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void vtsRoundTripKeepsEverything() {
+        Workbook book;
+        fillSample(book);
+        const QString path = dir_.filePath(QStringLiteral("round.vts"));
+        book.writeFile(path, platform::kFileWorkbook);
+
+        Workbook back;
+        back.readFile(path);
+        const auto& a = book.data();
+        const auto& b = back.data();
+        QCOMPARE(back.sheetCount(), 2);
+        QCOMPARE(back.sheetName(1), QStringLiteral("  0%Load "));
+        QCOMPARE(back.sheet(), 2);
+        QCOMPARE(back.pageSetup(), book.pageSetup());
+        QCOMPARE(b.settings, a.settings);
+        QCOMPARE(b.nextPictureId, a.nextPictureId);
+        for (int s = 1; s <= 2; ++s) {
+            const auto& sa = a.sheets[size_t(s - 1)];
+            const auto& sb = b.sheets[size_t(s - 1)];
+            QCOMPARE(sb.cells.size(), sa.cells.size());
+            for (const auto& [key, cell] : sa.cells) {
+                const int r = platform::keyRow(key), c = platform::keyColumn(key);
+                QCOMPARE(back.textSRC(s, r, c), cell.text);
+                QVERIFY(back.cellStyleSRC(s, r, c) == book.cellStyleSRC(s, r, c));
+            }
+            QCOMPARE(sb.columnWidths, sa.columnWidths);
+            QCOMPARE(sb.rowHeights, sa.rowHeights);
+            QCOMPARE(sb.rowHeadings, sa.rowHeadings);
+            QCOMPARE(sb.lastRow, sa.lastRow);
+            QCOMPARE(sb.lastColumn, sa.lastColumn);
+            QCOMPARE(sb.selection, sa.selection);
+            QCOMPARE(sb.activeRow, sa.activeRow);
+            QCOMPARE(sb.pictures.size(), sa.pictures.size());
+            for (size_t i = 0; i < sa.pictures.size(); ++i) {
+                QCOMPARE(sb.pictures[i].id, sa.pictures[i].id);
+                QCOMPARE(sb.pictures[i].x1, sa.pictures[i].x1);
+                QCOMPARE(sb.pictures[i].y2, sa.pictures[i].y2);
+                QVERIFY(sb.pictures[i].kind == sa.pictures[i].kind);
+                QCOMPARE(sb.pictures[i].data, sa.pictures[i].data);
+            }
+        }
+        // The second picture sheet still answers the picture operations after loading.
+        QCOMPARE(back.firstPicture(), a.sheets[1].pictures[0].id);
+        QCOMPARE(back.cellStyleSRC(1, 3, 3).left.style, 7);
+        QCOMPARE(back.cellStyleSRC(1, 3, 3).bottom.style, 7);
+    }
+
+    void badFilesFailAndLeaveTheBook_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        Workbook sample;
+        fillSample(sample);
+        const QByteArray good = platform::serialiseVts(sample.data());
+        QTest::newRow("empty file") << QByteArray() << 321 << "not a workbook";
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 321 << "damaged";
+        QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe garbage", 13) << 321 << "not a workbook";
+        QTest::newRow("other JSON") << QByteArray(R"({"sheets":[]})") << 321 << "not a workbook";
+        QByteArray v2 = good;
+        v2.replace("\"version\":1", "\"version\":2");
+        QTest::newRow("newer version") << v2 << 321 << "version 2";
+        QByteArray badStyle = good;
+        badStyle.replace("\"12.50\",1]", "\"12.50\",99]");
+        QTest::newRow("style out of range") << badStyle << 321 << "cell style";
+        QByteArray badPicture = good;
+        badPicture.replace("\"data\":\"", "\"data\":\"!!");
+        QTest::newRow("picture not base64") << badPicture << 321 << "picture data";
+        QByteArray badRow = good;
+        badRow.replace("[13,2,", "[0,2,");
+        QTest::newRow("row 0") << badRow << 321 << "cell row";
+        QByteArray noSheets = good;
+        noSheets.replace("\"sheets\":[", "\"sheets\":[] ,\"x\":[");
+        QTest::newRow("no sheets") << noSheets << 321 << "sheets";
+    }
+    void badFilesFailAndLeaveTheBook() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const QString path = dir_.filePath(QStringLiteral("bad.vts"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Workbook book;
+        book.setText(1, 1, QStringLiteral("before"));
+        QString description;
+        QCOMPARE(errorOf([&] { book.readFile(path); }, &description), error);
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY(description.contains(path));
+        QCOMPARE(book.text(1, 1), QStringLiteral("before"));
+        QCOMPARE(book.sheetCount(), 1);
+    }
+
+    void missingFileAndUnwritablePath() {
+        Workbook book;
+        QCOMPARE(errorOf([&] { book.readFile(dir_.filePath(QStringLiteral("none.vts"))); }), 53);
+        QCOMPARE(errorOf([&] { book.writeFile(dir_.filePath(QStringLiteral("no/such/dir/x.vts")), 12); }), 75);
+        QCOMPARE(errorOf([&] { book.writeFile(dir_.filePath(QStringLiteral("x.vts")), 5); }), 380);
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        // A directory standing where the temporary file would go makes the commit fail.
+        const QString path = dir_.filePath(QStringLiteral("keep.vts"));
+        Workbook book;
+        book.setText(1, 1, QStringLiteral("first"));
+        book.writeFile(path, platform::kFileWorkbook);
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        book.setText(1, 1, QStringLiteral("second"));
+        const int err = errorOf([&] { book.writeFile(path, platform::kFileWorkbook); });
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (err == 0) QSKIP("running with rights that ignore folder permissions");
+        QCOMPARE(err, 75);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void excelExportHoldsCellsSizesAndPictures_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("report windows (11)") << 11;
+        QTest::newRow("main window export (4)") << 4;
+    }
+    void excelExportHoldsCellsSizesAndPictures() {
+        QFETCH(int, type);
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) QSKIP("unzip is missing");
+        Workbook book;
+        fillSample(book);
+        book.setSheetName(2, QStringLiteral("a[b]:c*d?e/f\\g and a very long name indeed"));
+        const QString path = dir_.filePath(QStringLiteral("export%1.xlsx").arg(type));
+        book.writeFile(path, type);
+
+        const QString wb = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")}));
+        QVERIFY2(wb.contains(QStringLiteral("name=\"  0%Load \"")), qPrintable(wb));
+        QVERIFY(wb.contains(QStringLiteral("name=\"a_b__c_d_e_f_g and a very long \"")));
+        const QString strings = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")}));
+        QVERIFY(strings.contains(QStringLiteral("  station title  ")));
+        QVERIFY(strings.contains(QStringLiteral("δu%: 1.25")));
+        const QString sheet1 = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")}));
+        QVERIFY2(sheet1.contains(QStringLiteral("<c r=\"C3\" s=\"")) && sheet1.contains(QStringLiteral("<v>12.5</v>")),
+                 qPrintable(sheet1));
+        QVERIFY(sheet1.contains(QStringLiteral("<v>-3</v>")));
+        QVERIFY(sheet1.contains(QStringLiteral("<col min=\"8\" max=\"8\" width=\"31.")));
+        QVERIFY(sheet1.contains(QStringLiteral("<row r=\"3\" ")) && sheet1.contains(QStringLiteral("ht=\"40.55\"")));
+        QVERIFY(sheet1.contains(QStringLiteral("<drawing ")));
+        const QString styles = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")}));
+        QVERIFY(styles.contains(QStringLiteral("<b/>")));
+        QVERIFY(styles.contains(QStringLiteral("style=\"hair\"")));
+        QVERIFY(styles.contains(QStringLiteral("formatCode=\"0.00\"")));
+        const QString list = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), path}));
+        QVERIFY(list.contains(QStringLiteral("xl/media/image1.png")));
+        QVERIFY(list.contains(QStringLiteral("xl/media/image2.png")));
+        const QString sheet2 = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet2.xml")}));
+        QVERIFY(sheet2.contains(QStringLiteral("<c r=\"I30005\"")));
+    }
+
+    void xlsImportReplacesTheBook() {
+        const QString fixture = QStringLiteral(TEST_DATA_DIR "/workbook/values.xls");
+        if (!QFile::exists(fixture)) QSKIP("no .xls fixture");
+        Workbook book;
+        book.setText(9, 9, QStringLiteral("old"));
+        book.readFile(fixture);
+        QCOMPARE(book.sheetCount(), 2);
+        QCOMPARE(book.sheetName(1), QStringLiteral("static"));
+        QCOMPARE(book.sheetName(2), QStringLiteral("curve"));
+        QCOMPARE(book.textSRC(1, 1, 1), QStringLiteral("Ua"));
+        QCOMPARE(book.textSRC(1, 2, 1), QStringLiteral("400.5"));
+        QCOMPARE(book.textSRC(1, 3, 2), QStringLiteral("-12"));
+        QCOMPARE(book.textSRC(2, 5, 3), QStringLiteral("δf%"));
+        QCOMPARE(book.textSRC(1, 9, 9), QString());
+    }
+
+    void damagedXlsFailsAndLeavesTheBook() {
+        const QString path = dir_.filePath(QStringLiteral("broken.xls"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'));
+        f.close();
+        Workbook book;
+        book.setText(1, 1, QStringLiteral("kept"));
+        QString description;
+        QCOMPARE(errorOf([&] { book.readFile(path); }, &description), 321);
+        QVERIFY(description.contains(QStringLiteral("Excel")));
+        QCOMPARE(book.text(1, 1), QStringLiteral("kept"));
+    }
+};
+
+QTEST_MAIN(TestWorkbookFiles)
+#include "test_workbook_files.moc"
