@@ -10,8 +10,8 @@ namespace station {
 
 namespace {
 
-// sin(pi/64) is kept one unit in the last place below the nearest single, in
-// all four places where it stands, as the instrument's reference figures use it.
+// sin(pi/64) stands one unit in the last place below the nearest single, in
+// all four places, so that results agree with the established figures.
 constexpr float kSinPi64 = 0.049067672f;
 
 std::int32_t checkedSum(std::int32_t a, std::int32_t b) {
