@@ -1,6 +1,7 @@
 #include "platform/charts/chart.h"
 
 #include "platform/charts/axis_format.h"
+#include "platform/charts/pattern_ticker.h"
 #include "platform/runtime/errors.h"
 
 #include <QBuffer>
@@ -16,22 +17,6 @@ namespace {
 
 // 9435 x 3555 twips at 15 twips per pixel: the size the chart was designed with.
 constexpr QSize kDesignSize(629, 237);
-
-// Tick labels after the axis's label format; the base decides where ticks go.
-template <class Base> class PatternTicker : public Base {
-  public:
-    explicit PatternTicker(const AxisPattern& pattern) : pattern_(pattern) {}
-
-  protected:
-    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        // Ticks computed as sums of steps carry rounding noise near zero.
-        if (std::fabs(tick) < 1e-9) tick = 0;
-        return formatAxisValue(tick, pattern_);
-    }
-
-  private:
-    AxisPattern pattern_;
-};
 
 QColor seriesColour(int column) {
     static const QColor palette[] = {QColor(0, 0, 192),  QColor(200, 0, 0),   QColor(200, 0, 0),

@@ -1,6 +1,7 @@
 #include "platform/charts/graph_control.h"
 
 #include "platform/charts/axis_format.h"
+#include "platform/charts/pattern_ticker.h"
 #include "platform/runtime/errors.h"
 
 #include <QBuffer>
@@ -54,20 +55,6 @@ class PointTicker : public QCPAxisTicker {
         return std::max(1.0, std::round(QCPAxisTicker::getTickStep(range)));
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override { return label(tick); }
-};
-
-class PatternTicker : public QCPAxisTicker {
-  public:
-    explicit PatternTicker(const AxisPattern& p) : pattern_(p) {}
-
-  protected:
-    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        if (std::fabs(tick) < 1e-9) tick = 0;
-        return formatAxisValue(tick, pattern_);
-    }
-
-  private:
-    AxisPattern pattern_;
 };
 
 } // namespace
@@ -727,7 +714,7 @@ void GraphControl::applyLook() {
     }
     plot_->xAxis->setTicker(xTicker);
     plot_->yAxis->setTicker(
-        QSharedPointer<PatternTicker>::create(parseAxisPattern(setting(YLabelFormat).toString())));
+        QSharedPointer<PatternTicker<QCPAxisTicker>>::create(parseAxisPattern(setting(YLabelFormat).toString())));
 }
 
 void GraphControl::applyInteractions() {
