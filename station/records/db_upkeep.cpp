@@ -1,0 +1,205 @@
+#include "station/records/db_upkeep.h"
+
+#include "platform/db/database.h"
+#include "platform/db/station_database.h"
+#include "platform/runtime/errors.h"
+#include "platform/ui/dialog_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace station {
+namespace {
+
+const QStringList journalSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                     QStringLiteral("-journal")};
+
+[[noreturn]] void fail(const QString& description) {
+    platform::raise(platform::dberr::EngineError, description);
+}
+
+void show(const char* text) {
+    platform::dialogs().message(QString::fromUtf8(text));
+}
+
+// True when the engine finds nothing wrong with the file.
+bool integrityOk(platform::Database& db) {
+    platform::Recordset rs = db.openRecordset(QStringLiteral("PRAGMA integrity_check"));
+    return rs.recordCount() == 1 && rs.value(0).toString() == QLatin1String("ok");
+}
+
+void removeFile(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        fail(QStringLiteral("Could not delete '%1'.").arg(path));
+}
+
+// The file with its journals; a journal left behind would be replayed into whatever file
+// later carries the name.
+void removeDatabaseFile(const QString& path) {
+    for (const QString& suffix : journalSuffixes)
+        removeFile(path + suffix);
+    removeFile(path);
+}
+
+// Makes a file's contents (or a folder's entries) durable before we rely on them.
+void syncPath(const QString& path, bool directory) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0) fail(QStringLiteral("Could not open '%1'.").arg(path));
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0) fail(QStringLiteral("Could not write '%1' to disk.").arg(path));
+}
+
+} // namespace
+
+DatabaseUpkeep::DatabaseUpkeep(QString programDir, UpkeepSteps steps)
+    : dir_(std::move(programDir)), steps_(std::move(steps)) {}
+
+QString DatabaseUpkeep::databasePath() const {
+    return QDir(dir_).absoluteFilePath(QString::fromLatin1(platform::kStationDatabaseName));
+}
+
+QString DatabaseUpkeep::tempPath() const {
+    return QDir(dir_).absoluteFilePath(QString::fromLatin1(kCompactTempName));
+}
+
+bool DatabaseUpkeep::isOpenInProcess(const QString& path) {
+    const QFileInfo target(path);
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen()) continue;
+        const QString dbName = db.databaseName();
+        const QString file = dbName.startsWith(QLatin1String("file:")) ? QUrl(dbName).toLocalFile() : dbName;
+        const QFileInfo info(file);
+        if (info.absoluteFilePath() == target.absoluteFilePath()) return true;
+        if (info.exists() && target.exists() && info.canonicalFilePath() == target.canonicalFilePath())
+            return true;
+    }
+    return false;
+}
+
+void DatabaseUpkeep::fault(CompactStep step) const {
+    if (faultHook_) faultHook_(step);
+}
+
+bool DatabaseUpkeep::repair() {
+    if (steps_.unloadStep) steps_.unloadStep();
+    bool ok = false;
+    try {
+        const QString path = databasePath();
+        // Working on a file that a connection still holds would race with that connection.
+        if (isOpenInProcess(path)) fail(QStringLiteral("The database is still open."));
+        platform::Database db = platform::Database::open(path);
+        bool sound = integrityOk(db);
+        db.execute(QStringLiteral("REINDEX"));
+        // Damage confined to indexes is gone after the rebuild.
+        if (!sound) sound = integrityOk(db);
+        db.close();
+        ok = sound && (!steps_.loadStep || steps_.loadStep());
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) {
+        show(kRepairSucceeded);
+        return true;
+    }
+    show(kRepairFailed);
+    if (steps_.unloadWindow) steps_.unloadWindow();
+    return false;
+}
+
+bool DatabaseUpkeep::compact() {
+    if (steps_.unloadStep) steps_.unloadStep();
+    try {
+        compactFile();
+    } catch (const std::exception&) {
+        failCompaction(true);
+        return false;
+    }
+    show(kCompactSucceeded);
+    if (steps_.loadStep && !steps_.loadStep()) {
+        failCompaction(false);
+        return false;
+    }
+    return true;
+}
+
+void DatabaseUpkeep::compactFile() {
+    const QString path = databasePath();
+    const QString temp = tempPath();
+    if (isOpenInProcess(path) || isOpenInProcess(temp)) fail(QStringLiteral("The database is still open."));
+    // Without the database a left-over copy may be the only one there is: keep it.
+    if (!QFileInfo(path).isFile())
+        platform::raise(platform::dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+
+    removeDatabaseFile(temp);
+    fault(CompactStep::StaleCopyRemoved);
+
+    {
+        platform::Database db = platform::Database::open(path);
+        // Everything committed goes into the main file, so the journals left afterwards hold nothing.
+        platform::Recordset cp = db.openRecordset(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (cp.recordCount() != 1 || cp.value(0).toInt() != 0) fail(QStringLiteral("The database is busy."));
+        db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        db.close();
+    }
+    fault(CompactStep::CopyWritten);
+
+    {
+        platform::Database copy = platform::Database::open(temp);
+        if (!integrityOk(copy)) fail(QStringLiteral("The compacted copy is damaged."));
+        copy.close();
+    }
+    // A journal with content would mean writes the copy may not hold, or would be replayed
+    // into the copy once it carries the name.
+    for (const QString& p : {path, temp}) {
+        const QFileInfo wal(p + QStringLiteral("-wal"));
+        if ((wal.exists() && wal.size() > 0) || QFileInfo::exists(p + QStringLiteral("-journal")))
+            fail(QStringLiteral("The database '%1' has unwritten changes.").arg(p));
+        removeFile(p + QStringLiteral("-wal"));
+        removeFile(p + QStringLiteral("-shm"));
+    }
+    syncPath(temp, false);
+    fault(CompactStep::CopyChecked);
+
+    fault(CompactStep::Replace);
+    // One rename replaces the file, so the name always stands for a whole database.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
+                            std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec) fail(QStringLiteral("Could not rename '%1': %2").arg(temp, QString::fromStdString(ec.message())));
+    syncPath(dir_, true);
+}
+
+void DatabaseUpkeep::failCompaction(bool removeCopy) {
+    show(kCompactFailed);
+    try {
+        const QString path = databasePath();
+        const QString temp = tempPath();
+        if (QFileInfo::exists(temp)) {
+            if (!QFileInfo::exists(path)) {
+                // The copy is all that is left of the database: it takes the name.
+                std::error_code ec;
+                std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
+                                        std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+            } else if (removeCopy && !isOpenInProcess(temp)) {
+                removeDatabaseFile(temp);
+            }
+        }
+    } catch (const std::exception&) {
+        // From the failure text on, nothing more is reported.
+    }
+    if (steps_.unloadWindow) steps_.unloadWindow();
+}
+
+} // namespace station
