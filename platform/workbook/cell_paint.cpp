@@ -1,5 +1,6 @@
 #include "platform/workbook/cell_paint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -35,6 +36,36 @@ void paintCellFill(QPainter& p, const CellStyle& s, const QRectF& cell) {
     p.fillRect(cell, QBrush(s.patternForeground, hatches[(s.pattern - 2) % 9]));
 }
 
+std::pair<double, double> textExtent(const CellStyle& s, const QString& text, double unit, int column, int first,
+                                     int last, const std::function<bool(int)>& empty,
+                                     const std::function<double(int)>& left,
+                                     const std::function<double(int)>& right) {
+    double l = left(column), r = right(column);
+    if (text.isEmpty() || s.wrapText) return {l, r};
+    int h = s.horizontalAlignment;
+    if (h == 0) {
+        if (looksNumeric(text)) return {l, r};
+        h = 1;
+    }
+    const QFontMetricsF fm(cellFont(s, unit));
+    double width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) width = std::max(width, fm.horizontalAdvance(line));
+    width += 3.0 * unit + 1.0; // the padding on both sides and a unit for rounding
+    if (width <= r - l) return {l, r};
+    // Where the text would reach when nothing stopped it; the text stays aligned in its own cell.
+    double needLeft = l, needRight = r;
+    if (h == 1) needRight = l + width;
+    else if (h == 3) needLeft = r - width;
+    else {
+        const double centre = (l + r) / 2;
+        needLeft = centre - width / 2;
+        needRight = centre + width / 2;
+    }
+    for (int c = column; l > needLeft && c > first && empty(c - 1);) l = left(--c);
+    for (int c = column; r < needRight && c < last && empty(c + 1);) r = right(++c);
+    return {l, r};
+}
+
 void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell, const QRectF& clip,
                    double unit) {
     if (text.isEmpty()) return;
@@ -43,13 +74,13 @@ void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const Q
     Qt::Alignment align = h == 2 ? Qt::AlignHCenter : h == 3 ? Qt::AlignRight : Qt::AlignLeft;
     align |= s.verticalAlignment == 0 ? Qt::AlignTop : s.verticalAlignment == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
     const double pad = 1.5 * unit;
-    QRectF box = cell.adjusted(pad, 0, -pad, 0);
-    if (!s.wrapText && h == 1) box.setRight(clip.right() - pad);
+    // Text wider than the box runs on past it (unless wrapped), and only the clip stops it.
+    const QRectF box = cell.adjusted(pad, 0, -pad, 0);
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     p.setFont(cellFont(s, unit));
     p.setPen(s.fontColour);
-    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : 0), text);
+    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : Qt::TextDontClip), text);
     p.restore();
 }
 
@@ -98,16 +129,18 @@ void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPoin
         for (auto [it, end] = cellsOf(r); it != end; ++it) {
             if (it->second.text.isEmpty()) continue;
             const int c = keyColumn(it->first);
+            const CellStyle& style = book_.styles[it->second.style];
+            const auto empty = [&](int column) {
+                const auto found = sheet_.cells.find(cellKey(r, column));
+                return found == sheet_.cells.end() || found->second.text.isEmpty();
+            };
+            const auto [left, right] = textExtent(
+                style, it->second.text, unit_, c, c1, c2, empty, [&](int column) { return rect(r, column).left(); },
+                [&](int column) { return rect(r, column).right(); });
             QRectF clip = rect(r, c);
-            // Overflow to the right while the next cells hold no text.
-            int limit = c;
-            while (limit < c2) {
-                const auto found = sheet_.cells.find(cellKey(r, limit + 1));
-                if (found != sheet_.cells.end() && !found->second.text.isEmpty()) break;
-                ++limit;
-            }
-            clip.setRight(rect(r, limit).right());
-            paintCellText(p, book_.styles[it->second.style], it->second.text, rect(r, c), clip, unit_);
+            clip.setLeft(left);
+            clip.setRight(right);
+            paintCellText(p, style, it->second.text, rect(r, c), clip, unit_);
         }
     }
     for (int r = r1; r <= r2; ++r)

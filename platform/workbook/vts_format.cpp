@@ -178,6 +178,43 @@ CellStyle readStyle(const QJsonObject& o) {
     return s;
 }
 
+void writePageSetup(Out& o, const PageSetup& p) {
+    o.raw("{\"pageFlag\":");
+    o.boolean(p.page_flag);
+    o.raw(",\"pageSwitchA\":");
+    o.boolean(p.page_switch_a);
+    o.raw(",\"paper\":");
+    o.num(p.paper);
+    o.raw(",\"pageMeasure\":");
+    o.real(p.page_measure);
+    o.raw(",\"header\":");
+    o.str(p.header);
+    o.raw(",\"footer\":");
+    o.str(p.footer);
+    o.raw(",\"pageSwitchB\":");
+    o.boolean(p.page_switch_b);
+    o.raw(",\"pageSwitchC\":");
+    o.boolean(p.page_switch_c);
+    o.raw(",\"printArea\":");
+    o.str(p.print_area);
+    o.ch('}');
+}
+
+PageSetup readPageSetup(const QJsonObject& p) {
+    PageSetup ps;
+    ps.page_flag = boolOf(p.value("pageFlag"), "page flag");
+    ps.page_switch_a = boolOf(p.value("pageSwitchA"), "page switch");
+    ps.paper = intIn(p.value("paper"), 8, 9, "paper");
+    ps.page_measure = realIn(p.value("pageMeasure"), 1e-3, 10, "page measure");
+    ps.header = textOf(p.value("header"), "header");
+    ps.footer = textOf(p.value("footer"), "footer");
+    ps.page_switch_b = boolOf(p.value("pageSwitchB"), "page switch");
+    ps.page_switch_c = boolOf(p.value("pageSwitchC"), "page switch");
+    ps.print_area = textOf(p.value("printArea"), "print area");
+    if (!ps.print_area.isEmpty() && !parseRangeText(ps.print_area)) damaged(QStringLiteral("print area"));
+    return ps;
+}
+
 } // namespace
 
 QByteArray serialiseVts(const BookData& book) {
@@ -208,26 +245,9 @@ QByteArray serialiseVts(const BookData& book) {
         o.ch(':');
         o.num(it.value());
     }
-    const PageSetup& p = book.pageSetup;
-    o.raw("},\n\"pageSetup\":{\"pageFlag\":");
-    o.boolean(p.page_flag);
-    o.raw(",\"pageSwitchA\":");
-    o.boolean(p.page_switch_a);
-    o.raw(",\"paper\":");
-    o.num(p.paper);
-    o.raw(",\"pageMeasure\":");
-    o.real(p.page_measure);
-    o.raw(",\"header\":");
-    o.str(p.header);
-    o.raw(",\"footer\":");
-    o.str(p.footer);
-    o.raw(",\"pageSwitchB\":");
-    o.boolean(p.page_switch_b);
-    o.raw(",\"pageSwitchC\":");
-    o.boolean(p.page_switch_c);
-    o.raw(",\"printArea\":");
-    o.str(p.print_area);
-    o.raw("},\n\"styles\":[");
+    o.raw("},\n\"pageSetup\":");
+    writePageSetup(o, book.pageSetup);
+    o.raw(",\n\"styles\":[");
     for (size_t i = 0; i < used.size(); ++i) {
         if (i) o.raw(",\n");
         writeStyle(o, book.styles[used[i]]);
@@ -277,7 +297,12 @@ QByteArray serialiseVts(const BookData& book) {
             }
             o.ch(']');
         }
-        o.raw("],\n\"pictures\":[");
+        o.ch(']');
+        if (s.pageSetup) {
+            o.raw(",\n\"pageSetup\":");
+            writePageSetup(o, *s.pageSetup);
+        }
+        o.raw(",\n\"pictures\":[");
         for (size_t pi = 0; pi < s.pictures.size(); ++pi) {
             const Picture& pic = s.pictures[pi];
             if (pi) o.ch(',');
@@ -312,7 +337,8 @@ BookData parseVts(const QByteArray& bytes) {
         damaged(QStringLiteral("not a workbook"));
     const QJsonObject root = doc.object();
     const QJsonValue version = root.value("version");
-    if (!version.isDouble() || version.toDouble() != kVtsVersion)
+    // Version 1 kept one page set-up for the whole book; its sheets keep using it.
+    if (!version.isDouble() || (version.toDouble() != kVtsVersion && version.toDouble() != 1))
         damaged(QStringLiteral("workbook version %1 is not supported (this program reads version %2)")
                     .arg(version.isDouble() ? QString::number(version.toDouble()) : QStringLiteral("?"))
                     .arg(kVtsVersion));
@@ -325,18 +351,7 @@ BookData parseVts(const QByteArray& bytes) {
         if (!ok) damaged(QStringLiteral("setting number"));
         book.settings.insert(id, intIn(it.value(), INT_MIN, INT_MAX, "setting"));
     }
-    const QJsonObject p = objectOf(root.value("pageSetup"), "page set-up");
-    PageSetup& ps = book.pageSetup;
-    ps.page_flag = boolOf(p.value("pageFlag"), "page flag");
-    ps.page_switch_a = boolOf(p.value("pageSwitchA"), "page switch");
-    ps.paper = intIn(p.value("paper"), 8, 9, "paper");
-    ps.page_measure = realIn(p.value("pageMeasure"), 1e-3, 10, "page measure");
-    ps.header = textOf(p.value("header"), "header");
-    ps.footer = textOf(p.value("footer"), "footer");
-    ps.page_switch_b = boolOf(p.value("pageSwitchB"), "page switch");
-    ps.page_switch_c = boolOf(p.value("pageSwitchC"), "page switch");
-    ps.print_area = textOf(p.value("printArea"), "print area");
-    if (!ps.print_area.isEmpty() && !parseRangeText(ps.print_area)) damaged(QStringLiteral("print area"));
+    book.pageSetup = readPageSetup(objectOf(root.value("pageSetup"), "page set-up"));
 
     const QJsonArray styles = arrayOf(root.value("styles"), "styles");
     if (styles.isEmpty()) damaged(QStringLiteral("styles are missing"));
@@ -414,6 +429,8 @@ BookData parseVts(const QByteArray& bytes) {
             pic.data = decoded.decoded;
             s.pictures.push_back(std::move(pic));
         }
+        if (const QJsonValue v = so.value("pageSetup"); !v.isUndefined())
+            s.pageSetup = readPageSetup(objectOf(v, "sheet page set-up"));
         book.sheets.push_back(std::move(s));
     }
     book.selectedSheet = intIn(root.value("selectedSheet"), 1, int(book.sheets.size()), "selected sheet");

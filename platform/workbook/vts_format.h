@@ -4,7 +4,7 @@
 
 namespace platform {
 
-constexpr int kVtsVersion = 1;
+constexpr int kVtsVersion = 2; // version 1 files are read too
 
 // Reads a whole book; raises 53 when the file is missing and 321 when it is damaged,
 // of another version or not a workbook.

@@ -504,13 +504,23 @@ void Workbook::setPageSetup(const PageSetup& setup) {
     if (setup.paper != 8 && setup.paper != 9) raise(380, QStringLiteral("Paper size must be 8 (A3) or 9 (A4)"));
     if (!(setup.page_measure > 0.0 && setup.page_measure <= 10.0)) raise(380);
     if (!setup.print_area.isEmpty() && !parseRangeText(setup.print_area)) raise(380);
-    d_.pageSetup = setup;
+    sheetRef(sheet()).pageSetup = setup;
+}
+
+PageSetup& Workbook::ownPageSetup() {
+    Sheet& s = sheetRef(sheet());
+    if (!s.pageSetup) s.pageSetup = d_.pageSetup;
+    return *s.pageSetup;
 }
 
 void Workbook::setPrintArea(const QString& area) {
     if (!area.isEmpty() && !parseRangeText(area)) raise(380);
-    d_.pageSetup.print_area = area;
+    ownPageSetup().print_area = area;
 }
+
+void Workbook::setPrintHeader(const QString& text) { ownPageSetup().header = text; }
+
+void Workbook::setPrintFooter(const QString& text) { ownPageSetup().footer = text; }
 
 int Workbook::addPicture(double x1, double y1, double x2, double y2, PictureKind kind, QByteArray data) {
     if (!(x1 >= 0 && y1 >= 0 && x2 > x1 && y2 > y1 && x2 <= kMaxColumns && y2 <= kMaxRows)) raise(380);

@@ -115,16 +115,17 @@ public:
     CellFormat cellFormat() const; // of the active cell
     void applyCellFormat(const CellFormat& format); // to the selection
 
-    // Page set-up
+    // Page set-up of the selected sheet (print area, page texts, paper, scale, switches):
+    // every sheet prints with its own, so one sheet's print leaves the others' as they were.
     PageSetup newPageSetup() const { return {}; }
-    PageSetup pageSetup() const { return d_.pageSetup; }
+    PageSetup pageSetup() const { return pageSetupOf(d_, sheetRef(sheet())); }
     void setPageSetup(const PageSetup& setup);
-    QString printArea() const { return d_.pageSetup.print_area; }
+    QString printArea() const { return pageSetup().print_area; }
     void setPrintArea(const QString& area);
-    QString printHeader() const { return d_.pageSetup.header; }
-    void setPrintHeader(const QString& text) { d_.pageSetup.header = text; }
-    QString printFooter() const { return d_.pageSetup.footer; }
-    void setPrintFooter(const QString& text) { d_.pageSetup.footer = text; }
+    QString printHeader() const { return pageSetup().header; }
+    void setPrintHeader(const QString& text);
+    QString printFooter() const { return pageSetup().footer; }
+    void setPrintFooter(const QString& text);
 
     // Pictures on the selected sheet; ids are unique within the book.
     // A picture drawn into a QPicture (the chart layer's metafile) is kept as SVG.
@@ -178,6 +179,7 @@ signals:
 
 private:
     Sheet& sheetRef(int sheet);
+    PageSetup& ownPageSetup(); // of the selected sheet, made from the book's on first change
     const Sheet& sheetRef(int sheet) const;
     static void checkCell(int row, int column);
     quint32 styleIndex(const CellStyle& style);

@@ -82,23 +82,11 @@ inline quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 3
 inline int keyRow(quint64 key) { return int(key >> 32); }
 inline int keyColumn(quint64 key) { return int(key & 0xffffffffu); }
 
-struct Sheet {
-    QString name;
-    std::map<quint64, Cell> cells; // ordered by row, then column
-    QHash<int, int> columnWidths;  // column -> width; absent = default
-    QHash<int, int> rowHeights;    // row -> height; absent = default
-    QHash<int, QString> rowHeadings;
-    int lastRow = 0;    // display extent; 0 = the used extent
-    int lastColumn = 0;
-    CellRange selection;
-    int activeRow = 1, activeColumn = 1;
-    std::vector<Picture> pictures;
-};
-
 // Page set-up. Members keep the names the windows use. Their effect on paper:
 // page_flag centres the print horizontally, page_switch_a vertically; page_switch_b
 // prints in grey tones; page_switch_c prints the cell grid; page_measure is the scale
-// (1.0 = 100 %). Paper codes: 8 A3, 9 A4.
+// (1.0 = 100 %; an enlargement of a print area that fits one page at 100 % stops where it
+// still fits that page). Paper codes: 8 A3, 9 A4. Each sheet prints with its own set-up.
 struct PageSetup {
     bool page_flag = false;
     bool page_switch_a = false;
@@ -112,10 +100,24 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+struct Sheet {
+    QString name;
+    std::map<quint64, Cell> cells; // ordered by row, then column
+    QHash<int, int> columnWidths;  // column -> width; absent = default
+    QHash<int, int> rowHeights;    // row -> height; absent = default
+    QHash<int, QString> rowHeadings;
+    int lastRow = 0;    // display extent; 0 = the used extent
+    int lastColumn = 0;
+    CellRange selection;
+    int activeRow = 1, activeColumn = 1;
+    std::vector<Picture> pictures;
+    std::optional<PageSetup> pageSetup; // absent: the book's
+};
+
 struct BookData {
     std::vector<Sheet> sheets;       // at least one
     std::vector<CellStyle> styles{1}; // styles[0] is the default
-    PageSetup pageSetup;
+    PageSetup pageSetup; // of sheets without their own (new sheets, files of version 1)
     QMap<int, int> settings{{21, 1}, {22, 1}, {24, 1}, {72, 1}, {110, 1}};
     int selectedSheet = 1;
     int nextPictureId = 1;
@@ -134,6 +136,7 @@ inline double columnWidthPixels(int width) { return width * 7.0 / 256.0; }
 inline double rowHeightPixels(int height) { return height / 15.0; }
 
 inline int columnWidthOf(const Sheet& s, int column) { return s.columnWidths.value(column, kDefaultColumnWidth); }
+inline const PageSetup& pageSetupOf(const BookData& b, const Sheet& s) { return s.pageSetup ? *s.pageSetup : b.pageSetup; }
 inline int rowHeightOf(const Sheet& s, int row) { return s.rowHeights.value(row, kDefaultRowHeight); }
 
 // Used extent of a sheet (0 when empty).

@@ -121,22 +121,41 @@ PageText expandPageText(const QString& text, int page, int pages, const QString&
 }
 
 WorkbookPrinter::WorkbookPrinter(const Workbook& book)
-    : d_(book.data()), sheet_(book.data().sheets[size_t(book.sheet() - 1)]) {}
+    : d_(book.data()), sheet_(book.data().sheets[size_t(book.sheet() - 1)]), setup_(pageSetupOf(d_, sheet_)) {
+    // An enlargement fills the page: a print area that fits one page at 100 % is enlarged by the
+    // page measure at most as far as it still fits that page (a curve page enlarged for A3 or A4
+    // stays one page). Larger print areas take the page measure as it is.
+    scale_ = setup_.page_measure;
+    if (scale_ <= 1.0) return;
+    auto onePage = [this](double s) {
+        const Layout l = layoutAt(s);
+        return l.columnGroups.size() == 1 && l.rowGroups.size() == 1;
+    };
+    if (onePage(scale_) || !onePage(1.0)) return;
+    double lo = 1.0, hi = scale_; // pages only grow with the scale: bisect for the largest that fits
+    for (int i = 0; i < 30 && hi - lo > 1e-4; ++i) {
+        const double mid = (lo + hi) / 2;
+        (onePage(mid) ? lo : hi) = mid;
+    }
+    scale_ = lo;
+}
 
 double WorkbookPrinter::columnPoints(int column) const {
-    return columnWidthPixels(columnWidthOf(sheet_, column)) * 0.75 * d_.pageSetup.page_measure;
+    return columnWidthPixels(columnWidthOf(sheet_, column)) * 0.75 * scale_;
 }
 
 double WorkbookPrinter::rowPoints(int row) const {
-    return rowHeightOf(sheet_, row) / 20.0 * d_.pageSetup.page_measure;
+    return rowHeightOf(sheet_, row) / 20.0 * scale_;
 }
 
-WorkbookPrinter::Layout WorkbookPrinter::layout() const {
+WorkbookPrinter::Layout WorkbookPrinter::layout() const { return layoutAt(scale_); }
+
+WorkbookPrinter::Layout WorkbookPrinter::layoutAt(double scale) const {
     Layout l;
-    const QSizeF paper = QPageSize(d_.pageSetup.paper == 8 ? QPageSize::A3 : QPageSize::A4).size(QPageSize::Point);
+    const QSizeF paper = QPageSize(setup_.paper == 8 ? QPageSize::A3 : QPageSize::A4).size(QPageSize::Point);
     l.paperWidth = paper.width();
     l.paperHeight = paper.height();
-    if (const auto area = parseRangeText(d_.pageSetup.print_area)) {
+    if (const auto area = parseRangeText(setup_.print_area)) {
         l.area = *area;
     } else {
         l.area = {1, 1, std::max(1, sheet_.lastRow > 0 ? sheet_.lastRow : usedLastRow(sheet_)),
@@ -164,9 +183,9 @@ WorkbookPrinter::Layout WorkbookPrinter::layout() const {
         return groups;
     };
     l.columnGroups = split(l.area.column1, l.area.column2, l.paperWidth - kMarginLeft - kMarginRight,
-                           [this](int c) { return columnPoints(c); });
+                           [&](int c) { return columnWidthPixels(columnWidthOf(sheet_, c)) * 0.75 * scale; });
     l.rowGroups = split(l.area.row1, l.area.row2, l.paperHeight - kMarginTop - kMarginBottom,
-                        [this](int r) { return rowPoints(r); });
+                        [&](int r) { return rowHeightOf(sheet_, r) / 20.0 * scale; });
     return l;
 }
 
@@ -176,11 +195,11 @@ int WorkbookPrinter::pageCount() const {
 }
 
 void WorkbookPrinter::setUpPrinter(QPrinter& printer) const {
-    printer.setPageSize(QPageSize(d_.pageSetup.paper == 8 ? QPageSize::A3 : QPageSize::A4));
+    printer.setPageSize(QPageSize(setup_.paper == 8 ? QPageSize::A3 : QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer.setColorMode(d_.pageSetup.page_switch_b ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setColorMode(setup_.page_switch_b ? QPrinter::GrayScale : QPrinter::Color);
     printer.setDocName(sheet_.name);
 }
 
@@ -206,7 +225,7 @@ void WorkbookPrinter::paint(QPrinter* printer) const {
 }
 
 void WorkbookPrinter::paintPage(QPainter& p, const Layout& l, int cg, int rg, int page, int pages) const {
-    const PageSetup& ps = d_.pageSetup;
+    const PageSetup& ps = setup_;
     const auto [c1, c2] = l.columnGroups[size_t(cg)];
     const auto [r1, r2] = l.rowGroups[size_t(rg)];
     std::vector<double> xs{0}, ys{0};
@@ -218,13 +237,13 @@ void WorkbookPrinter::paintPage(QPainter& p, const Layout& l, int cg, int rg, in
     const double oy = kMarginTop + (ps.page_switch_a ? std::max(0.0, (roomH - ys.back()) / 2) : 0);
     const QRectF block(ox, oy, xs.back(), ys.back());
 
-    CellPainter cells(d_, sheet_, ps.page_measure, ps.page_switch_c);
+    CellPainter cells(d_, sheet_, scale_, ps.page_switch_c);
     cells.paint(p, c1, c2, r1, r2, QPointF(ox, oy), xs, ys);
 
     // Pictures, placed in the same measure as the cells and clipped to this page's block.
     p.save();
     p.setClipRect(block);
-    const double k = 0.75 * ps.page_measure; // screen pixels to points
+    const double k = 0.75 * scale_; // screen pixels to points
     const double left0 = columnPosition(sheet_, c1 - 1) * k, top0 = rowPosition(sheet_, r1 - 1) * k;
     for (const Picture& pic : sheet_.pictures) {
         const QRectF target(ox + columnPosition(sheet_, pic.x1) * k - left0,

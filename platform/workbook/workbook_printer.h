@@ -1,6 +1,6 @@
 #pragma once
 // Printing of a workbook: the selected sheet's print area (the used range when none is set)
-// laid out over pages of the chosen paper, with widths, heights, texts, formats, borders,
+// laid out with the sheet's page set-up over pages of the chosen paper, with widths, heights, texts, formats, borders,
 // pictures, and the header and footer page texts.
 #include "platform/workbook/workbook_data.h"
 
@@ -52,6 +52,7 @@ private:
         CellRange area;
     };
     Layout layout() const;
+    Layout layoutAt(double scale) const;
     void paintPage(QPainter& painter, const Layout& layout, int columnGroup, int rowGroup, int page,
                    int pages) const;
     double columnPoints(int column) const;
@@ -59,6 +60,8 @@ private:
 
     const BookData& d_;
     const Sheet& sheet_;
+    const PageSetup& setup_; // the sheet's
+    double scale_ = 1.0;     // the page measure, reduced where it would add pages
 };
 
 } // namespace platform

@@ -108,18 +108,7 @@ public:
         const QRectF cell(option.rect);
         paintCellFill(*p, style, cell);
         if (option.state & QStyle::State_Selected) p->fillRect(cell, QColor(0, 120, 215, 48));
-        const QString text = index.data(Qt::DisplayRole).toString();
-        // Left-aligned texts run on over empty cells to their right, as on paper.
-        QRectF clip = cell;
-        if (!style.wrapText && (style.horizontalAlignment == 1 || (style.horizontalAlignment == 0 && !looksNumeric(text)))) {
-            const auto* table = qobject_cast<const QTableView*>(option.widget);
-            for (int c = column + 1; table && c <= model_->columnCount(); ++c) {
-                if (!model_->book()->text(row, c).isEmpty()) break;
-                clip.setRight(clip.right() + table->columnWidth(c - 1));
-                if (clip.right() > table->viewport()->width()) break;
-            }
-        }
-        paintCellText(*p, style, text, cell, clip, kPixelsPerPoint);
+        paintTexts(*p, row, column, cell, qobject_cast<const QTableView*>(option.widget));
         paintCellBorders(*p, style, cell.adjusted(0, 0, -1, -1), kPixelsPerPoint);
         const auto* view = qobject_cast<const QTableView*>(option.widget);
         if (view && view->currentIndex() == index) {
@@ -131,6 +120,53 @@ public:
     }
 
 private:
+    // The part of every text that falls in this cell: its own, or the run-on of the nearest texts
+    // to its left and right when it is empty. Each cell paints only inside itself, so any part of
+    // the grid can be repainted alone.
+    void paintTexts(QPainter& p, int row, int column, const QRectF& cell, const QTableView* table) const {
+        const Sheet& sheet = model_->sheet();
+        const auto& cells = sheet.cells;
+        const auto paintOne = [&](std::map<quint64, Cell>::const_iterator it) {
+            const int c = keyColumn(it->first);
+            const CellStyle& style = model_->book()->data().styles[it->second.style];
+            if (!table || c == column) {
+                if (c == column) paintCellText(p, style, it->second.text, cell, cell, kPixelsPerPoint);
+                return;
+            }
+            const auto left = [&](int k) { return double(table->columnViewportPosition(k - 1)); };
+            const auto right = [&](int k) { return left(k) + table->columnWidth(k - 1); };
+            const auto empty = [&](int k) {
+                const auto found = cells.find(cellKey(row, k));
+                return found == cells.end() || found->second.text.isEmpty();
+            };
+            const auto [l, r] = textExtent(style, it->second.text, kPixelsPerPoint, c, 1, model_->columnCount(), empty,
+                                           left, right);
+            const QRectF own(left(c), cell.top(), right(c) - left(c), cell.height());
+            const QRectF clip = cell.intersected(QRectF(l, cell.top(), r - l, cell.height()));
+            if (!clip.isEmpty()) paintCellText(p, style, it->second.text, own, clip, kPixelsPerPoint);
+        };
+        const auto here = cells.find(cellKey(row, column));
+        if (here != cells.end() && !here->second.text.isEmpty()) {
+            paintOne(here);
+            return;
+        }
+        // Nearest texts of the row on either side; anything farther is stopped by them.
+        auto it = cells.lower_bound(cellKey(row, column));
+        for (auto back = it; back != cells.begin();) {
+            --back;
+            if (keyRow(back->first) != row) break;
+            if (!back->second.text.isEmpty()) {
+                paintOne(back);
+                break;
+            }
+        }
+        for (; it != cells.end() && keyRow(it->first) == row; ++it)
+            if (!it->second.text.isEmpty()) {
+                paintOne(it);
+                break;
+            }
+    }
+
     SheetModel* model_;
 };
 
@@ -223,6 +259,10 @@ WorkbookView::WorkbookView(QWidget* parent)
             showBookSelection();
         } else {
             model_->cellsChanged(r);
+            // Texts run on over their neighbours: repaint the whole width of the changed rows.
+            const int top = table_->rowViewportPosition(r.row1 - 1);
+            const int bottom = table_->rowViewportPosition(r.row2 - 1) + table_->rowHeight(r.row2 - 1);
+            table_->viewport()->update(QRect(0, top, table_->viewport()->width(), bottom - top));
         }
     });
     connect(book_, &Workbook::sizesChanged, this, [this](int sheet) {

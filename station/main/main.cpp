@@ -1,10 +1,8 @@
+#include "station/app/station_app.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("test system of alternator"));
-    window.showMaximized();
-    return app.exec();
+    return station::runStation(app);
 }

@@ -87,10 +87,18 @@ QByteArray blockRead(const Request& r, ReplyContext& c) {
     ReplyFrame f(length, r.address, r.command);
     GeneratorModel& m = c.model;
     if (start == kWaveRecordAddress) {
-        const std::vector<int> wave = m.waveRecord();
+        const auto& fixed = m.config().waveBlockFixed;
+        std::vector<int> wave;
+        if (fixed && !fixed->values.empty()) {
+            wave.resize(200);
+            for (std::size_t i = 0; i < wave.size(); ++i)
+                wave[i] = fixed->values[i % fixed->values.size()];
+        } else {
+            wave = m.waveRecord();
+        }
         f.putByte(3, std::uint8_t(m.config().basicPhase));
         f.putByte(4, std::uint8_t(m.config().recordModel));
-        f.putU16(5, m.waveScale10000());
+        f.putU16(5, fixed ? fixed->scale10000 : m.waveScale10000());
         const auto [lo, hi] = std::minmax_element(wave.begin(), wave.end());
         f.putI16(11, *hi);
         f.putI16(13, *lo);

@@ -61,6 +61,11 @@ QString controlHelp() {
         "  basic-phase 0|1|2      basic phase A, B or C\n"
         "  record-model 0..4      P-P, 1000, 2000, 4000, Har\n"
         "  pt RATIO               PT ratio\n"
+        "  static-value ORD V|clear   fixed value V for ordinal ORD of the static block\n"
+        "  fluctuation UMAX UMIN FMAX FMIN|off   fixed fluctuation block\n"
+        "  adjusting UUP UDOWN FUP FDOWN|off     fixed adjusting data\n"
+        "  wave-block SCALE V...|off   fixed voltage-modulation block: scale x 10000 and\n"
+        "                         signed values repeated over the block's 200 values\n"
         "  address N              instrument address 0..255\n"
         "  baud N                 line speed used for pacing\n"
         "  seed N                 restart the noise from seed N\n"
@@ -113,6 +118,36 @@ QString applyControl(Simulator& sim, const QString& line) {
         c.recordModel = n;
     } else if (cmd == QLatin1String("pt") && w.size() == 2 && toNumber(w[1], x) && x > 0 && x <= 10000) {
         c.ptRatio = x;
+    } else if (cmd == QLatin1String("static-value") && w.size() == 2 && w[1] == QLatin1String("clear")) {
+        c.staticFixed.clear();
+    } else if (cmd == QLatin1String("static-value") && w.size() == 3 && toInt(w[1], n, 0, ord::Count - 1) &&
+               toNumber(w[2], x)) {
+        c.staticFixed[n] = float(x);
+    } else if ((cmd == QLatin1String("fluctuation") || cmd == QLatin1String("adjusting")) &&
+               (w.size() == 2 || w.size() == 5)) {
+        auto& fixed = cmd == QLatin1String("fluctuation") ? c.fluctuationFixed : c.adjustingFixed;
+        if (w.size() == 2) {
+            if (w[1] != QLatin1String("off")) return bad();
+            fixed.reset();
+        } else {
+            std::array<float, 4> v{};
+            for (int k = 0; k < 4; ++k) {
+                if (!toNumber(w[1 + k], x)) return bad();
+                v[k] = float(x);
+            }
+            fixed = v;
+        }
+    } else if (cmd == QLatin1String("wave-block") && w.size() == 2 && w[1] == QLatin1String("off")) {
+        c.waveBlockFixed.reset();
+    } else if (cmd == QLatin1String("wave-block") && w.size() >= 3 && toInt(w[1], n, 0, 0xFFFF)) {
+        ModelConfig::WaveBlock block;
+        block.scale10000 = n;
+        for (int k = 2; k < w.size(); ++k) {
+            int v = 0;
+            if (!toInt(w[k], v, -32768, 32767)) return bad();
+            block.values.push_back(v);
+        }
+        c.waveBlockFixed = std::move(block);
     } else if (cmd == QLatin1String("address") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
         sim.instrument.setAddress(std::uint8_t(n));
     } else if (cmd == QLatin1String("baud") && w.size() == 2 && toInt(w[1], n, 50, 4000000)) {
@@ -137,7 +172,8 @@ QString applyControl(Simulator& sim, const QString& line) {
         const bool known =
             QStringList{"fault",    "slow",        "phase",        "phases", "load",    "rated",
                         "harmonic", "basic-phase", "record-model", "pt",     "address", "baud",
-                        "seed",     "history",     "clear",        "status", "quit",    "help"}
+                        "seed",     "history",     "clear",        "status", "quit",    "help",
+                        "static-value", "fluctuation", "adjusting", "wave-block"}
                 .contains(cmd);
         return known ? bad() : QStringLiteral("error unknown command %1").arg(cmd);
     }

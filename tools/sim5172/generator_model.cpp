@@ -90,6 +90,8 @@ std::array<float, ord::Count> GeneratorModel::staticValues(double runningSeconds
         v[32] = float(spread(i, sumI / 3));
     }
     v[ord::RunningTime] = float(std::max(runningSeconds, 0.0));
+    for (const auto& [k, value] : config_.staticFixed)
+        if (k >= 0 && k < ord::Count) v[k] = value;
     return v;
 }
 
@@ -173,6 +175,7 @@ HarmonicSnapshot GeneratorModel::harmonics() {
 }
 
 std::array<float, 4> GeneratorModel::fluctuation() {
+    if (config_.fluctuationFixed) return *config_.fluctuationFixed;
     const double u = config_.ratedVoltage, f = config_.ratedFrequency;
     const double du = config_.fluctuationVoltage, df = config_.fluctuationFrequency;
     return {float(u * (1 + du + jitter() * 0.1)), float(u * (1 - du + jitter() * 0.1)),
@@ -180,6 +183,7 @@ std::array<float, 4> GeneratorModel::fluctuation() {
 }
 
 std::array<float, 4> GeneratorModel::adjusting() {
+    if (config_.adjustingFixed) return *config_.adjustingFixed;
     const double u = config_.ratedVoltage, f = config_.ratedFrequency;
     return {float(u * (1 + config_.adjustVoltageUp + jitter() * 0.1)),
             float(u * (1 - config_.adjustVoltageDown + jitter() * 0.1)),

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -46,6 +47,18 @@ struct ModelConfig {
 
     double noise = 0.0005; // relative noise of measured values
     std::uint32_t seed = 5172;
+
+    // Fixed answers that replace the model's, so a test knows every value it gets back:
+    // static-block values by ordinal, the fluctuation and adjusting blocks, and the
+    // voltage-modulation block (scale x 10000 and its values, repeated over the block).
+    std::map<int, float> staticFixed;
+    std::optional<std::array<float, 4>> fluctuationFixed;
+    std::optional<std::array<float, 4>> adjustingFixed;
+    struct WaveBlock {
+        int scale10000 = 10000;
+        std::vector<int> values;
+    };
+    std::optional<WaveBlock> waveBlockFixed;
 };
 
 // The 53 values of the static block, in instrument order.

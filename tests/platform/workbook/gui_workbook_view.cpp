@@ -151,6 +151,51 @@ private slots:
         QCOMPARE(dropped[0][1].toInt(), 3);
     }
 
+    // Texts wider than their cell run on over empty neighbours on screen as on paper.
+    void textRunsOnOverEmptyNeighbours_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("inkLeft");
+        QTest::addColumn<bool>("inkRight");
+        QTest::newRow("centred") << 2 << true << true;
+        QTest::newRow("right") << 3 << true << false;
+        QTest::newRow("left") << 1 << false << true;
+    }
+    void textRunsOnOverEmptyNeighbours() {
+        QFETCH(int, align);
+        QFETCH(bool, inkLeft);
+        QFETCH(bool, inkRight);
+        WorkbookView view;
+        view.resize(900, 300);
+        Workbook* book = view.book();
+        book->setSetting(Workbook::kSettingGrid, false);
+        book->setRowHeight(1, 600);
+        platform::CellFormat f;
+        f.horizontalAlignment = align;
+        f.bold = true;
+        f.fontSize = 14;
+        book->selectRange(1, 5, 1, 5);
+        book->applyCellFormat(f);
+        book->setActiveCell(3, 1);
+        book->selectRange(3, 1, 3, 1);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        book->setText(1, 5, QStringLiteral("ALTERNATOR TEST STATION TITLE"));
+        QTableView* t = view.table();
+        const QImage image = t->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        const int top = t->rowViewportPosition(0), height = t->rowHeight(0);
+        auto ink = [&](int column) {
+            const int left = t->columnViewportPosition(column - 1), width = t->columnWidth(column - 1);
+            int n = 0;
+            for (int y = top + 2; y < top + height - 2; ++y)
+                for (int x = left + 2; x < left + width - 2; ++x)
+                    if (qGray(image.pixel(x, y)) < 128) ++n;
+            return n;
+        };
+        QVERIFY(ink(5) > 0);
+        QCOMPARE(ink(4) > 0, inkLeft);
+        QCOMPARE(ink(6) > 0, inkRight);
+    }
+
     void editingFollowsSetting22() {
         WorkbookView view;
         QTableView* t = view.table();

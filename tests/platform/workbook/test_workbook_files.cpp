@@ -141,6 +141,75 @@ private slots:
         QCOMPARE(back.cellStyleSRC(1, 3, 3).bottom.style, 7);
     }
 
+    void pageSetupOfEverySheetSurvivesTheFile() {
+        Workbook book;
+        book.insertSheets(2, 17);
+        book.setSheet(1);
+        book.setPrintArea(QStringLiteral("$a$1:$h$24"));
+        book.setSheet(18);
+        auto strip = book.pageSetup();
+        strip.print_area = QStringLiteral("$a$1:$l$36");
+        strip.paper = 8;
+        strip.page_measure = 1.25;
+        strip.header = QStringLiteral("&A");
+        strip.page_switch_b = true;
+        book.setPageSetup(strip);
+        const QString path = dir_.filePath(QStringLiteral("sheets.vts"));
+        book.writeFile(path, platform::kFileWorkbook);
+
+        Workbook back;
+        back.readFile(path);
+        QCOMPARE(back.sheet(), 18);
+        QCOMPARE(back.pageSetup(), strip);
+        back.setSheet(1);
+        QCOMPARE(back.printArea(), QStringLiteral("$a$1:$h$24"));
+        QCOMPARE(back.pageSetup().paper, 9);
+        back.setSheet(2);
+        QCOMPARE(back.pageSetup(), back.newPageSetup());
+    }
+
+    void versionOneBookAreaReachesEverySheet() {
+        // A file of the first version: one page set-up for the whole book.
+        const QByteArray v1 = R"({"format":"vts","version":1,"selectedSheet":2,"nextPictureId":1,
+"settings":{"21":1,"72":1},
+"pageSetup":{"pageFlag":true,"pageSwitchA":false,"paper":8,"pageMeasure":1.5,"header":"","footer":"&20NO.:",
+"pageSwitchB":false,"pageSwitchC":false,"printArea":"$a$1:$h$24"},
+"styles":[{"font":"Arial","size":10,"bold":false,"italic":false,"underline":false,"colour":"#000000",
+"pattern":0,"patternFg":"#ffffff","patternBg":"#ffffff","hAlign":0,"vAlign":2,"wrap":false,
+"numberFormat":"General","borders":[[0,"#000000"],[0,"#000000"],[0,"#000000"],[0,"#000000"]]}],
+"sheets":[
+{"name":"one","lastRow":0,"lastColumn":0,"selection":[1,1,1,1],"active":[1,1],"columnWidths":[],"rowHeights":[],
+"rowHeadings":[],"cells":[[1,5,"title"]],"pictures":[]},
+{"name":"two","lastRow":0,"lastColumn":0,"selection":[1,1,1,1],"active":[1,1],"columnWidths":[],"rowHeights":[],
+"rowHeadings":[],"cells":[],"pictures":[]}]}
+)";
+        const QString path = dir_.filePath(QStringLiteral("v1.vts"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(v1);
+        f.close();
+        Workbook book;
+        book.readFile(path);
+        for (int s : {1, 2}) {
+            book.setSheet(s);
+            QCOMPARE(book.printArea(), QStringLiteral("$a$1:$h$24"));
+            QCOMPARE(book.pageSetup().paper, 8);
+            QCOMPARE(book.pageSetup().page_measure, 1.5);
+            QCOMPARE(book.printFooter(), QStringLiteral("&20NO.:"));
+        }
+        // From here on each sheet goes its own way, and keeps it in the current format.
+        book.setPrintArea(QStringLiteral("$a$1:$l$36"));
+        const QString again = dir_.filePath(QStringLiteral("v1again.vts"));
+        book.writeFile(again, platform::kFileWorkbook);
+        Workbook back;
+        back.readFile(again);
+        back.setSheet(1);
+        QCOMPARE(back.printArea(), QStringLiteral("$a$1:$h$24"));
+        back.setSheet(2);
+        QCOMPARE(back.printArea(), QStringLiteral("$a$1:$l$36"));
+        QCOMPARE(back.pageSetup().page_measure, 1.5);
+    }
+
     void badFilesFailAndLeaveTheBook_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("error");
@@ -152,9 +221,16 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() / 2) << 321 << "damaged";
         QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe garbage", 13) << 321 << "not a workbook";
         QTest::newRow("other JSON") << QByteArray(R"({"sheets":[]})") << 321 << "not a workbook";
-        QByteArray v2 = good;
-        v2.replace("\"version\":1", "\"version\":2");
-        QTest::newRow("newer version") << v2 << 321 << "version 2";
+        QByteArray newer = good;
+        newer.replace("\"version\":2", "\"version\":3");
+        QTest::newRow("newer version") << newer << 321 << "version 3";
+        QByteArray badSheetArea = good;
+        QVERIFY(badSheetArea.count("\"printArea\":\"$a$1:$o$30\"") == 1);
+        badSheetArea.replace("\"printArea\":\"$a$1:$o$30\"", "\"printArea\":\"$a$1:nonsense\"");
+        QTest::newRow("sheet print area") << badSheetArea << 321 << "print area";
+        QByteArray badSheetSetup = good;
+        badSheetSetup.replace("\"pageSetup\":{\"pageFlag\":true", "\"pageSetup\":7,\"x\":{\"pageFlag\":true");
+        QTest::newRow("sheet page set-up not an object") << badSheetSetup << 321 << "sheet page set-up";
         QByteArray badStyle = good;
         badStyle.replace("\"12.50\",1]", "\"12.50\",99]");
         QTest::newRow("style out of range") << badStyle << 321 << "cell style";

@@ -87,6 +87,38 @@ private slots:
         QCOMPARE(errorOf(calls[which]), 380);
     }
 
+    void pageSetupBelongsToTheSelectedSheet() {
+        Workbook book;
+        book.insertSheets(2, 17);
+        QCOMPARE(book.sheetCount(), 18);
+        book.setSheet(1);
+        auto curve = book.pageSetup();
+        curve.print_area = QStringLiteral("$a$1:$h$24");
+        curve.paper = 8;
+        curve.page_measure = 2.0;
+        curve.footer = QStringLiteral("&20NO.:G-17");
+        book.setPageSetup(curve);
+        book.setSheet(18);
+        book.setPrintFooter(QString());
+        book.setPrintHeader(QStringLiteral("strip"));
+        book.setPrintArea(QStringLiteral("$a$1:$l$36"));
+        QCOMPARE(book.printArea(), QStringLiteral("$a$1:$l$36"));
+        // Sheet 18 started from the book's set-up, not from sheet 1's.
+        QCOMPARE(book.pageSetup().paper, 9);
+        QCOMPARE(book.pageSetup().page_measure, 1.0);
+
+        book.setSheet(1);
+        QCOMPARE(book.pageSetup(), curve);
+        QCOMPARE(book.printArea(), QStringLiteral("$a$1:$h$24"));
+        QCOMPARE(book.printHeader(), QString());
+        book.setSheet(7);
+        QCOMPARE(book.pageSetup(), book.newPageSetup());
+        // Sheets added later start from the book's set-up too.
+        book.insertSheets(19, 1);
+        book.setSheet(19);
+        QCOMPARE(book.printArea(), QString());
+    }
+
     void sizesAndExtent() {
         Workbook book;
         QCOMPARE(book.columnWidth(8), platform::kDefaultColumnWidth);

@@ -2,7 +2,9 @@
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_printer.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +18,74 @@ QString tool(const QString& program, const QStringList& args) {
     p.start(program, args);
     if (!p.waitForFinished(20000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool havePoppler() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+// The first page at 72 dpi, so that one pixel is one point.
+QImage pageImage(const QString& pdf) {
+    const QString base = pdf + QStringLiteral(".page");
+    tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+int inkIn(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128) ++n;
+    return n;
+}
+
+// Height in points of the first word `word` on the page (pdftotext -bbox), 0 when absent.
+double wordHeight(const QString& pdf, const QString& word) {
+    const QString html = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression re(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">%1<)re")
+                                    .arg(QRegularExpression::escape(word)));
+    const auto m = re.match(html);
+    return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : 0.0;
+}
+
+// The curve page of the print book: widths and heights of the book, then the layout and page
+// set-up that curve printing gives it for the paper (column 8, rows 3 to 13, scale by sheet).
+void layOutCurvePage(Workbook& book, int sheet, bool a3, bool fromFile) {
+    book.setSheet(sheet);
+    if (!fromFile) {
+        const bool harmonic = sheet >= 7;
+        const std::vector<int> widths = harmonic ? std::vector<int>{512, 2048, 1664, 2048, 2560, 2560, 2560}
+                                                 : std::vector<int>{512, 2944, 1664, 2048, 2048, 1856, 2176};
+        for (int c = 1; c <= 7; ++c) book.setColumnWidth(c, widths[size_t(c - 1)]);
+        book.setRowHeight(1, 600);
+        platform::CellFormat title;
+        title.bold = true;
+        title.fontSize = 14;
+        book.selectRange(1, 5, 1, 5);
+        book.applyCellFormat(title);
+        for (int r = 15; r <= 24; ++r)
+            for (int c = 5; c <= 8; ++c) book.setText(r, c, harmonic ? QStringLiteral("12.34") : QString());
+        book.setText(13, 8, QStringLiteral("0.5s"));
+        book.placeSvgPicture(1.0, 2.0, 8.0, 12.0,
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                             "<rect width='20' height='10' fill='red'/></svg>");
+        auto base = book.pageSetup();
+        base.print_area = QStringLiteral("$a$1:$h$24");
+        base.page_flag = true;
+        book.setPageSetup(base);
+    }
+    book.setColumnWidth(8, a3 ? 7872 : 1968);
+    for (int r = 3; r <= 13; ++r) book.setRowHeight(r, a3 ? 811 : 511);
+    book.setText(1, 5, QStringLiteral("STATIONTITLE"));
+    auto ps = book.pageSetup();
+    ps.page_flag = true;
+    ps.header = QString();
+    ps.footer = QStringLiteral("&20NO.:G-17");
+    ps.page_measure = (a3 ? 2.0 : 1.5) - (sheet / 6) * 0.75;
+    ps.paper = a3 ? 8 : 9;
+    book.setPageSetup(ps);
 }
 
 } // namespace
@@ -67,6 +137,130 @@ private slots:
         ps.page_measure = 1.0;
         book.setPageSetup(ps);
         QCOMPARE(WorkbookPrinter(book).pageCount(), 1);
+    }
+
+    void printsTheSelectedSheetsOwnArea() {
+        if (!havePoppler()) QSKIP("poppler-utils missing");
+        Workbook book;
+        book.insertSheets(2, 17);
+        book.setSheet(1);
+        book.setText(20, 1, QStringLiteral("insidecurve"));
+        book.setText(30, 1, QStringLiteral("belowcurve"));
+        book.setText(1, 11, QStringLiteral("rightofcurve"));
+        book.setPrintArea(QStringLiteral("$a$1:$h$24"));
+        book.setSheet(18);
+        book.setPrintFooter(QString());
+        book.setPrintHeader(QString());
+        book.setPrintArea(QStringLiteral("$a$1:$l$36"));
+        book.setSheet(1);
+        const QString pdf = dir_.filePath(QStringLiteral("sheet1.pdf"));
+        WorkbookPrinter(book).printToPdf(pdf);
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("insidecurve")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("belowcurve")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("rightofcurve")), qPrintable(text));
+    }
+
+    // A text wider than its cell runs on over empty neighbours: to the right when left-aligned,
+    // to the left when right-aligned, both ways when centred; a neighbour with text stops it.
+    void textRunsOnOverEmptyNeighbours_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("blockLeft");
+        QTest::addColumn<bool>("inkLeft");
+        QTest::addColumn<bool>("inkRight");
+        QTest::newRow("centred") << 2 << false << true << true;
+        QTest::newRow("right") << 3 << false << true << false;
+        QTest::newRow("left") << 1 << false << false << true;
+        QTest::newRow("general text") << 0 << false << false << true;
+        QTest::newRow("centred, blank text on the left") << 2 << true << false << true;
+    }
+    void textRunsOnOverEmptyNeighbours() {
+        QFETCH(int, align);
+        QFETCH(bool, blockLeft);
+        QFETCH(bool, inkLeft);
+        QFETCH(bool, inkRight);
+        if (!havePoppler()) QSKIP("poppler-utils missing");
+        Workbook book;
+        book.setRowHeight(1, 600);
+        book.setText(1, 5, QStringLiteral("ALTERNATOR TEST STATION TITLE"));
+        if (blockLeft) book.setText(1, 4, QStringLiteral(" "));
+        book.setText(2, 9, QStringLiteral("x"));
+        platform::CellFormat f;
+        f.horizontalAlignment = align;
+        f.bold = true;
+        f.fontSize = 14;
+        book.selectRange(1, 5, 1, 5);
+        book.applyCellFormat(f);
+        const QString pdf = dir_.filePath(QStringLiteral("runon%1%2.pdf").arg(align).arg(blockLeft));
+        WorkbookPrinter(book).printToPdf(pdf);
+        const QImage page = pageImage(pdf);
+        QVERIFY(!page.isNull());
+        // Default columns are 47.25 pt wide from the 50 pt margin; row 1 is 30 pt high from 54 pt.
+        const double w = 2304 * 7.0 / 256 * 0.75;
+        auto band = [&](int c1, int c2) {
+            return QRect(int(50 + (c1 - 1) * w) + 2, 56, int((c2 - c1 + 1) * w) - 4, 26);
+        };
+        QCOMPARE(inkIn(page, band(5, 5)) > 0, true);
+        QCOMPARE(inkIn(page, band(4, 4)) > 0, inkLeft);
+        QCOMPARE(inkIn(page, band(6, 6)) > 0, inkRight);
+    }
+
+    // Curve printing widens column 8 and rows 3 to 13 for the paper and enlarges the page
+    // (A3 2.0 and A4 1.5, harmonic sheets 1.25 and 0.75): the curve page stays one page, filled.
+    void curvePageIsOnePage_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<bool>("a3");
+        QTest::addColumn<double>("minScale");
+        const QString staged = QStringLiteral(STATION_STAGE_DIR "/print.vts");
+        for (const QString& source : {QString(), staged}) {
+            if (!source.isEmpty() && !QFile::exists(source)) continue; // books not staged in this build
+            const QString tag = source.isEmpty() ? QStringLiteral("layout") : QStringLiteral("print book");
+            for (int sheet : {1, 6, 7}) {
+                QTest::addRow("%s sheet %d A3", qPrintable(tag), sheet) << source << sheet << true
+                                                                        << (sheet < 6 ? 1.5 : 1.2);
+                QTest::addRow("%s sheet %d A4", qPrintable(tag), sheet) << source << sheet << false
+                                                                        << (sheet < 6 ? 1.45 : 0.7);
+            }
+        }
+    }
+    void curvePageIsOnePage() {
+        QFETCH(QString, book);
+        QFETCH(int, sheet);
+        QFETCH(bool, a3);
+        QFETCH(double, minScale);
+        if (!havePoppler()) QSKIP("poppler-utils missing");
+        Workbook print;
+        if (book.isEmpty())
+            print.insertSheets(2, 17);
+        else
+            print.readFile(book);
+        layOutCurvePage(print, sheet, a3, !book.isEmpty());
+        QCOMPARE(WorkbookPrinter(print).pageCount(), 1);
+        const QString pdf = dir_.filePath(QStringLiteral("curve%1%2%3.pdf").arg(sheet).arg(a3).arg(book.isEmpty()));
+        WorkbookPrinter(print).printToPdf(pdf);
+        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
+        QVERIFY2(info.contains(a3 ? QStringLiteral("(A3)") : QStringLiteral("(A4)")), qPrintable(info));
+        // The 14-point title shows how far the page was enlarged.
+        const double height = wordHeight(pdf, QStringLiteral("STATIONTITLE"));
+        const double at100 = [&] {
+            Workbook plain;
+            plain.setText(1, 1, QStringLiteral("STATIONTITLE"));
+            platform::CellFormat f;
+            f.bold = true;
+            f.fontSize = 14;
+            plain.selectRange(1, 1, 1, 1);
+            plain.applyCellFormat(f);
+            const QString p = dir_.filePath(QStringLiteral("title100.pdf"));
+            WorkbookPrinter(plain).printToPdf(p);
+            return wordHeight(p, QStringLiteral("STATIONTITLE"));
+        }();
+        QVERIFY2(at100 > 0 && height >= minScale * at100,
+                 qPrintable(QStringLiteral("title %1 pt, at 100 %: %2 pt").arg(height).arg(at100)));
+        // Never beyond the page measure (type sizes are whole points, so allow for the rounding).
+        QVERIFY2(height <= (print.pageSetup().page_measure * 14 + 0.5) / 14 * at100 * 1.01,
+                 qPrintable(QString::number(height)));
     }
 
     void printedPdfHoldsTextsAndPaper_data() {

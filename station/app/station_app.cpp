@@ -1,0 +1,73 @@
+#include "station/app/station_app.h"
+
+#include "platform/runtime/program_dir.h"
+#include "station/main/curve_print.h"
+#include "station/main/test_console.h"
+#include "station/records/frmlogin.h"
+#include "station/records/master_account.h"
+#include "station/records/record_controller.h"
+#include "station/records/user_table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+
+namespace station {
+
+SingleCopyLock::SingleCopyLock(const QString& folder) : lock_(lockPath(folder)) {
+    // Only a live process keeps the lock; age alone never makes it stale.
+    lock_.setStaleLockTime(0);
+    acquired_ = lock_.tryLock(0);
+}
+
+QString SingleCopyLock::lockPath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("5172f1.lock"));
+}
+
+void applyLogin(frm_main& frm, const LoginResult& result) {
+    StationState& state = frm.state();
+    for (const MemberState& m : result.rights())
+        frm.setMemberState(m.member, m.property == MemberProperty::Visible, m.value);
+    state.user_rights = result.user_rights;
+    if (!result.accepted) return;
+    state.cur_user = result.user;
+    state.cur_user_is_master = result.graphOptionsOn;
+    if (result.graphOptionsOn) {
+        frm.Pego1->set(19, true);
+        frm.Pego1->set(16, true);
+    }
+    frm.Text2[16]->setText(result.user);
+}
+
+void showLogin(frm_main& frm) {
+    StationState& state = frm.state();
+    LoginState login{state.cur_user, state.user_rights, state.cur_user_is_master};
+    frmlogin window(UserTable(&state.main_db), login, MasterAccount::load(state.program_dir), &frm);
+    window.exec();
+    applyLogin(frm, window.loginResult());
+}
+
+FrmMainHooks stationHooks() {
+    FrmMainHooks hooks;
+    hooks.login = [](frm_main& frm) { showLogin(frm); };
+    installTestConsole(hooks);
+    hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
+    return hooks;
+}
+
+int runStation(QApplication& app) {
+    const QString folder = platform::programDir();
+    SingleCopyLock lock(folder);
+    if (!lock.acquired()) return 0;
+
+    StationState state;
+    state.program_dir = folder;
+    frm_main window(state, stationHooks());
+    RecordController::attach(window);
+    window.Form_Load();
+    window.showMaximized();
+    showLogin(window);
+    return app.exec();
+}
+
+} // namespace station

@@ -1,0 +1,42 @@
+#pragma once
+// Start-up of the station: one running copy per program folder, the main window,
+// then the login, whose outcome opens or locks the main window's menus.
+#include "station/main/frm_main.h"
+#include "station/records/login_rights.h"
+
+#include <QLockFile>
+#include <QString>
+
+class QApplication;
+
+namespace station {
+
+// The program folder's single-copy lock, held while the object lives. A lock left
+// by a program that crashed belongs to no running process and is taken over.
+class SingleCopyLock {
+  public:
+    explicit SingleCopyLock(const QString& folder);
+    bool acquired() const { return acquired_; }
+    static QString lockPath(const QString& folder);
+
+  private:
+    QLockFile lock_;
+    bool acquired_ = false;
+};
+
+// Applies what a closed login window reported: the rights table to the menus and
+// tool buttons; for an accepted login the user into cur_user and Text2(16), and
+// the graph's two user options for the master account.
+void applyLogin(frm_main& frm, const LoginResult& result);
+
+// Shows the login window modally over the main window and applies its outcome.
+void showLogin(frm_main& frm);
+
+// The hooks the subsystems built so far fill in.
+FrmMainHooks stationHooks();
+
+// Main: returns at once with 0 when another copy holds the program folder; else
+// shows the main window and the login and runs the event loop.
+int runStation(QApplication& app);
+
+} // namespace station

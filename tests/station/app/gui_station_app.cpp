@@ -1,0 +1,252 @@
+// Start-up: the login's outcome on the main window's menus and tool buttons, the
+// login window shown over the main window, and one running copy per program folder.
+#include "platform/db/station_database.h"
+#include "platform/ui/scripted_dialog_service.h"
+#include "station/app/station_app.h"
+#include "station/records/frmlogin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace station;
+
+namespace {
+
+constexpr const char* kMaster = "mervash";
+
+struct Station {
+    QTemporaryDir dir;
+    StationState state;
+    std::unique_ptr<frm_main> frm;
+    Station() {
+        platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+        state.program_dir = dir.path();
+        frm = std::make_unique<frm_main>(state, stationHooks());
+        frm->Form_Load();
+    }
+};
+
+LoginResult result(LoginOutcome outcome, const QString& user = {}) {
+    LoginResult r;
+    r.outcome = outcome;
+    r.accepted = outcome == LoginOutcome::Master || outcome == LoginOutcome::Administrator ||
+                 outcome == LoginOutcome::Operator;
+    r.user = user;
+    r.master = outcome == LoginOutcome::Master;
+    r.graphOptionsOn = r.master;
+    r.user_rights = outcome == LoginOutcome::Master || outcome == LoginOutcome::Administrator ? 1 : 0;
+    return r;
+}
+
+// The rights-governed members in a fixed order, as "1" (on) or "0".
+QString rights(frm_main& f) {
+    QString s;
+    for (const char* m :
+         {"mnumdb", "mnuzl", "mnuprn", "mnudata", "mnubg", "CurtButton2[0]", "CurtButton2[3]", "mnubb"})
+        s += f.memberState(QString::fromLatin1(m), false) ? '1' : '0';
+    s += '/';
+    s += f.memberState(QStringLiteral("mnubb"), true) ? '1' : '0';
+    s += f.memberState(QStringLiteral("mnuzdy"), true) ? '1' : '0';
+    return s;
+}
+
+// Answers the next login window with a name and password, or closes it another way.
+void answerLogin(const QString& how, const QString& name = {}, const QString& password = {}) {
+    QTimer::singleShot(0, [=] {
+        auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        if (how == QLatin1String("ok")) {
+            login->findChild<QComboBox*>(QStringLiteral("txt1"))->setEditText(name);
+            login->findChild<QLineEdit*>(QStringLiteral("txt2"))->setText(password);
+            login->lblOK_Click();
+        } else if (how == QLatin1String("cancel")) {
+            login->lblCancel_Click();
+        } else {
+            login->close();
+        }
+    });
+}
+
+QProcessEnvironment programEnvironment(const QString& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("STATION_DIR"), folder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+bool waitForFile(const QString& path, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (QFile::exists(path)) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace
+
+class StationAppTest : public QObject {
+    Q_OBJECT
+    platform::ScriptedDialogService dialogs;
+
+  private slots:
+    void loginOutcomesSetTheMenus_data();
+    void loginOutcomesSetTheMenus();
+    void masterThenOperatorKeepsTheMenusVisible();
+    void cancelAfterLoginLocksButKeepsTheUser();
+    void loginWindowOverTheMainWindow_data();
+    void loginWindowOverTheMainWindow();
+    void singleCopyLock();
+    void secondCopyEndsSilently();
+};
+
+void StationAppTest::loginOutcomesSetTheMenus_data() {
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("graphOptions");
+    QTest::newRow("master") << int(LoginOutcome::Master) << kMaster << "11111111/11" << true;
+    QTest::newRow("administrator") << int(LoginOutcome::Administrator) << "ann"
+                                   << "11111111/00" << false;
+    QTest::newRow("operator") << int(LoginOutcome::Operator) << "olaf"
+                              << "01111110/00" << false;
+    QTest::newRow("cancel") << int(LoginOutcome::Cancelled) << ""
+                            << "00000000/00" << false;
+    QTest::newRow("closed") << int(LoginOutcome::Closed) << ""
+                            << "00000000/00" << false;
+}
+
+void StationAppTest::loginOutcomesSetTheMenus() {
+    QFETCH(int, outcome);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    QFETCH(bool, graphOptions);
+    Station s;
+    frm_main& f = *s.frm;
+    QCOMPARE(rights(f), QStringLiteral("00000000/00")); // locked until somebody logs in
+    applyLogin(f, result(LoginOutcome(outcome), user));
+    QCOMPARE(rights(f), expected);
+    QCOMPARE(s.state.cur_user, user);
+    QCOMPARE(f.Text2[16]->text(), user);
+    QCOMPARE(f.Pego1->get(19).toBool(), graphOptions);
+    QCOMPARE(f.Pego1->get(16).toBool(), graphOptions);
+    QCOMPARE(s.state.user_rights, quint8(expected.startsWith('1') ? 1 : 0));
+    // Members outside the table keep their state.
+    QVERIFY(f.mnulogin->isEnabled() && f.mnukz->isEnabled() && f.mnuhlp->menuAction()->isEnabled());
+    QVERIFY(!f.CurtButton2[1]->isEnabled());
+}
+
+void StationAppTest::masterThenOperatorKeepsTheMenusVisible() {
+    Station s;
+    frm_main& f = *s.frm;
+    applyLogin(f, result(LoginOutcome::Master, kMaster));
+    applyLogin(f, result(LoginOutcome::Operator, QStringLiteral("olaf")));
+    QCOMPARE(rights(f), QStringLiteral("01111110/11"));
+    QCOMPARE(s.state.cur_user, QStringLiteral("olaf"));
+    QVERIFY(!s.state.cur_user_is_master);
+}
+
+void StationAppTest::cancelAfterLoginLocksButKeepsTheUser() {
+    Station s;
+    frm_main& f = *s.frm;
+    applyLogin(f, result(LoginOutcome::Administrator, QStringLiteral("ann")));
+    applyLogin(f, result(LoginOutcome::Cancelled));
+    // "Print curve" is not in the cancel column: it stays as the login left it.
+    QCOMPARE(rights(f), QStringLiteral("00100000/00"));
+    QCOMPARE(s.state.cur_user, QStringLiteral("ann"));
+    QCOMPARE(f.Text2[16]->text(), QStringLiteral("ann"));
+    QCOMPARE(s.state.user_rights, quint8(0));
+}
+
+void StationAppTest::loginWindowOverTheMainWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("master account") << "ok" << kMaster << "11111111/11";
+    QTest::newRow("cancel") << "cancel"
+                            << ""
+                            << "00000000/00";
+    QTest::newRow("closed") << "close"
+                            << ""
+                            << "00000000/00";
+}
+
+void StationAppTest::loginWindowOverTheMainWindow() {
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    platform::ScopedDialogs scoped(dialogs);
+    Station s;
+    frm_main& f = *s.frm;
+    QVERIFY(f.loadCompleted());
+    f.show();
+    answerLogin(how, name, name);
+    f.mnulogin->trigger(); // the menu shows the same window as the start-up
+    QCOMPARE(rights(f), expected);
+    QCOMPARE(s.state.cur_user, name);
+    QCOMPARE(f.Text2[16]->text(), name);
+    QCOMPARE(f.Pego1->get(19).toBool(), !name.isEmpty());
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void StationAppTest::singleCopyLock() {
+    QTemporaryDir dir;
+    {
+        SingleCopyLock first(dir.path());
+        QVERIFY(first.acquired());
+        SingleCopyLock second(dir.path());
+        QVERIFY(!second.acquired());
+    }
+    SingleCopyLock again(dir.path());
+    QVERIFY(again.acquired());
+}
+
+void StationAppTest::secondCopyEndsSilently() {
+    QTemporaryDir dir;
+    platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+    const QString program = QStringLiteral(STATION_STAGE_DIR "/5172f1");
+    const QString lock = SingleCopyLock::lockPath(dir.path());
+
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment(dir.path()));
+    first.start(program);
+    QVERIFY(first.waitForStarted());
+    QVERIFY(waitForFile(lock, 10000));
+
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(dir.path()));
+    second.start(program);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A copy that crashed leaves its lock behind; the next start takes it over.
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(QFile::exists(lock));
+    QProcess third;
+    third.setProcessEnvironment(programEnvironment(dir.path()));
+    third.start(program);
+    QVERIFY(third.waitForStarted());
+    QVERIFY(!third.waitForFinished(1500));
+    QProcess fourth;
+    fourth.setProcessEnvironment(programEnvironment(dir.path()));
+    fourth.start(program);
+    QVERIFY(fourth.waitForFinished(10000));
+    QCOMPARE(fourth.exitCode(), 0);
+    third.kill();
+    QVERIFY(third.waitForFinished(5000));
+}
+
+QTEST_MAIN(StationAppTest)
+#include "gui_station_app.moc"

@@ -1,0 +1,593 @@
+// The main window: load and unload steps against a station database in a
+// temporary program folder, the menus' own handlers, the hex view, the curve
+// chooser, the test controls and the senders' reports into panel 5 and the pop-up.
+#include "platform/db/station_database.h"
+#include "platform/runtime/errors.h"
+#include "platform/serial/fake_transport.h"
+#include "platform/ui/scripted_dialog_service.h"
+#include "station/main/frm_main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace station;
+using platform::MsgAnswer;
+using testing_support::FakeTransport;
+
+namespace {
+
+// A program folder with a fresh database and, when asked, the shipped books.
+struct Folder {
+    QTemporaryDir dir;
+    explicit Folder(bool books = true, bool database = true) {
+        if (database) platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+        if (!books) return;
+        for (const char* name : {"JT.VTS", "JT1.VTS", "curve.vts", "print.vts", "store.vts"}) {
+            const QString from = QStringLiteral(STATION_STAGE_DIR "/") + QString::fromLatin1(name);
+            if (QFile::exists(from)) QFile::copy(from, dir.filePath(QString::fromLatin1(name)));
+        }
+    }
+    QString path() const { return dir.path(); }
+    void exec(const QString& sql, const QVariantList& params = {}) {
+        platform::Database db = platform::openStationDatabase(path());
+        db.execute(sql, params);
+        db.close();
+    }
+    QVariantList sysRow() {
+        platform::Database db = platform::openStationDatabase(path());
+        platform::Recordset rs =
+            db.openRecordset(QStringLiteral("select title, a3, dw, taiwei, io, band, b1 from sys"));
+        QVariantList row;
+        for (int i = 0; i < 7; ++i)
+            row << rs.value(i);
+        return row;
+    }
+};
+
+struct Window {
+    StationState state;
+    FakeTransport* fake = new FakeTransport;
+    std::unique_ptr<frm_main> frm;
+    explicit Window(const QString& folder) {
+        state.program_dir = folder;
+        frm =
+            std::make_unique<frm_main>(state, FrmMainHooks{}, std::unique_ptr<platform::ByteTransport>(fake));
+    }
+    ~Window() {
+        if (state.main_db.isOpen()) state.main_db.close();
+    }
+};
+
+} // namespace
+
+class FrmMainTest : public QObject {
+    Q_OBJECT
+    platform::ScriptedDialogService dialogs;
+
+  private slots:
+    void init() { dialogs.clear(); }
+
+    void loadReadsTheSettingsRow_data();
+    void loadReadsTheSettingsRow();
+    void loadStopsAtTheFailingStep_data();
+    void loadStopsAtTheFailingStep();
+    void loadWithoutShippedBooksBuildsThem();
+    void unloadWritesTheSettingsBack();
+    void unloadAfterTheDatabaseClosedStillCloses();
+    void customReportMenuFollowsTableMenu();
+    void chartInitLabelsTwelveRows();
+    void hexView_data();
+    void hexView();
+    void panelClickShowsTheLastReply();
+    void pageSizeShadeAndTitleHandlers();
+    void testControlsAndCurveChooser();
+    void senderReportsIntoPanelAndPopup();
+    void countdownEndGivesTheControlsBack();
+    void rightsMembersStartLocked();
+    void placeholdersForLaterWindows();
+    void screenshot();
+};
+
+void FrmMainTest::loadReadsTheSettingsRow_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("a3");
+    QTest::addColumn<int>("dw");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QVariant>("b1");
+    QTest::addColumn<int>("phaseIndex");
+    QTest::newRow("A4, shade, three phase") << "Works 1" << 0 << 1 << "1"
+                                            << "1"
+                                            << "9600" << QVariant(0) << 0;
+    QTest::newRow("A3, plain, one phase") << "Line B" << 1 << 0 << "3"
+                                          << "2"
+                                          << "38400" << QVariant(1) << 1;
+    QTest::newRow("typed texts kept") << "x" << 0 << 0 << "12"
+                                      << "7"
+                                      << "4800" << QVariant(0) << 0;
+    QTest::newRow("b1 Null is three phase") << "T" << 1 << 1 << "2"
+                                            << "4"
+                                            << "57600" << QVariant() << 0;
+}
+
+void FrmMainTest::loadReadsTheSettingsRow() {
+    QFETCH(QString, title);
+    QFETCH(int, a3);
+    QFETCH(int, dw);
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, baud);
+    QFETCH(QVariant, b1);
+    QFETCH(int, phaseIndex);
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    folder.exec(
+        QStringLiteral("update sys set title = ?, a3 = ?, dw = ?, taiwei = ?, io = ?, band = ?, b1 = ?"),
+        {title, a3, dw, address, port, baud, b1});
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+
+    QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().join('|')));
+    QVERIFY(f.loadCompleted());
+    QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[") + title + "]");
+    QCOMPARE(f.panelText(1), title);
+    QCOMPARE(f.panelText(2), QStringLiteral("ADDR"));
+    QCOMPARE(f.panelText(4), QStringLiteral("indication"));
+    for (int s = 1; s <= 8; ++s)
+        QCOMPARE(f.book(1).textSRC(s, 1, 5), title);
+    QCOMPARE(f.a3->isChecked(), a3 == 1);
+    QCOMPARE(f.a4->isChecked(), a3 != 1);
+    QCOMPARE(f.iqxdw->isChecked(), dw == 1);
+    QCOMPARE(f.Combo1->currentText(), address);
+    QCOMPARE(f.Combo2->currentText(), port);
+    QCOMPARE(f.Combo3->currentText(), baud);
+    QCOMPARE(f.Combo6->currentIndex(), phaseIndex);
+    QCOMPARE(w.state.phase3, qint16(phaseIndex == 0 ? -1 : 0));
+    // The phase handler loaded the matching table.
+    QCOMPARE(f.book(3).textSRC(1, 1, 1),
+             phaseIndex == 0 ? QStringLiteral("Ua(V):") : QStringLiteral("U(V):"));
+    QCOMPARE(f.book(3).sheetCount(), 9);
+    QCOMPARE(f.book(3).sheet(), 1);
+    QCOMPARE(f.book(3).setting(22), 0);
+    QCOMPARE(f.Combo5->currentIndex(), 7);
+    QCOMPARE(f.book(0).sheet(), 1);
+    QCOMPARE(w.state.rated_u, 380.0f);
+    QCOMPARE(w.state.curve_coef, 1.0f);
+    QCOMPARE(w.state.pic_rect, (CellRect{1.0, 0.0, 8.0, 12.0}));
+    QCOMPARE(w.state.pic_map, 8);
+    QVERIFY(!w.state.has_logo);
+    QCOMPARE(w.state.harmonics.fft_cos[0], 1.0f);
+    QCOMPARE(f.Pego1->get(13).toInt(), 9);
+    QCOMPARE(f.Pego1->get(11).toString(), QStringLiteral("Real time curve"));
+    QCOMPARE(f.Pego1->get(139, 8).toString(), QStringLiteral("F(Hz)"));
+    QCOMPARE(f.Pego1->get(19).toBool(), false);
+    QCOMPARE(f.Pego1->get(16).toBool(), false);
+    QCOMPARE(f.VtChart1[0]->value(205, 4), 0.0);
+    QVERIFY(w.state.main_db.isOpen());
+    QCOMPARE(f.helpFile(), folder.path() + "/hv.chm");
+}
+
+void FrmMainTest::loadStopsAtTheFailingStep_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("phaseSet");
+    QTest::newRow("empty sys") << "delete from sys"
+                               << "No current record." << false;
+    QTest::newRow("title Null") << "update sys set title = NULL"
+                                << "Invalid use of Null" << false;
+    QTest::newRow("band Null") << "update sys set band = NULL"
+                               << "Invalid use of Null" << false;
+    QTest::newRow("b1 outside the list") << "update sys set b1 = 2"
+                                         << "Invalid property value" << false;
+    QTest::newRow("no database") << ""
+                                 << "fdj97.mdb" << false;
+}
+
+void FrmMainTest::loadStopsAtTheFailingStep() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder(true, !sql.isEmpty());
+    if (!sql.isEmpty()) folder.exec(sql);
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages().first().contains(message), qPrintable(dialogs.messages().first()));
+    QVERIFY(!f.loadCompleted());
+    // The steps after the failure are not done: caption, panel 1 and the graph stay as designed.
+    QCOMPARE(f.windowTitle(), QStringLiteral("parameter"));
+    QCOMPARE(f.panelText(1), QString());
+    QVERIFY(f.Pego1->get(11).toString() != QStringLiteral("Real time curve"));
+    QCOMPARE(w.state.main_db.isOpen(), !sql.isEmpty());
+}
+
+void FrmMainTest::loadWithoutShippedBooksBuildsThem() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder(false);
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    QVERIFY(f.loadCompleted());
+    QCOMPARE(f.book(0).sheetCount(), 8);
+    QCOMPARE(f.book(1).sheetCount(), 18);
+    QCOMPARE(f.book(3).sheetCount(), 9);
+    QCOMPARE(f.book(3).sheetName(5), QStringLiteral("100%"));
+    QCOMPARE(f.book(3).textSRC(9, 3, 3), QString::fromUtf8("COSφ:"));
+    for (int s = 1; s <= 8; ++s)
+        QCOMPARE(f.book(1).textSRC(s, 1, 5), QStringLiteral("5172F1"));
+}
+
+void FrmMainTest::unloadWritesTheSettingsBack() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    f.a3_Click();
+    dialogs.queueAnswer(MsgAnswer::OK);
+    f.iqxdw_Click(); // shade on -> off
+    dialogs.queueInput(QStringLiteral("Bay 4"));
+    f.bt_Click();
+    f.Combo1->setEditText(QStringLiteral("5"));
+    f.Combo2->setEditText(QStringLiteral("3"));
+    f.Combo3->setEditText(QStringLiteral("19200"));
+    f.Combo6->setCurrentIndex(1);
+    f.Combo6_Click();
+
+    int cancel = 1;
+    f.Form_QueryUnload(cancel, 0);
+    QCOMPARE(cancel, 0);
+    QVERIFY(!w.state.main_db.isOpen());
+    QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[Bay 4]"));
+    const QVariantList row = folder.sysRow();
+    QCOMPARE(row.at(0).toString(), QStringLiteral("Bay 4"));
+    QCOMPARE(row.at(1).toInt(), 1);
+    QCOMPARE(row.at(2).toInt(), 0);
+    QCOMPARE(row.at(3).toString(), QStringLiteral("5"));
+    QCOMPARE(row.at(4).toString(), QStringLiteral("3"));
+    QCOMPARE(row.at(5).toString(), QStringLiteral("19200"));
+    QCOMPARE(row.at(6).toInt(), 1);
+
+    // Loading again reads back what was written.
+    f.Form_Load();
+    QVERIFY(f.loadCompleted());
+    QCOMPARE(f.Combo1->currentText(), QStringLiteral("5"));
+    QCOMPARE(f.Combo6->currentIndex(), 1);
+    QVERIFY(f.a3->isChecked());
+}
+
+void FrmMainTest::unloadAfterTheDatabaseClosedStillCloses() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    int cancel = 1;
+    f.Form_QueryUnload(cancel, 0);
+    QVERIFY(dialogs.messages().isEmpty());
+    cancel = 1;
+    f.Form_QueryUnload(cancel, 0);
+    QCOMPARE(cancel, 0);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[5172F1]"));
+}
+
+void FrmMainTest::customReportMenuFollowsTableMenu() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    QCOMPARE(f.izdy.size(), 1);
+    QCOMPARE(f.izdy[0]->text(), QStringLiteral("define 1"));
+    QCOMPARE(f.izdy[0]->data().toString(), QString::fromUtf8("空模板"));
+
+    w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
+                            {2, QStringLiteral("second"), QStringLiteral("/m/b.vts")});
+    w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
+                            {1, QStringLiteral("first"), QStringLiteral("/m/a.vts")});
+    f.menu_zdy();
+    QCOMPARE(f.izdy.size(), 2);
+    QCOMPARE(f.izdy[0]->text(), QStringLiteral("first"));
+    QCOMPARE(f.izdy[1]->text(), QStringLiteral("second"));
+    QCOMPARE(f.izdy[1]->data().toString(), QStringLiteral("/m/b.vts"));
+    QCOMPARE(f.mnuzdy->actions().size(), 2);
+
+    dialogs.clear();
+    f.izdy[1]->trigger();
+    QCOMPARE(w.state.custom_report, 1);
+    f.xn90->trigger();
+    QCOMPARE(w.state.report_kind, 7);
+    f.ichu->trigger();
+    QCOMPARE(w.state.report_kind, 2);
+
+    w.state.main_db.execute(QStringLiteral("delete from menu"));
+    f.menu_zdy();
+    QCOMPARE(f.izdy.size(), 1);
+    QCOMPARE(f.mnuzdy->actions().size(), 1);
+    QCOMPARE(f.izdy[0]->text(), QStringLiteral("define 1"));
+}
+
+void FrmMainTest::chartInitLabelsTwelveRows() {
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.chart_init();
+    QCOMPARE(f.VtChart1[0]->rowLabelAt(18), QStringLiteral("1"));
+    QCOMPARE(f.VtChart1[0]->rowLabelAt(205), QStringLiteral("12"));
+    QCOMPARE(f.VtChart1[0]->rowLabelAt(19), QString());
+}
+
+void FrmMainTest::hexView_data() {
+    QTest::addColumn<std::optional<QByteArray>>("rx");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("acknowledgement") << std::optional<QByteArray>(QByteArray::fromHex("AA010AB5"))
+                                     << QStringLiteral("AA 1 A B5         4");
+    QTest::newRow("zero bytes") << std::optional<QByteArray>(QByteArray::fromHex("00FF10"))
+                                << QStringLiteral("0 FF 10         3");
+    QTest::newRow("nothing received") << std::optional<QByteArray>() << QStringLiteral("No accept data!");
+}
+
+void FrmMainTest::hexView() {
+    QFETCH(std::optional<QByteArray>, rx);
+    QFETCH(QString, text);
+    QCOMPARE(frm_main::hexViewText(rx), text);
+}
+
+void FrmMainTest::panelClickShowsTheLastReply() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    for (int panel : {1, 2, 3, 4, 6})
+        f.StatusBar2_PanelClick(panel);
+    QVERIFY(dialogs.log().isEmpty());
+    f.StatusBar2_PanelClick(5);
+    w.state.link.rx_buf = QByteArray::fromHex("AA010AB5");
+    // A real click on the panel goes the same way.
+    QTest::mouseClick(f.StatusPanels[4], Qt::LeftButton);
+    QCOMPARE(dialogs.log().size(), 2);
+    QCOMPARE(dialogs.log().at(0).text, QStringLiteral("No accept data!"));
+    QCOMPARE(dialogs.log().at(1).text, QStringLiteral("AA 1 A B5         4"));
+    QCOMPARE(dialogs.log().at(1).title, QStringLiteral("communication:receive data"));
+    QCOMPARE(dialogs.log().at(1).icon, platform::MsgIcon::Information);
+}
+
+void FrmMainTest::pageSizeShadeAndTitleHandlers() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    // Page size: the checked item stays checked when clicked again.
+    f.a3->trigger();
+    QVERIFY(f.a3->isChecked() && !f.a4->isChecked());
+    f.a3->trigger();
+    QVERIFY(f.a3->isChecked() && !f.a4->isChecked());
+    f.a4->trigger();
+    QVERIFY(!f.a3->isChecked() && f.a4->isChecked());
+
+    // Shade: Cancel keeps the mark, OK toggles it.
+    QVERIFY(f.iqxdw->isChecked());
+    dialogs.queueAnswer(MsgAnswer::Cancel);
+    f.iqxdw->trigger();
+    QVERIFY(f.iqxdw->isChecked());
+    dialogs.queueAnswer(MsgAnswer::OK);
+    f.iqxdw->trigger();
+    QVERIFY(!f.iqxdw->isChecked());
+    const auto& shade = dialogs.log().last();
+    QCOMPARE(shade.text, QStringLiteral("Remark:After rebuilding record,change curves to print!"));
+    QCOMPARE(shade.title, QStringLiteral("Prompt"));
+    QCOMPARE(shade.buttons, platform::MsgButtons::OKCancel);
+
+    // Title: empty and cancelled answers change nothing.
+    dialogs.queueInput(QString());
+    f.bt->trigger();
+    dialogs.queueInput(std::nullopt);
+    f.bt->trigger();
+    QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[5172F1]"));
+    QCOMPARE(dialogs.log().last().text, QStringLiteral("Please input printed subject:"));
+    QCOMPARE(dialogs.log().last().defaultText, QStringLiteral("5172F1"));
+    dialogs.queueInput(QStringLiteral("Hall 2"));
+    f.bt->trigger();
+    QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[Hall 2]"));
+    QCOMPARE(f.panelText(1), QStringLiteral("Hall 2"));
+    QCOMPARE(w.state.report_title, QStringLiteral("Hall 2"));
+    QCOMPARE(f.book(1).textSRC(1, 1, 5), QStringLiteral("5172F1")); // until the next load step
+
+    const QString help =
+        QStringLiteral("Test system 2.01E of generator,please refer to 'instruction' if you need help!");
+    f.mnuhelp->trigger();
+    QCOMPARE(dialogs.messages().last(), help);
+    const qsizetype shown = dialogs.messages().size();
+    f.CurtButton2[7]->click();
+    QCOMPARE(dialogs.messages().size(), shown + 1);
+    QCOMPARE(dialogs.messages().last(), help);
+}
+
+void FrmMainTest::testControlsAndCurveChooser() {
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    for (QPushButton* b : f.xpcmdbutton1)
+        QVERIFY(!b->isEnabled());
+    QVERIFY(f.xpcmdbutton1[12]->isHidden());
+    f.en_btn();
+    for (QPushButton* b : f.xpcmdbutton1)
+        QVERIFY(b->isEnabled());
+    QVERIFY(f.F1Book1[0]->isEnabled() && f.CurtButton2[8]->isEnabled() && f.Combo5->isEnabled());
+    QVERIFY(f.xpcmdbutton1[12]->isHidden());
+    f.dis_btn();
+    for (QPushButton* b : f.xpcmdbutton1)
+        QVERIFY(!b->isEnabled());
+    QVERIFY(!f.F1Book1[0]->isEnabled() && !f.CurtButton2[8]->isEnabled() && !f.Combo5->isEnabled());
+
+    f.Combo5->setCurrentIndex(6);
+    f.Combo5_Click();
+    QCOMPARE(f.book(0).sheet(), 7);
+    QCOMPARE(f.book(1).sheet(), 7);
+    f.Combo5->setCurrentIndex(7);
+    f.Combo5_Click();
+    QCOMPARE(f.book(0).sheet(), 7);
+}
+
+void FrmMainTest::senderReportsIntoPanelAndPopup() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    f.show();
+    w.fake->peer = [](FakeTransport& t, const QByteArray& frame) {
+        QByteArray reply = QByteArray::fromHex("AA01");
+        reply.append(frame.at(2));
+        reply.append(char(quint8(0xAA + 0x01 + quint8(frame.at(2)))));
+        t.deliverAfter(2, reply);
+    };
+    f.dis_btn();
+    f.popup().showPopup();
+    f.test(QStringLiteral("return static"), 0x72, 0);
+    QCOMPARE(f.panelText(5), QStringLiteral("return static:,Success!"));
+    QCOMPARE(f.popup().message(), QStringLiteral("return static:,Success!"));
+    QVERIFY(f.popup().okEnabled());
+    QVERIFY(f.popup().autoCloseActive());
+    QCOMPARE(w.state.link.rx_buf, std::optional<QByteArray>(QByteArray::fromHex("AA01721D")));
+
+    f.popup().unload();
+    f.popup().showPopup();
+    f.test(QStringLiteral("sudden increase experiment"), 0x62, 15);
+    QVERIFY(f.popup().countdownPanelVisible());
+    QCOMPARE(f.popup().countdownInterval(), 100);
+    QVERIFY(f.popup().countdownActive());
+    QCOMPARE(f.popup().countdownText(), QStringLiteral("Testing,please wait15s!"));
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(f.xpcmdbutton1[i]->isEnabled(), i == 8);
+    f.popup().unload();
+
+    // No reply: the outcome comes back with the buttons.
+    w.fake->peer = nullptr;
+    w.state.link.rx_buf.reset();
+    f.dis_btn();
+    f.popup().showPopup();
+    f.exchange().Timer1().setInterval(50);
+    f.test(QStringLiteral("harmonic test"), 0x70, 0);
+    QCOMPARE(f.panelText(5), QStringLiteral("harmonic test:,Timeout!"));
+    QVERIFY(f.xpcmdbutton1[0]->isEnabled());
+    f.popup().unload();
+}
+
+void FrmMainTest::countdownEndGivesTheControlsBack() {
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.dis_btn();
+    f.showCountdown(400, QStringLiteral("Testing,please wait 60s!"));
+    f.startCountdown();
+    QCOMPARE(f.popup().countdownInterval(), 400);
+    QCOMPARE(w.state.popup.gauge_ticks, qint16(0));
+    for (int i = 0; i < 150; ++i)
+        f.popup().countdownTick();
+    QVERIFY(f.popup().isLoaded());
+    QVERIFY(!f.xpcmdbutton1[0]->isEnabled());
+    f.popup().countdownTick();
+    QVERIFY(!f.popup().isLoaded());
+    for (QPushButton* b : f.xpcmdbutton1)
+        QVERIFY(b->isEnabled());
+    QVERIFY(f.Combo5->isEnabled());
+}
+
+void FrmMainTest::rightsMembersStartLocked() {
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    for (const char* m :
+         {"mnumdb", "mnuzl", "mnuprn", "mnudata", "mnubg", "mnubb", "CurtButton2[0]", "CurtButton2[3]"})
+        QVERIFY2(!f.memberState(QString::fromLatin1(m), false), m);
+    QVERIFY(!f.memberState(QStringLiteral("mnubb"), true));
+    QVERIFY(!f.memberState(QStringLiteral("mnuzdy"), true));
+    QVERIFY(f.mnulogin->isEnabled() && f.mnukz->isEnabled() && f.mnuexit->isEnabled());
+    QVERIFY(f.CurtButton2[7]->isEnabled());
+    QVERIFY(f.setMemberState(QStringLiteral("mnuzdy"), true, true));
+    QVERIFY(f.mnuzdy->menuAction()->isVisible());
+    QVERIFY(f.setMemberState(QStringLiteral("CurtButton2[3]"), false, true));
+    QVERIFY(f.CurtButton2[3]->isEnabled());
+    QVERIFY(!f.setMemberState(QStringLiteral("CurtButton2[9]"), false, true));
+    QVERIFY(!f.setMemberState(QStringLiteral("mnunothing"), false, true));
+}
+
+void FrmMainTest::placeholdersForLaterWindows() {
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.ixjbg->trigger();
+    QCOMPARE(w.state.report_kind, 0);
+    QCOMPARE(dialogs.messages().last(), QStringLiteral("frm_bg is not built yet."));
+    f.mnulb->trigger();
+    QCOMPARE(dialogs.messages().last(), QStringLiteral("frm_chart1 is not built yet."));
+    bool opened = false;
+    f.hooks().windows[QStringLiteral("frm_5172a")] = [&](frm_main&, bool modal) { opened = modal; };
+    f.mnukz->trigger();
+    QVERIFY(opened);
+    QCOMPARE(dialogs.messages().size(), 2);
+    // Search on the tool bar hides the strip chart before the record search.
+    f.Check2[9]->setChecked(true);
+    f.VirtualForm[0]->show();
+    int searches = 0;
+    f.hooks().recordSearch = [&](frm_main&) { ++searches; };
+    f.CurtButton2_Click(3);
+    QCOMPARE(searches, 1);
+    QVERIFY(f.VirtualForm[0]->isHidden());
+    QVERIFY(!f.Check2[9]->isChecked());
+}
+
+// Pictures of the main window and the wait pop-up, written when STATION_SCREENSHOTS names a folder.
+void FrmMainTest::screenshot() {
+    const QString out = qEnvironmentVariable("STATION_SCREENSHOTS");
+    if (out.isEmpty()) QSKIP("STATION_SCREENSHOTS not set");
+    platform::ScopedDialogs scoped(dialogs);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    f.resize(1280, 760);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTest::qWait(50);
+    f.grab().save(out + "/main_start.png");
+    f.Picture1[1]->hide();
+    f.en_btn();
+    f.book(3).setTextSRC(1, 1, 2, QStringLiteral("400.1"));
+    QTest::qWait(50);
+    f.grab().save(out + "/main.png");
+    f.Check2[9]->click();
+    QTest::qWait(50);
+    f.grab().save(out + "/main_curve.png");
+    f.popup().showPopup();
+    f.popup().setMessage(QStringLiteral("return static:,please wait!"));
+    QTest::qWait(300);
+    f.popup().grab().save(out + "/popup_message.png");
+    f.showCountdown(400, QStringLiteral("Testing,please wait 60s!"));
+    f.startCountdown();
+    for (int i = 0; i < 60; ++i)
+        f.popup().countdownTick();
+    QTest::qWait(50);
+    f.popup().grab().save(out + "/popup.png");
+    f.popup().unload();
+}
+
+QTEST_MAIN(FrmMainTest)
+#include "gui_frm_main.moc"

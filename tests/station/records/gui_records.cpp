@@ -1,0 +1,617 @@
+// Generator records through the main window: New, Save, Search, Choose, the record
+// view, Edit, Cancel and DEL against a temporary program folder.
+#include "record_fixture.h"
+
+#include "station/records/record_files.h"
+
+#include "platform/db/database.h"
+
+#include "platform/runtime/number_format.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace station;
+using namespace station::test;
+
+namespace {
+
+int rowCount(RecordWindow& w) {
+    platform::Recordset rs = w.state.main_db.openRecordset(QStringLiteral("select count(*) from fdj"));
+    return rs.value(0).toInt();
+}
+
+QStringList chooser(RecordWindow& w) {
+    QStringList items;
+    for (int i = 0; i < w.frm->Combo4->count(); ++i) items << w.frm->Combo4->itemText(i);
+    return items;
+}
+
+QString staticFile(RecordWindow& w, const QString& n) {
+    return recordFilePath(w.state.program_dir, RecordFile::Static, n);
+}
+QString dataFile(RecordWindow& w, const QString& n) { return recordFilePath(w.state.program_dir, RecordFile::Data, n); }
+
+int pictureCount(platform::Workbook& b, int sheet) { return int(b.pictures(sheet).size()); }
+
+// Enabled by itself, whatever its frame is.
+bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+QStringList filesOutsideQx97(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = QDir(root).relativeFilePath(it.next());
+        if (!f.startsWith(QStringLiteral("qx97/")) && !f.contains(QStringLiteral(".mdb"))) files << f;
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestRecords : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void newFillSave() {
+        RecordWindow w;
+        w.frm->Text2[16]->setText(QStringLiteral("checker"));
+        w.rc->data_new();
+        QCOMPARE(w.rc->new_mode, -1);
+        const QStringList defaults{"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50"};
+        for (int i = 0; i < 12; ++i) QCOMPARE(w.frm->Text2[i]->text(), defaults[i]);
+        QCOMPARE(w.frm->Text2[16]->text(), QStringLiteral("checker"));
+        QVERIFY(w.frm->xpcmdbutton1[0]->isEnabled()); // New ends with the OK of the panel
+        QVERIFY(w.frm->isave->isEnabled() && !w.frm->inew->isEnabled() && !w.frm->iserch->isEnabled());
+        QCOMPARE(w.state.rated_u, 380.0f);
+        QCOMPARE(w.state.rated_f, 50.0f);
+        QCOMPARE(w.frm->Text1->text(), QStringLiteral("Running:00h00m00s"));
+        for (int s = 1; s <= 8; ++s) {
+            QCOMPARE(pictureCount(w.book(0), s), s >= 7 ? 2 : 1);
+            QCOMPARE(pictureCount(w.book(1), s), s >= 7 ? 2 : 1);
+        }
+        QVERIFY(w.book(0).textSRC(7, 14, 1).startsWith(QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:%")));
+        w.rc->data_new(); // pictures replaced, not piled up
+        QCOMPARE(pictureCount(w.book(0), 7), 2);
+        QCOMPARE(pictureCount(w.book(1), 3), 1);
+
+        w.frm->Text2[0]->setText(QStringLiteral("GF-30"));
+        w.frm->Text2[1]->setText(QStringLiteral("200201"));
+        w.frm->Text2[2]->setText(QStringLiteral("400"));
+        w.frm->Text2[15]->setText(QStringLiteral("O'Brien")); // a quote is only a character
+        fillDataStore(w.book(2));
+        w.book(3).setTextSRC(2, 3, 3, QStringLiteral("401.5"));
+        w.rc->isave_Click();
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QCOMPARE(w.rc->new_mode, 0);
+        QVERIFY(!w.frm->isave->isEnabled() && w.frm->inew->isEnabled() && w.frm->iedit->isEnabled());
+        QVERIFY(!w.frm->xpcmdbutton1[3]->isEnabled() && !w.frm->Frame3[0]->isEnabled());
+
+        platform::Recordset rs = w.state.main_db.openRecordset(QStringLiteral("select * from fdj"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(QStringLiteral("xinghao")).toString(), QStringLiteral("GF-30"));
+        QCOMPARE(rs.value(QStringLiteral("bianhao")).toString(), QStringLiteral("200201"));
+        QCOMPARE(rs.value(QStringLiteral("ed_v")).toDouble(), 400.0);
+        QCOMPARE(rs.value(QStringLiteral("celiangrenyuan")).toString(), QStringLiteral("O'Brien"));
+        QCOMPARE(rs.value(QStringLiteral("jiandingrenyuan")).toString(), QStringLiteral("checker"));
+        QCOMPARE(rs.value(QStringLiteral("riqi")).toString(), QStringLiteral("True"));
+        QCOMPARE(staticFile(w, QStringLiteral("200201")), w.path(QStringLiteral("qx97/d200201.vts")));
+        platform::Workbook st, ds;
+        st.readFile(w.path(QStringLiteral("qx97/d200201.vts")));
+        ds.readFile(w.path(QStringLiteral("qx97/hv200201.vts")));
+        QCOMPARE(st.textSRC(2, 3, 3), QStringLiteral("401.5"));
+        QCOMPARE(ds.textSRC(1, 207, 1), QStringLiteral("412.3V"));
+        QCOMPARE(QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files).size(), 2); // no leftovers
+    }
+
+    void saveRepeatedNumber() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("G1"), 1);
+        const QByteArray before = [&] {
+            QFile f(dataFile(w, QStringLiteral("G1")));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        w.rc->data_new();
+        w.frm->Text2[1]->setText(QStringLiteral("G1"));
+        fillDataStore(w.book(2), 9);
+        w.rc->isave_Click();
+        QCOMPARE(w.dialogs.messages(),
+                 QStringList{QStringLiteral("The generator number is repeated,please try again after modified! ")});
+        QCOMPARE(w.rc->new_mode, -1);
+        QVERIFY(w.frm->isave->isEnabled());
+        QCOMPARE(rowCount(w), 1);
+        QFile f(dataFile(w, QStringLiteral("G1")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void saveRefusesBadBoxes_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter O in PT") << 4 << QStringLiteral("38O");
+        QTest::newRow("empty rated voltage") << 2 << QString();
+        QTest::newRow("blank F2") << 11 << QStringLiteral(" ");
+        QTest::newRow("unit after number") << 3 << QStringLiteral("50Hz");
+        QTest::newRow("comma decimal") << 10 << QStringLiteral("0,8");
+    }
+    void saveRefusesBadBoxes() {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        RecordWindow w;
+        w.rc->data_new();
+        w.frm->Text2[1]->setText(QStringLiteral("B1"));
+        w.frm->Text2[box]->setText(text);
+        w.rc->isave_Click();
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        QVERIFY(w.dialogs.messages().first().startsWith(QStringLiteral("Type mismatch")));
+        QCOMPARE(rowCount(w), 0);
+        QVERIFY(QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files).isEmpty());
+        QCOMPARE(w.rc->new_mode, -1);
+        QVERIFY(w.frm->isave->isEnabled());
+    }
+
+    void saveWithoutFolderKeepsNothing() {
+        RecordWindow w;
+        QDir(w.path(QStringLiteral("qx97"))).removeRecursively();
+        w.saveNew(QStringLiteral("N1"));
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        QCOMPARE(rowCount(w), 0); // no row without its files
+        QCOMPARE(w.rc->new_mode, -1);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("found");
+        const QStringList all{"200201", "200202", "1999", "A%1", "A_1", "AB1", "O'Brien"};
+        QTest::newRow("star") << "*" << all;
+        QTest::newRow("part of a number") << "2002" << QStringList{"200201", "200202"};
+        QTest::newRow("question mark") << "20020?" << QStringList{"200201", "200202"};
+        QTest::newRow("percent is literal") << "%" << QStringList{"A%1"};
+        QTest::newRow("underscore is literal") << "A_" << QStringList{"A_1"};
+        QTest::newRow("quote") << "'b" << QStringList{"O'Brien"};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+    }
+    void search() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, found);
+        RecordWindow w;
+        for (const char* n : {"200201", "200202", "1999", "A%1", "A_1", "AB1", "O'Brien"})
+            w.saveNew(QString::fromLatin1(n));
+        // An earlier search's chooser stays when nothing is found.
+        w.search(QStringLiteral("1999"));
+        w.dialogs.clear();
+        w.search(answer);
+        const auto& input = w.dialogs.log().first();
+        QCOMPARE(input.title, QStringLiteral("Search"));
+        QCOMPARE(input.defaultText, QStringLiteral("*"));
+        QVERIFY(input.text.startsWith(QStringLiteral("Please input generator number:\n\r(Intellectual trace")));
+        if (found.isEmpty()) {
+            QCOMPARE(w.dialogs.messages(),
+                     QStringList{QStringLiteral("Not find the recorder,Pleast input the trace condition again!")});
+            QCOMPARE(chooser(w), QStringList{QStringLiteral("1999")});
+            QCOMPARE(w.state.search_rs.recordCount(), 0);
+            w.frm->Combo4->activated(0); // picking does nothing
+            QCOMPARE(w.dialogs.messages().size(), 1);
+            return;
+        }
+        QCOMPARE(chooser(w), found);
+        QVERIFY(!w.frm->Combo4->isHidden());
+        QCOMPARE(w.frm->Text2[1]->text(), found.first());
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->idel->isEnabled());
+    }
+
+    void searchCancelledOrRefused() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("S1"));
+        w.search(QStringLiteral("*"));
+        w.dialogs.queueInput(std::nullopt);
+        w.rc->iserch_Click();
+        QCOMPARE(chooser(w), QStringList{QStringLiteral("S1")});
+        // With the tests open, Search asks first; Cancel leaves everything.
+        w.rc->iedit_Click();
+        w.dialogs.clear();
+        w.dialogs.queueAnswer(platform::MsgAnswer::Cancel);
+        w.rc->iserch_Click();
+        QCOMPARE(w.dialogs.log().size(), 1);
+        QCOMPARE(w.dialogs.log().first().text, QStringLiteral("The data is not stored,continue?"));
+        QCOMPARE(w.dialogs.log().first().title, QStringLiteral("Prompt"));
+    }
+
+    void chooseAndView() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("V1"), 1);
+        w.saveNew(QStringLiteral("V2"), 2, false);
+        // Something else on screen first.
+        w.rc->data_new();
+        w.rc->icancel_Click();
+        w.search(QStringLiteral("V"));
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("V1"));
+        w.frm->Combo4->setCurrentIndex(1);
+        w.frm->Combo4->activated(1);
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        // Boxes, phase and rated values.
+        QCOMPARE(w.frm->Text2[0]->text(), QStringLiteral("T2"));
+        QCOMPARE(w.frm->Text2[2]->text(), QStringLiteral("380"));
+        QCOMPARE(w.frm->Text2[10]->text(), QStringLiteral("1"));
+        QCOMPARE(w.frm->Text2[15]->text(), QStringLiteral("tester2"));
+        QCOMPARE(w.frm->Text2[6]->text(), QString());
+        QCOMPARE(w.state.phase3, qint16(0));
+        QCOMPARE(w.frm->Combo6->currentIndex(), 1);
+        QCOMPARE(w.state.rated_u, 380.0f);
+        QCOMPARE(w.state.rated_f, 50.0f);
+        // Static book and data store reloaded.
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 2"));
+        QCOMPARE(w.book(2).textSRC(1, 207, 3), QStringLiteral("12.7A"));
+        // Transient sheets: one picture on each, result cells, deviation texts.
+        for (int s = 1; s <= 6; ++s) {
+            QCOMPARE(pictureCount(w.book(0), s), 1);
+            QCOMPARE(pictureCount(w.book(1), s), 1);
+            QCOMPARE(w.book(0).textSRC(s, 13, 4), QStringLiteral("A phase"));
+            QCOMPARE(w.book(1).textSRC(s, 13, 8), QStringLiteral("1.25s"));
+        }
+        QCOMPARE(w.book(0).textSRC(1, 13, 2), QStringLiteral("δu%: 8.5  "));
+        QCOMPARE(w.book(1).textSRC(4, 13, 2), QStringLiteral("δu%: -7.89  "));
+        QCOMPARE(w.book(0).textSRC(2, 13, 2), QStringLiteral("δf%: 4.2  "));
+        QCOMPARE(w.book(0).textSRC(3, 13, 2), QString());
+        // Harmonic sheets: two pictures, table, phase text and distortion line.
+        for (int s : {7, 8}) {
+            QCOMPARE(pictureCount(w.book(0), s), 2);
+            QCOMPARE(pictureCount(w.book(1), s), 2);
+            QCOMPARE(w.book(0).textSRC(s, 15, 5), QStringLiteral("01:   100.0"));
+            QCOMPARE(w.book(1).textSRC(s, 15, 5), QStringLiteral("01:   100.0"));
+        }
+        QCOMPARE(w.book(0).textSRC(7, 13, 4), QStringLiteral("B phase"));
+        QCOMPARE(w.book(1).textSRC(8, 13, 4), QStringLiteral("C phase"));
+        QCOMPARE(w.book(0).textSRC(7, 15, 7), QStringLiteral("03:   5.2")); // 52 of 1000
+        QCOMPARE(w.book(0).textSRC(8, 16, 5),
+                 QStringLiteral("05:   ") + platform::formatNumber(w.state.harmonics.harm_i[4], QStringLiteral("######0.0#")));
+        QVERIFY(qAbs(w.state.harmonics.harm_i[4] - 5.0f) < 0.05f);
+        QCOMPARE(w.book(0).textSRC(8, 24, 8), QStringLiteral("40:   0.0"));
+        QCOMPARE(w.book(0).textSRC(7, 14, 1),
+                 QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:5.2%") + QString(44, u' ') +
+                     QStringLiteral("Unit:%"));
+        // Ending: 205 rows again, sheet 1, Edit and Print curve on, chooser beside Search.
+        QCOMPARE(w.frm->VtChart1[0]->rowCount(), 205);
+        QCOMPARE(w.book(0).sheet(), 1);
+        QCOMPARE(w.book(1).sheet(), 1);
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->CurtButton2[2]->isEnabled());
+        QVERIFY(w.frm->mnuprn->menuAction()->isEnabled() && w.frm->xpcmdbutton1[7]->isEnabled());
+        QVERIFY(w.frm->Combo4->x() > w.frm->CurtButton2[3]->x() + w.frm->CurtButton2[3]->width());
+        // The last curve drawn is the current curve of sheet 6 (largest value 4.2).
+        QCOMPARE(w.frm->VtChart1[0]->valueAxisMaximum(), 5.0);
+        QCOMPARE(w.frm->VtChart1[0]->valueAxisMinimum(), 0.0);
+        QCOMPARE(w.frm->VtChart1[1]->rowCount(), 40);
+    }
+
+    // The axis range of one curve, drawn as sheet 6 so the chart keeps it.
+    void axisLimits_data() {
+        QTest::addColumn<double>("rated");
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("labels");
+        QTest::newRow("380") << 380.0 << 0.0 << 240.0 << 520.0 << "-10%|+10%|380";
+        QTest::newRow("50") << 50.0 << 0.0 << 30.0 << 70.0 << "-10%|+10%|50";
+        QTest::newRow("220") << 220.0 << 0.0 << 140.0 << 300.0 << "-10%|+10%|220";
+        QTest::newRow("400") << 400.0 << 0.0 << 260.0 << 550.0 << "-10%|+10%|400";
+        QTest::newRow("current 4.2") << 0.0 << 4.2 << 0.0 << 5.0 << "||";
+        QTest::newRow("current 5") << 0.0 << 5.0 << 0.0 << 7.5 << "||";
+        QTest::newRow("current 12.7") << 0.0 << 12.7 << 0.0 << 18.0 << "||";
+        QTest::newRow("current none") << 0.0 << -1.0 << 0.0 << 5.0 << "||";
+    }
+    void axisLimits() {
+        QFETCH(double, rated);
+        QFETCH(double, peak);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QString, labels);
+        RecordWindow w;
+        w.rc->data_new();
+        w.frm->Text2[1]->setText(QStringLiteral("AX"));
+        fillDataStore(w.book(2));
+        platform::Workbook& ds = w.book(2);
+        for (int r = 1; r <= 205; ++r)
+            ds.setText(r, 6, QString::number(rated > 0 ? rated : (r == 100 ? peak : std::min(peak, 0.5))));
+        ds.setText(210, 6, rated > 0 ? QString::number(rated) : QString());
+        ds.setText(211, 6, QStringLiteral("0.1"));
+        w.rc->isave_Click();
+        w.search(QStringLiteral("AX"));
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        platform::Chart& c = *w.frm->VtChart1[0];
+        QCOMPARE(c.valueAxisMinimum(), minimum);
+        QCOMPARE(c.valueAxisMaximum(), maximum);
+        // The series labels of the curve are in its picture (the waveform stage relabels the chart later).
+        const QByteArray svg = w.book(1).pictures(6).front().data;
+        for (const QString& label : labels.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(svg.contains(label.toUtf8()), qPrintable(label));
+        if (labels == QStringLiteral("||")) QVERIFY(!svg.contains("%"));
+        QCOMPARE(c.valueAxisLabelFormat(), QStringLiteral("0"));
+        QCOMPARE(c.rowLabelAt(18), QStringLiteral("1"));
+        // The sample cells of the waveforms are whole-number texts after a view.
+        QCOMPARE(ds.textSRC(1, 2, 7), QString::number(qRound(1000 * std::sin(2 * M_PI / 128) + 50 * std::sin(6 * M_PI / 128))));
+    }
+
+    void editAndSaveUpdatesTheRow() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("E1"), 1);
+        w.saveNew(QStringLiteral("E2"), 2);
+        w.search(QStringLiteral("*"));
+        w.rc->iedit_Click();
+        QVERIFY(!ownEnabled(w.frm->Text2[1]));
+        QVERIFY(w.frm->xpcmdbutton1[0]->isEnabled() && w.frm->isave->isEnabled() && !w.frm->iedit->isEnabled());
+        w.frm->Text2[0]->setText(QStringLiteral("edited"));
+        w.book(2).setTextSRC(1, 207, 1, QStringLiteral("399V"));
+        w.rc->isave_Click();
+        QVERIFY(w.dialogs.messages().isEmpty());
+        QVERIFY(ownEnabled(w.frm->Text2[1]));
+        QCOMPARE(rowCount(w), 2);
+        platform::Recordset rs = w.state.main_db.openRecordset(
+            QStringLiteral("select xinghao from fdj where bianhao = ?"), {QStringLiteral("E1")});
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("edited"));
+        platform::Workbook ds;
+        ds.readFile(dataFile(w, QStringLiteral("E1")));
+        QCOMPARE(ds.textSRC(1, 207, 1), QStringLiteral("399V"));
+    }
+
+    void updateOfAVanishedRowWritesNothing() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("U1"));
+        w.search(QStringLiteral("U1"));
+        w.rc->iedit_Click();
+        w.state.main_db.execute(QStringLiteral("delete from fdj"));
+        QFile::remove(staticFile(w, QStringLiteral("U1")));
+        QFile::remove(dataFile(w, QStringLiteral("U1")));
+        w.rc->isave_Click();
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("The record no longer exists!")});
+        QVERIFY(QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files).isEmpty());
+        QCOMPARE(rowCount(w), 0);
+    }
+
+    void cancelNewRecord() {
+        RecordWindow w;
+        w.frm->Text2[16]->setText(QStringLiteral("checker"));
+        w.rc->data_new();
+        w.frm->Text2[1]->setText(QStringLiteral("X"));
+        w.frm->Text2[7]->setText(QStringLiteral("gov"));
+        w.book(2).setTextSRC(1, 1, 1, QStringLiteral("kept"));
+        w.rc->icancel_Click();
+        const QStringList expected{"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50", "", "", "", "", ""};
+        for (int i = 0; i < 17; ++i) QCOMPARE(w.frm->Text2[i]->text(), expected[i]);
+        QCOMPARE(w.rc->new_mode, 0);
+        QCOMPARE(w.book(2).textSRC(1, 1, 1), QStringLiteral("kept"));
+        QVERIFY(w.frm->inew->isEnabled() && !w.frm->isave->isEnabled() && !w.frm->xpcmdbutton1[0]->isEnabled());
+        QVERIFY(!w.frm->mnubg->menuAction()->isEnabled());
+        QCOMPARE(rowCount(w), 0);
+    }
+
+    void cancelEditRestoresTheRecord() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("C1"), 1);
+        w.search(QStringLiteral("C1"));
+        w.rc->iedit_Click();
+        w.frm->Text2[0]->setText(QStringLiteral("changed"));
+        w.book(2).setTextSRC(1, 207, 1, QStringLiteral("1V"));
+        w.rc->icancel_Click();
+        QCOMPARE(w.frm->Text2[0]->text(), QStringLiteral("T1"));
+        QCOMPARE(w.book(2).textSRC(1, 207, 1), QStringLiteral("412.3V"));
+        QVERIFY(ownEnabled(w.frm->Text2[1]));
+        QVERIFY(w.frm->idel->isEnabled() && !w.frm->xpcmdbutton1[0]->isEnabled());
+    }
+
+    void deleteFromFive_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("second") << 1 << "D3";
+        QTest::newRow("last") << 4 << "D1";
+    }
+    void deleteFromFive() {
+        QFETCH(int, index);
+        QFETCH(QString, shownAfter);
+        RecordWindow w;
+        QStringList numbers{"D1", "D2", "D3", "D4", "D5"};
+        for (int i = 0; i < 5; ++i) w.saveNew(numbers[i], i);
+        w.search(QStringLiteral("D"));
+        w.frm->Combo4->setCurrentIndex(index);
+        w.frm->Combo4->activated(index);
+        w.dialogs.clear();
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        const QString gone = numbers.takeAt(index);
+        QCOMPARE(w.dialogs.log().first().text, QStringLiteral("Sure delete the record?"));
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        QCOMPARE(chooser(w), numbers);
+        QCOMPARE(w.frm->Combo4->currentText(), shownAfter);
+        QCOMPARE(w.frm->Text2[1]->text(), shownAfter);
+        QCOMPARE(rowCount(w), 4);
+        QVERIFY(!QFile::exists(staticFile(w, gone)) && !QFile::exists(dataFile(w, gone)));
+        QVERIFY(QFile::exists(staticFile(w, shownAfter)));
+    }
+
+    void deleteTheOnlyOneAndCancel() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("O1"));
+        w.search(QStringLiteral("O1"));
+        w.dialogs.queueAnswer(platform::MsgAnswer::Cancel);
+        w.rc->idel_Click();
+        QCOMPARE(rowCount(w), 1);
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        QFile::remove(dataFile(w, QStringLiteral("O1"))); // a missing file is passed over
+        w.rc->idel_Click();
+        QCOMPARE(rowCount(w), 0);
+        QVERIFY(!QFile::exists(staticFile(w, QStringLiteral("O1"))));
+        QVERIFY(w.frm->Combo4->isHidden() && !w.frm->idel->isEnabled());
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("O1"));
+        QVERIFY(w.frm->iedit->isEnabled());
+        QCOMPARE(w.dialogs.messages().size(), 2);
+    }
+
+    // The chooser may name a record other than the one shown; DEL and Edit act on the shown one.
+    void deleteAndEditActOnTheShownRecord() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("K1"), 1);
+        w.saveNew(QStringLiteral("K2"), 2);
+        w.search(QStringLiteral("K"));
+        {
+            const QSignalBlocker quiet(w.frm->Combo4);
+            w.frm->Combo4->setCurrentIndex(1); // names K2, K1 still shown
+        }
+        w.rc->iedit_Click();
+        w.frm->Text2[0]->setText(QStringLiteral("for K1"));
+        w.rc->isave_Click();
+        platform::Recordset rs = w.state.main_db.openRecordset(
+            QStringLiteral("select bianhao from fdj where xinghao = ?"), {QStringLiteral("for K1")});
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("K1"));
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        platform::Recordset left = w.state.main_db.openRecordset(QStringLiteral("select bianhao from fdj"));
+        QCOMPARE(left.value(0).toString(), QStringLiteral("K2"));
+        QCOMPARE(left.recordCount(), 1);
+        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("K2"))));
+    }
+
+    void deleteStopsWhenTheRowStays() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("R1"));
+        w.search(QStringLiteral("R1"));
+        w.state.main_db.execute(QStringLiteral(
+            "create trigger keep before delete on fdj begin select raise(abort, 'row is locked'); end"));
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        QCOMPARE(w.dialogs.messages().size(), 2);
+        QVERIFY(w.dialogs.messages().last().contains(QStringLiteral("row is locked")));
+        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("R1"))) && QFile::exists(dataFile(w, QStringLiteral("R1"))));
+        QCOMPARE(chooser(w), QStringList{QStringLiteral("R1")});
+    }
+
+    void missingFiles_data() {
+        QTest::addColumn<bool>("staticMissing");
+        QTest::newRow("static file") << true;
+        QTest::newRow("data file") << false;
+    }
+    void missingFiles() {
+        QFETCH(bool, staticMissing);
+        RecordWindow w;
+        w.saveNew(QStringLiteral("M1"), 1);
+        w.saveNew(QStringLiteral("M2"), 2, false);
+        w.search(QStringLiteral("M1"));
+        QVERIFY(w.frm->iedit->isEnabled());
+        const QString before = w.book(0).textSRC(1, 13, 2);
+        QFile::remove(staticMissing ? staticFile(w, QStringLiteral("M2")) : dataFile(w, QStringLiteral("M2")));
+        w.book(0).setTextSRC(1, 13, 2, QStringLiteral("marker"));
+        w.dialogs.clear();
+        w.search(QStringLiteral("M2"));
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        const QString message = w.dialogs.messages().first();
+        QCOMPARE(message.startsWith(QStringLiteral("The diagram curves of the record can't be found!")), !staticMissing);
+        QVERIFY(message.size() > 50 || staticMissing);
+        QCOMPARE(w.frm->Text2[0]->text(), QStringLiteral("T2"));
+        QCOMPARE(w.state.phase3, qint16(0));
+        // Static book: the blank one-phase table, or the record's own.
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), staticMissing ? QString() : QStringLiteral("static 2"));
+        QCOMPARE(w.book(0).textSRC(1, 13, 2), QStringLiteral("marker")); // no curve redrawn
+        QVERIFY(!w.frm->iedit->isEnabled() && !w.frm->CurtButton2[2]->isEnabled());
+        Q_UNUSED(before);
+    }
+
+    void numbersStayInsideTheFolder_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("staticName");
+        QTest::newRow("slash") << "a/b" << "da%2Fb.vts";
+        QTest::newRow("dot dot") << "../x" << "d..%2Fx.vts";
+        QTest::newRow("only dots") << ".." << "d...vts";
+        QTest::newRow("backslash") << "..\\y" << "d..%5Cy.vts";
+        QTest::newRow("percent") << "a%2Fb" << "da%252Fb.vts";
+    }
+    void numbersStayInsideTheFolder() {
+        QFETCH(QString, number);
+        QFETCH(QString, staticName);
+        RecordWindow w;
+        const QStringList outside = filesOutsideQx97(w.path(QString()));
+        w.saveNew(number, 3);
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QStringList files = QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, QStringList({staticName, QStringLiteral("h") + QStringLiteral("v") + staticName.mid(1)}));
+        QCOMPARE(filesOutsideQx97(w.path(QString())), outside);
+        QVERIFY(!QFileInfo::exists(w.path(QStringLiteral("x.vts"))));
+        w.search(QStringLiteral("*"));
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 3"));
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        QVERIFY(QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void panelButtons() {
+        RecordWindow w;
+        w.rc->CurtButton1_Click(2);
+        QVERIFY(w.frm->Frame3[1]->isVisibleTo(w.frm.get()) && !w.frm->Frame3[0]->isVisibleTo(w.frm.get()));
+        w.rc->CurtButton1_Click(0);
+        QVERIFY(!w.frm->Frame3[1]->isVisibleTo(w.frm.get()) && w.frm->Frame3[0]->isVisibleTo(w.frm.get()));
+        w.rc->data_new();
+        w.dialogs.clear();
+        w.frm->Text2[4]->setText(QStringLiteral("0"));
+        w.rc->CurtButton1_Click(1);
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Please fill in main parameter!")});
+        w.frm->Text2[4]->setText(QStringLiteral("1"));
+        w.frm->Text2[0]->clear();
+        w.frm->Text2[2]->setText(QStringLiteral(" 400"));
+        w.rc->CurtButton1_Click(1);
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        QCOMPARE(w.state.rated_u, 400.0f);
+        w.frm->Text2[3]->setText(QStringLiteral("60 Hz"));
+        w.rc->Text2_LostFocus(3);
+        QCOMPARE(w.state.rated_f, 60.0f);
+        // The phase box reloads the blank table of its phase.
+        w.book(3).setTextSRC(1, 5, 2, QStringLiteral("measured"));
+        w.frm->Combo6->setCurrentIndex(1);
+        w.frm->Combo6->activated(1);
+        QCOMPARE(w.state.phase3, qint16(0));
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QString());
+        QCOMPARE(w.book(3).columnWidth(7), 0);
+        QCOMPARE(w.rc->new_mode, -1);
+    }
+
+    // A view after a view: the waveform form of the chart (128 rows) does not stay.
+    void viewTwiceAndAfterAFailure() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("W1"), 1);
+        w.saveNew(QStringLiteral("W2"), 2, true, [](platform::Workbook& ds) { ds.setTextSRC(1, 5, 8, QString()); });
+        w.search(QStringLiteral("W2"));
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Type mismatch")});
+        QVERIFY(!w.frm->iedit->isEnabled());
+        QCOMPARE(w.frm->VtChart1[0]->rowCount(), 205);
+        w.dialogs.clear();
+        w.search(QStringLiteral("W1"));
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QVERIFY(w.frm->iedit->isEnabled());
+        QCOMPARE(w.book(0).textSRC(1, 13, 2), QStringLiteral("δu%: 8.5  "));
+        w.search(QStringLiteral("W1"));
+        QCOMPARE(pictureCount(w.book(0), 7), 2);
+        QCOMPARE(pictureCount(w.book(1), 1), 1);
+    }
+
+    void screenshot() {
+        RecordWindow w;
+        w.frm->resize(1017, 700);
+        w.frm->show();
+        w.saveNew(QStringLiteral("200201"), 1);
+        w.saveNew(QStringLiteral("200202"), 2);
+        w.search(QStringLiteral("2002"));
+        w.book(0).setSheet(1);
+        QApplication::processEvents();
+        const QString out = QStringLiteral(STATION_BINARY_DIR "/records_found.png");
+        QVERIFY(w.frm->grab().save(out));
+    }
+};
+
+QTEST_MAIN(TestRecords)
+#include "gui_records.moc"
