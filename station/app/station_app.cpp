@@ -3,6 +3,8 @@
 #include "platform/runtime/program_dir.h"
 #include "station/main/curve_print.h"
 #include "station/main/test_console.h"
+#include "station/records/db_upkeep.h"
+#include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
 #include "station/records/master_account.h"
 #include "station/records/record_controller.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace station {
 
@@ -47,9 +50,47 @@ void showLogin(frm_main& frm) {
     applyLogin(frm, window.loginResult());
 }
 
+namespace {
+
+// The user window is not modal: one instance, raised again when it is already open.
+void showUserWindow(frm_main& frm) {
+    static QPointer<frm_operator> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    StationState& state = frm.state();
+    LoginState login{state.cur_user, state.user_rights, state.cur_user_is_master};
+    open = new frm_operator(&state.main_db, login, &frm);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+}
+
+// Repair and compaction run the main window's unload step, work on the closed file and
+// run the load step again; a failure unloads the main window.
+DatabaseUpkeep upkeepOf(frm_main& frm) {
+    UpkeepSteps steps;
+    steps.unloadStep = [&frm] {
+        int cancel = 0;
+        frm.Form_QueryUnload(cancel, 0);
+    };
+    steps.loadStep = [&frm] {
+        frm.Form_Load();
+        return frm.loadCompleted();
+    };
+    steps.unloadWindow = [&frm] { frm.close(); };
+    return DatabaseUpkeep(frm.state().program_dir, std::move(steps));
+}
+
+} // namespace
+
 FrmMainHooks stationHooks() {
     FrmMainHooks hooks;
     hooks.login = [](frm_main& frm) { showLogin(frm); };
+    hooks.userWindow = [](frm_main& frm) { showUserWindow(frm); };
+    hooks.compress = [](frm_main& frm) { upkeepOf(frm).compact(); };
+    hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     return hooks;

@@ -3,6 +3,8 @@
 #include "platform/db/station_database.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/app/station_app.h"
+#include "station/records/db_upkeep.h"
+#include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
 
 #include <QAction>
@@ -104,6 +106,8 @@ class StationAppTest : public QObject {
     void cancelAfterLoginLocksButKeepsTheUser();
     void loginWindowOverTheMainWindow_data();
     void loginWindowOverTheMainWindow();
+    void databaseMenuKeepsEveryRecord();
+    void userWindowOpensOnce();
     void singleCopyLock();
     void secondCopyEndsSilently();
 };
@@ -195,6 +199,40 @@ void StationAppTest::loginWindowOverTheMainWindow() {
     QCOMPARE(f.Text2[16]->text(), name);
     QCOMPARE(f.Pego1->get(19).toBool(), !name.isEmpty());
     QVERIFY(dialogs.messages().isEmpty());
+}
+
+// Repair and compress from the Database menu: the unload step writes sys, the file work runs
+// on the closed database, the load step brings every setting back and no record is lost.
+void StationAppTest::databaseMenuKeepsEveryRecord() {
+    Station st;
+    platform::ScopedDialogs scoped(dialogs);
+    dialogs.clear();
+    for (int i = 0; i < 25; ++i)
+        st.state.main_db.execute(QStringLiteral("insert into fdj (bianhao, xinghao) values (?, ?)"),
+                                 {QStringLiteral("G-%1").arg(i), QStringLiteral("type'%1").arg(i)});
+    st.frm->Combo1->setEditText(QStringLiteral("4"));
+    st.frm->Combo3->setEditText(QStringLiteral("57600"));
+
+    st.frm->mnurec->trigger();
+    st.frm->mnuzip->trigger();
+
+    QCOMPARE(dialogs.messages(), QStringList({QString::fromLatin1(kRepairSucceeded),
+                                              QString::fromLatin1(kCompactSucceeded)}));
+    QVERIFY(st.frm->loadCompleted());
+    QCOMPARE(st.frm->Combo1->currentText(), QStringLiteral("4"));
+    QCOMPARE(st.frm->Combo3->currentText(), QStringLiteral("57600"));
+    platform::Recordset rs = st.state.main_db.openRecordset(QStringLiteral("select count(*) as n from fdj"));
+    QCOMPARE(rs.value(QStringLiteral("n")).toInt(), 25);
+    QVERIFY(!QFile::exists(QDir(st.dir.path()).filePath(QStringLiteral("tmp.mdb"))));
+}
+
+void StationAppTest::userWindowOpensOnce() {
+    Station st;
+    applyLogin(*st.frm, result(LoginOutcome::Master, QString::fromLatin1(kMaster)));
+    st.frm->mnuopt->trigger();
+    st.frm->mnuopt->trigger();
+    QCOMPARE(st.frm->findChildren<frm_operator*>().size(), 1);
+    QVERIFY(st.frm->findChild<frm_operator*>()->isVisible());
 }
 
 void StationAppTest::singleCopyLock() {
