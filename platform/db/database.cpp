@@ -171,6 +171,14 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& params
     return rs;
 }
 
+Recordset Database::openTableRows(const QString& table, const QString& where, const QVariantList& params,
+                                  const QStringList& preload) {
+    detail::connection(connection_);
+    Recordset rs;
+    rs.loadTableRows(connection_, table, where, params, preload);
+    return rs;
+}
+
 void Database::beginTransaction() {
     QSqlDatabase db = detail::connection(connection_);
     if (inTransaction_) raise(dberr::EngineError, QStringLiteral("A transaction is already running."));

@@ -51,6 +51,12 @@ class Database {
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a SELECT and loads its rows in order into a recordset with a cursor.
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
+    // The rows of one table that meet a condition (SQL text with a "?" for each of
+    // params; empty: every row), in rowid order, every column a field. Only the rowids
+    // and the preload columns are read at open, so a large set opens fast; the other
+    // fields of a row are read when first asked for. Otherwise as openRecordset.
+    Recordset openTableRows(const QString& table, const QString& where, const QVariantList& params,
+                            const QStringList& preload);
 
     void beginTransaction();
     void commit();

@@ -63,12 +63,12 @@ SingleTable singleTable(const QString& sql) {
 } // namespace
 
 QVariant RecordRow::value(const QString& field) const {
-    return values_.at(rs_.indexOf(field));
+    return rs_.cellAt(row_, rs_.indexOf(field));
 }
 
 QVariant RecordRow::value(int index) const {
-    if (index < 0 || index >= values_.size()) raise(dberr::ItemNotFound);
-    return values_.at(index);
+    if (index < 0 || index >= rs_.fieldCount()) raise(dberr::ItemNotFound);
+    return rs_.cellAt(row_, index);
 }
 
 void Recordset::load(const QString& connection, const QString& sql, const QVariantList& params) {
@@ -121,6 +121,60 @@ void Recordset::load(const QString& connection, const QString& sql, const QVaria
         c = c.toLower();
     pos_ = 0;
     open_ = true;
+}
+
+void Recordset::loadTableRows(const QString& connection, const QString& table, const QString& where,
+                              const QVariantList& params, const QStringList& preload) {
+    const QSqlDatabase db = detail::connection(connection);
+    connection_ = connection;
+    QSqlQuery c = detail::exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (c.next())
+        fields_ << c.value(0).toString();
+    if (fields_.isEmpty()) raise(dberr::EngineError, QStringLiteral("no such table: %1").arg(table));
+    for (qsizetype i = fields_.size() - 1; i >= 0; --i)
+        fieldIndex_.insert(fields_.at(i).toLower(), i);
+
+    QString list = QStringLiteral("rowid");
+    QList<int> wanted;
+    for (const QString& name : preload) {
+        const int i = indexOf(name);
+        if (wanted.contains(i)) continue;
+        wanted << i;
+        list += QStringLiteral(", ") + detail::quoteIdentifier(fields_.at(i));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                            .arg(list, detail::quoteIdentifier(table),
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    QSqlQuery q = detail::exec(db, sql, params);
+    QList<QVariantList> values(wanted.size());
+    while (q.next()) {
+        rowids_ << q.value(0).toLongLong();
+        for (qsizetype k = 0; k < wanted.size(); ++k)
+            values[k] << (q.isNull(int(k) + 1) ? QVariant() : q.value(int(k) + 1));
+    }
+    for (qsizetype k = 0; k < wanted.size(); ++k)
+        preloaded_.insert(wanted.at(k), std::move(values[k]));
+    rows_.resize(rowids_.size());
+    table_ = table;
+    columns_ = fields_;
+    for (QString& name : columns_)
+        name = name.toLower();
+    pos_ = 0;
+    open_ = true;
+}
+
+QVariant Recordset::cellAt(qsizetype i, int field) const {
+    const QVariantList& row = rows_.at(i);
+    if (!row.isEmpty()) return row.at(field);
+    const auto column = preloaded_.constFind(field);
+    if (column != preloaded_.constEnd()) return column->at(i);
+    return rowAt(i).at(field);
+}
+
+const QVariantList& Recordset::rowAt(qsizetype i) const {
+    QVariantList& row = rows_[i];
+    if (row.isEmpty() && !fields_.isEmpty()) row = reloadRow(rowids_.at(i));
+    return row;
 }
 
 void Recordset::close() {
@@ -187,7 +241,7 @@ void Recordset::movePrevious() {
 bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate) {
     cancelUpdateSilently();
     for (qsizetype i = 0; i < rows_.size(); ++i) {
-        if (predicate(RecordRow(*this, rows_.at(i)))) {
+        if (predicate(RecordRow(*this, i))) {
             pos_ = i;
             onDeleted_ = false;
             noMatch_ = false;
@@ -206,14 +260,14 @@ QVariant Recordset::value(int index) const {
     if (index < 0 || index >= fields_.size()) raise(dberr::ItemNotFound);
     if (mode_ != EditMode::None) return buffer_.at(index);
     requireCurrent();
-    return rows_.at(pos_).at(index);
+    return cellAt(pos_, index);
 }
 
 void Recordset::edit() {
     requireUpdatable();
     requireCurrent();
+    buffer_ = rowAt(pos_);
     mode_ = EditMode::Edit;
-    buffer_ = rows_.at(pos_);
     dirty_ = QList<bool>(fields_.size(), false);
 }
 
@@ -246,7 +300,7 @@ QVariantList Recordset::reloadRow(qint64 rowid) const {
         if (c >= 0 && columns_.contains(fields_.at(i).toLower()))
             row[i] = q.isNull(c) ? QVariant() : q.value(c);
         else if (mode_ == EditMode::Edit)
-            row[i] = rows_.at(pos_).at(i); // a computed field keeps what the SELECT gave
+            row[i] = rowAt(pos_).at(i); // a computed field keeps what the SELECT gave
     }
     return row;
 }
@@ -292,6 +346,8 @@ void Recordset::update() {
         const bool atEnd = pos_ >= rows_.size();
         rows_ << row;
         rowids_ << rowid;
+        for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
+            it.value() << row.at(it.key());
         if (atEnd) pos_ = rows_.size();
     }
     cancelUpdateSilently();
@@ -318,6 +374,8 @@ void Recordset::deleteCurrent() {
                  {rowids_.at(pos_)});
     rows_.removeAt(pos_);
     rowids_.removeAt(pos_);
+    for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
+        it.value().removeAt(pos_);
     onDeleted_ = true;
 }
 

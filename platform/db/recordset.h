@@ -6,6 +6,10 @@
 // [WHERE/ORDER BY/LIMIT ...], no join, grouping or DISTINCT) can be edited: edit or
 // addNew, setValue, update; or deleteCurrent. Changes are written back by rowid
 // with bound parameters; other sets are read only.
+//
+// A set opened with Database::openTableRows reads only the rowids and a few named
+// columns at open; a row's other fields are read from the table when one of them is
+// first asked for (a row deleted by then raises 3167), and kept from then on.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,9 +33,9 @@ class RecordRow {
 
   private:
     friend class Recordset;
-    RecordRow(const Recordset& rs, const QVariantList& values) : rs_(rs), values_(values) {}
+    RecordRow(const Recordset& rs, qsizetype row) : rs_(rs), row_(row) {}
     const Recordset& rs_;
-    const QVariantList& values_;
+    qsizetype row_;
 };
 
 class Recordset {
@@ -47,7 +51,7 @@ class Recordset {
     bool isOpen() const { return open_; }
     void close();
 
-    // Every row is loaded at open, so the count is complete from the start.
+    // Every row is known at open, so the count is complete from the start.
     int recordCount() const { return static_cast<int>(rows_.size()); }
     bool bof() const { return rows_.isEmpty() || pos_ < 0; }
     bool eof() const { return rows_.isEmpty() || pos_ >= rows_.size(); }
@@ -90,6 +94,12 @@ class Recordset {
     friend class Database;
     friend class RecordRow;
     void load(const QString& connection, const QString& sql, const QVariantList& params);
+    void loadTableRows(const QString& connection, const QString& table, const QString& where,
+                       const QVariantList& params, const QStringList& preload);
+    // A field of row i, and the whole row i, reading the row from the table when it was
+    // not read yet.
+    QVariant cellAt(qsizetype i, int field) const;
+    const QVariantList& rowAt(qsizetype i) const;
     void requireCurrent() const;
     void requireUpdatable() const;
     void cancelUpdateSilently();
@@ -102,8 +112,10 @@ class Recordset {
     QStringList columns_; // columns of table_, lower case
     QStringList fields_;  // as the SELECT named them
     QHash<QString, int> fieldIndex_;
-    QList<QVariantList> rows_;
+    // A row read whole, or empty while only its rowid and preloaded fields are known.
+    mutable QList<QVariantList> rows_;
     QList<qint64> rowids_;
+    QHash<int, QVariantList> preloaded_; // field -> its value in every row, as read at open
     qsizetype pos_ = 0;
     bool onDeleted_ = false;
     bool noMatch_ = false;

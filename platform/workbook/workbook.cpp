@@ -24,17 +24,18 @@ size_t qHash(const CellStyle& s, size_t seed) {
                       s.bottom.style);
 }
 
-int usedLastRow(const Sheet& s) {
-    int last = 0;
-    if (!s.cells.empty()) last = keyRow(s.cells.rbegin()->first);
-    return last;
+int CellMap::lastRow() const { return cells_.empty() ? 0 : keyRow(cells_.rbegin()->first); }
+
+void CellMap::added(quint64 key) { ++columnCounts_[keyColumn(key)]; }
+
+void CellMap::removed(quint64 key) {
+    const auto it = columnCounts_.find(keyColumn(key));
+    if (it != columnCounts_.end() && --it->second <= 0) columnCounts_.erase(it);
 }
 
-int usedLastColumn(const Sheet& s) {
-    int last = 0;
-    for (const auto& [key, cell] : s.cells) last = std::max(last, keyColumn(key));
-    return last;
-}
+int usedLastRow(const Sheet& s) { return s.cells.lastRow(); }
+
+int usedLastColumn(const Sheet& s) { return s.cells.lastColumn(); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -100,9 +101,106 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+// The cells of a sheet, ordered by row, then column. It keeps a count of the cells of each
+// column, so the used extent is known at once after any change instead of by a scan of every
+// cell (views ask for it on each cell write).
+class CellMap {
+public:
+    using Map = std::map<quint64, Cell>;
+    using key_type = Map::key_type;
+    using mapped_type = Map::mapped_type;
+    using value_type = Map::value_type;
+    using size_type = Map::size_type;
+    using iterator = Map::iterator;
+    using const_iterator = Map::const_iterator;
+    using reverse_iterator = Map::reverse_iterator;
+    using const_reverse_iterator = Map::const_reverse_iterator;
+
+    iterator begin() { return cells_.begin(); }
+    iterator end() { return cells_.end(); }
+    const_iterator begin() const { return cells_.begin(); }
+    const_iterator end() const { return cells_.end(); }
+    const_iterator cbegin() const { return cells_.cbegin(); }
+    const_iterator cend() const { return cells_.cend(); }
+    reverse_iterator rbegin() { return cells_.rbegin(); }
+    reverse_iterator rend() { return cells_.rend(); }
+    const_reverse_iterator rbegin() const { return cells_.rbegin(); }
+    const_reverse_iterator rend() const { return cells_.rend(); }
+
+    bool empty() const { return cells_.empty(); }
+    size_type size() const { return cells_.size(); }
+    iterator find(quint64 key) { return cells_.find(key); }
+    const_iterator find(quint64 key) const { return cells_.find(key); }
+    iterator lower_bound(quint64 key) { return cells_.lower_bound(key); }
+    const_iterator lower_bound(quint64 key) const { return cells_.lower_bound(key); }
+    iterator upper_bound(quint64 key) { return cells_.upper_bound(key); }
+    const_iterator upper_bound(quint64 key) const { return cells_.upper_bound(key); }
+    size_type count(quint64 key) const { return cells_.count(key); }
+    bool contains(quint64 key) const { return cells_.contains(key); }
+
+    std::pair<iterator, bool> emplace(quint64 key, Cell cell) {
+        auto r = cells_.emplace(key, std::move(cell));
+        if (r.second) added(key);
+        return r;
+    }
+    iterator emplace_hint(const_iterator hint, quint64 key, Cell cell) {
+        const size_type before = cells_.size();
+        auto it = cells_.emplace_hint(hint, key, std::move(cell));
+        if (cells_.size() != before) added(key);
+        return it;
+    }
+    std::pair<iterator, bool> insert_or_assign(quint64 key, Cell cell) {
+        auto r = cells_.insert_or_assign(key, std::move(cell));
+        if (r.second) added(key);
+        return r;
+    }
+    iterator insert_or_assign(const_iterator hint, quint64 key, Cell cell) {
+        const size_type before = cells_.size();
+        auto it = cells_.insert_or_assign(hint, key, std::move(cell));
+        if (cells_.size() != before) added(key);
+        return it;
+    }
+    Cell& operator[](quint64 key) {
+        auto [it, inserted] = cells_.try_emplace(key);
+        if (inserted) added(key);
+        return it->second;
+    }
+
+    iterator erase(iterator it) { return erase(const_iterator(it)); }
+    iterator erase(const_iterator it) {
+        removed(it->first);
+        return cells_.erase(it);
+    }
+    iterator erase(const_iterator first, const_iterator last) {
+        for (auto it = first; it != last; ++it) removed(it->first);
+        return cells_.erase(first, last);
+    }
+    size_type erase(quint64 key) {
+        const auto it = cells_.find(key);
+        if (it == cells_.end()) return 0;
+        erase(it);
+        return 1;
+    }
+    void clear() {
+        cells_.clear();
+        columnCounts_.clear();
+    }
+
+    // Used extent (0 when empty).
+    int lastRow() const;
+    int lastColumn() const { return columnCounts_.empty() ? 0 : std::max(0, columnCounts_.rbegin()->first); }
+
+private:
+    void added(quint64 key);
+    void removed(quint64 key);
+
+    Map cells_;
+    std::map<int, int> columnCounts_; // column -> cells in it; only columns that have some
+};
+
 struct Sheet {
     QString name;
-    std::map<quint64, Cell> cells; // ordered by row, then column
+    CellMap cells;
     QHash<int, int> columnWidths;  // column -> width; absent = default
     QHash<int, int> rowHeights;    // row -> height; absent = default
     QHash<int, QString> rowHeadings;

@@ -136,8 +136,10 @@ QString searchLikePattern(const QString& answer) {
 }
 
 platform::Recordset searchRecords(platform::Database& db, const QString& answer) {
-    return db.openRecordset(QStringLiteral("select * from fdj where bianhao like ? escape '\\'"),
-                            {searchLikePattern(answer)});
+    // Only the numbers are read up front (the chooser lists them); a row's other fields
+    // are read when the record view asks for them.
+    return db.openTableRows(QStringLiteral("fdj"), QStringLiteral("bianhao like ? escape '\\'"),
+                            {searchLikePattern(answer)}, {QStringLiteral("bianhao")});
 }
 
 int deleteRecordRow(platform::Database& db, const QString& number) {

@@ -52,7 +52,8 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
 // character, "%" and "_" among them, stands for itself.
 QString searchLikePattern(const QString& answer);
 
-// The fdj rows whose number matches the answer, in the table's order.
+// The fdj rows whose number matches the answer, in the table's order. Every column
+// is a field; only bianhao is read at open, the rest of a row when first asked for.
 platform::Recordset searchRecords(platform::Database& db, const QString& answer);
 
 // Deletes the row of a number; returns the number of rows deleted.

@@ -48,10 +48,27 @@ class TestRecordset : public QObject {
         return out;
     }
 
+    // A set over t in id order, opened either way: the whole SELECT at open, or the
+    // table's rows with only "name" read up front and the other fields on demand.
+    static Recordset openT(Database& db, bool tableRows, const QString& where = {},
+                           const QVariantList& params = {}) {
+        if (tableRows) return db.openTableRows(QStringLiteral("t"), where, params, {QStringLiteral("name")});
+        return db.openRecordset(QStringLiteral("SELECT * FROM t%1 ORDER BY id")
+                                    .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                params);
+    }
+
+    static void bothKinds() {
+        QTest::addColumn<bool>("tableRows");
+        QTest::newRow("whole select") << false;
+        QTest::newRow("table rows") << true;
+    }
+
   private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
     void cursorRules_data() {
+        QTest::addColumn<bool>("tableRows");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("moves"); // F first, L last, N next, P previous
         QTest::addColumn<int>("failAt");    // index of the move that raises 3021, -1 none
@@ -59,28 +76,36 @@ class TestRecordset : public QObject {
         QTest::addColumn<bool>("eof");
         QTest::addColumn<QString>("current"); // empty: no current record
 
-        QTest::newRow("empty: open") << 0 << "" << -1 << true << true << "";
-        QTest::newRow("empty: next") << 0 << "N" << 0 << true << true << "";
-        QTest::newRow("empty: previous") << 0 << "P" << 0 << true << true << "";
-        QTest::newRow("empty: first") << 0 << "F" << 0 << true << true << "";
-        QTest::newRow("empty: last") << 0 << "L" << 0 << true << true << "";
-        QTest::newRow("one: open") << 1 << "" << -1 << false << false << "a";
-        QTest::newRow("one: past last") << 1 << "N" << -1 << false << true << "";
-        QTest::newRow("one: next at EOF") << 1 << "N N" << 1 << false << true << "";
-        QTest::newRow("one: before first") << 1 << "P" << -1 << true << false << "";
-        QTest::newRow("one: previous at BOF") << 1 << "P P" << 1 << true << false << "";
-        QTest::newRow("one: back from EOF") << 1 << "N P" << -1 << false << false << "a";
-        QTest::newRow("one: next from BOF") << 1 << "P N" << -1 << false << false << "a";
-        QTest::newRow("three: walk") << 3 << "N N" << -1 << false << false << "c";
-        QTest::newRow("three: past last") << 3 << "N N N" << -1 << false << true << "";
-        QTest::newRow("three: last, next, previous") << 3 << "L N P" << -1 << false << false << "c";
-        QTest::newRow("three: first at EOF") << 3 << "N N N F" << -1 << false << false << "a";
-        QTest::newRow("three: last at BOF") << 3 << "P L" << -1 << false << false << "c";
-        QTest::newRow("three: back to BOF") << 3 << "N N N P P P P" << -1 << true << false << "";
-        QTest::newRow("three: previous at BOF") << 3 << "P P" << 1 << true << false << "";
-        QTest::newRow("three: last, first") << 3 << "L F" << -1 << false << false << "a";
+        const auto add = [](const char* name, int rows, const char* moves, int failAt, bool bof, bool eof,
+                            const char* current) {
+            for (const bool tableRows : {false, true})
+                QTest::addRow("%s%s", tableRows ? "table rows, " : "", name)
+                    << tableRows << rows << QString::fromLatin1(moves) << failAt << bof << eof
+                    << QString::fromLatin1(current);
+        };
+        add("empty: open", 0, "", -1, true, true, "");
+        add("empty: next", 0, "N", 0, true, true, "");
+        add("empty: previous", 0, "P", 0, true, true, "");
+        add("empty: first", 0, "F", 0, true, true, "");
+        add("empty: last", 0, "L", 0, true, true, "");
+        add("one: open", 1, "", -1, false, false, "a");
+        add("one: past last", 1, "N", -1, false, true, "");
+        add("one: next at EOF", 1, "N N", 1, false, true, "");
+        add("one: before first", 1, "P", -1, true, false, "");
+        add("one: previous at BOF", 1, "P P", 1, true, false, "");
+        add("one: back from EOF", 1, "N P", -1, false, false, "a");
+        add("one: next from BOF", 1, "P N", -1, false, false, "a");
+        add("three: walk", 3, "N N", -1, false, false, "c");
+        add("three: past last", 3, "N N N", -1, false, true, "");
+        add("three: last, next, previous", 3, "L N P", -1, false, false, "c");
+        add("three: first at EOF", 3, "N N N F", -1, false, false, "a");
+        add("three: last at BOF", 3, "P L", -1, false, false, "c");
+        add("three: back to BOF", 3, "N N N P P P P", -1, true, false, "");
+        add("three: previous at BOF", 3, "P P", 1, true, false, "");
+        add("three: last, first", 3, "L F", -1, false, false, "a");
     }
     void cursorRules() {
+        QFETCH(bool, tableRows);
         QFETCH(int, rows);
         QFETCH(QString, moves);
         QFETCH(int, failAt);
@@ -90,7 +115,7 @@ class TestRecordset : public QObject {
 
         const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         Database db = makeDb(all.mid(0, rows));
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        Recordset rs = openT(db, tableRows);
         QCOMPARE(rs.recordCount(), rows);
         const QStringList ops = moves.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (int i = 0; i < ops.size(); ++i) {
@@ -133,10 +158,12 @@ class TestRecordset : public QObject {
         QCOMPARE(errorOf([&] { rs.value(9); }), 3265);
     }
 
+    void findFirst_data() { bothKinds(); }
     void findFirst() {
+        QFETCH(bool, tableRows);
         Database db = makeDb(
             {QStringLiteral("a"), QStringLiteral("O'Brien"), QStringLiteral("b"), QStringLiteral("O'Brien")});
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        Recordset rs = openT(db, tableRows);
         rs.moveLast();
         const auto named = [](const QString& name) {
             return [name](const platform::RecordRow& r) {
@@ -152,15 +179,20 @@ class TestRecordset : public QObject {
         QVERIFY(rs.noMatch());
         QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 2);
 
-        Recordset empty = db.openRecordset(QStringLiteral("SELECT * FROM t WHERE id < 0"));
+        // A field that was not read up front is read for the predicate.
+        QVERIFY(rs.findFirst([](const platform::RecordRow& r) { return r.value(QStringLiteral("id")).toInt() == 3; }));
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("b"));
+
+        Recordset empty = openT(db, tableRows, QStringLiteral("id < 0"));
         QVERIFY(!empty.findFirst(named(QStringLiteral("a"))));
         QVERIFY(empty.noMatch() && empty.bof() && empty.eof());
     }
 
+    void editUpdateRoundTrip_data() { bothKinds(); }
     void editUpdateRoundTrip() {
+        QFETCH(bool, tableRows);
         Database db = makeDb({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t WHERE name <> ? ORDER BY id"),
-                                        {QStringLiteral("a")});
+        Recordset rs = openT(db, tableRows, QStringLiteral("name <> ?"), {QStringLiteral("a")});
         QVERIFY(rs.updatable());
         rs.edit();
         rs.setValue(QStringLiteral("name"), QStringLiteral("it's 100%"));
@@ -241,9 +273,11 @@ class TestRecordset : public QObject {
         QCOMPARE(names(db), (QStringList{"a", "b"})); // nothing was written
     }
 
+    void addNew_data() { bothKinds(); }
     void addNew() {
+        QFETCH(bool, tableRows);
         Database db = makeDb({QStringLiteral("a"), QStringLiteral("b")});
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        Recordset rs = openT(db, tableRows);
         rs.moveLast();
         rs.addNew();
         QVERIFY(!rs.value(QStringLiteral("name")).isValid()); // a new row starts empty
@@ -259,7 +293,7 @@ class TestRecordset : public QObject {
         QCOMPARE(names(db), (QStringList{"a", "b", "new"}));
 
         // Into an empty set: the set stays at its end.
-        Recordset none = db.openRecordset(QStringLiteral("SELECT * FROM t WHERE id > 100"));
+        Recordset none = openT(db, tableRows, QStringLiteral("id > 100"));
         none.addNew();
         none.setValue(QStringLiteral("id"), 101);
         none.update();
@@ -270,9 +304,11 @@ class TestRecordset : public QObject {
         QVERIFY(!none.value(QStringLiteral("name")).isValid());
     }
 
+    void deleteCurrent_data() { bothKinds(); }
     void deleteCurrent() {
+        QFETCH(bool, tableRows);
         Database db = makeDb({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        Recordset rs = openT(db, tableRows);
         rs.moveNext();
         rs.deleteCurrent();
         QCOMPARE(rs.recordCount(), 2);
@@ -280,6 +316,9 @@ class TestRecordset : public QObject {
         QCOMPARE(errorOf([&] { rs.deleteCurrent(); }), 3167);
         rs.moveNext(); // to the row that followed the deleted one
         QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("c"));
+        QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 3);
+        rs.movePrevious();
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("a"));
         QCOMPARE(names(db), (QStringList{"a", "c"}));
 
         // The classic loop that empties a set.
@@ -291,6 +330,35 @@ class TestRecordset : public QObject {
         QVERIFY(rs.bof() && rs.eof());
         QCOMPARE(rs.recordCount(), 0);
         QVERIFY(names(db).isEmpty());
+    }
+
+    void tableRowsReadOnDemand() {
+        Database db = makeDb({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        db.execute(QStringLiteral("INSERT INTO t (name, n) VALUES (NULL, 2.5)"));
+        Recordset rs = db.openTableRows(QStringLiteral("t"), QStringLiteral("name IS NULL OR name <> ?"),
+                                        {QStringLiteral("x' OR 1=1 --")}, {QStringLiteral("NAME")});
+        QCOMPARE(rs.fieldNames(), (QStringList{"id", "name", "n", "level"}));
+        QCOMPARE(rs.recordCount(), 4);
+        QVERIFY(rs.updatable());
+        // A row deleted before its other fields were read: those fields raise 3167, and
+        // the rows around it still read.
+        db.execute(QStringLiteral("DELETE FROM t WHERE id = 2"));
+        rs.moveNext();
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("b")); // read at open
+        QCOMPARE(errorOf([&] { rs.value(QStringLiteral("level")); }), 3167);
+        QCOMPARE(errorOf([&] { rs.edit(); }), 3167);
+        QCOMPARE(rs.editMode(), Recordset::EditMode::None);
+        rs.moveLast();
+        QVERIFY(!rs.value(QStringLiteral("name")).isValid()); // Null, read up front
+        QCOMPARE(rs.value(QStringLiteral("n")).toDouble(), 2.5);
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 7);
+
+        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), {}, {}, {QStringLiteral("nope")}); }), 3265);
+        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("none"), {}, {}, {}); }), 3000);
+        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), QStringLiteral("nope = ?"), {1}, {}); }), 3000);
+        Recordset all = db.openTableRows(QStringLiteral("t"), {}, {}, {});
+        QCOMPARE(all.recordCount(), 3);
+        QCOMPARE(all.value(QStringLiteral("name")).toString(), QStringLiteral("a"));
     }
 
     void changedUnderneath() {

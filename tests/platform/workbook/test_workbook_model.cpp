@@ -3,6 +3,7 @@
 #include "platform/workbook/workbook.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using platform::CellFormat;
@@ -138,6 +139,96 @@ private slots:
         QCOMPARE(book.lastColumn(), 12);
         book.setRowHeadingText(41, QStringLiteral(" "));
         QCOMPARE(book.rowHeadingText(41), QStringLiteral(" "));
+    }
+
+    // The used extent follows every way cells come and go, and always equals a scan of the cells.
+    void usedExtentFollowsChanges_data() {
+        QTest::addColumn<QString>("script"); // steps split by ";", see usedExtentFollowsChanges
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("lastColumn");
+        QTest::newRow("empty") << "" << 0 << 0;
+        QTest::newRow("one cell") << "t 7 3" << 7 << 3;
+        QTest::newRow("widest cell emptied") << "t 9 1; t 2 8; e 2 8" << 9 << 1;
+        QTest::newRow("emptied twice") << "t 2 8; t 3 8; e 2 8; e 2 8" << 3 << 8;
+        QTest::newRow("every cell emptied") << "t 2 8; t 9 1; e 9 1; e 2 8" << 0 << 0;
+        QTest::newRow("clear of the right columns") << "t 1 1; t 4 6; t 5 9; x 4 5 5 9" << 1 << 1;
+        QTest::newRow("format only keeps a cell") << "t 1 1; f 3 4 3 12; e 3 12" << 3 << 12;
+        QTest::newRow("format on text, text emptied") << "t 2 5; f 2 5 2 5; e 2 5" << 2 << 5;
+        QTest::newRow("copy widens") << "t 1 2; c 40 20 1 1 1 2" << 40 << 21;
+        QTest::newRow("empty source clears") << "t 1 1; t 5 30; c 5 29 1 1 1 2" << 5 << 29;
+        QTest::newRow("last column 256") << "t 1 256; t 2 255" << 2 << 256;
+        QTest::newRow("file round trip") << "t 3 3; f 8 9 8 9; v" << 8 << 9;
+        QTest::newRow("set extent wins") << "t 3 3; r 20 2" << 20 << 2;
+    }
+    void usedExtentFollowsChanges() {
+        QFETCH(QString, script);
+        QFETCH(int, lastRow);
+        QFETCH(int, lastColumn);
+        QTemporaryDir dir;
+        Workbook book;
+        CellFormat bold;
+        bold.bold = true;
+        // t R C: text; e R C: empty text; x R1 C1 R2 C2: clear; f R1 C1 R2 C2: bold;
+        // c R C R1 C1 R2 C2: copy a block to R C; v: write and read back; r R C: set the extent.
+        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QList<int> n;
+            for (int i = 1; i < w.size(); ++i) n << w[i].toInt();
+            const QString op = w[0];
+            if (op == QLatin1String("t")) book.setText(n[0], n[1], QStringLiteral("v"));
+            if (op == QLatin1String("e")) book.setText(n[0], n[1], QString());
+            if (op == QLatin1String("x") || op == QLatin1String("f")) book.selectRange(n[0], n[1], n[2], n[3]);
+            if (op == QLatin1String("x")) book.clearSelection(3);
+            if (op == QLatin1String("f")) book.applyCellFormat(bold);
+            if (op == QLatin1String("c")) {
+                book.copyRange(1, n[0], n[1], n[0] + n[4] - n[2], n[1] + n[5] - n[3], book.handle(), 1, n[2], n[3],
+                               n[4], n[5]);
+            }
+            if (op == QLatin1String("v")) {
+                const QString path = dir.filePath(QStringLiteral("b.vts"));
+                book.writeFile(path, platform::kFileWorkbook);
+                Workbook other;
+                other.readFile(path);
+                book.replaceData(other.data()); // a copy of the read book
+            }
+            if (op == QLatin1String("r")) {
+                book.setLastRow(n[0]);
+                book.setLastColumn(n[1]);
+            }
+        }
+        QCOMPARE(book.lastRow(), lastRow);
+        QCOMPARE(book.lastColumn(), lastColumn);
+        const platform::Sheet& sheet = book.data().sheets[0];
+        int scanRow = 0, scanColumn = 0;
+        for (const auto& [key, cell] : sheet.cells) {
+            scanRow = std::max(scanRow, platform::keyRow(key));
+            scanColumn = std::max(scanColumn, platform::keyColumn(key));
+        }
+        QCOMPARE(platform::usedLastRow(sheet), scanRow);
+        QCOMPARE(platform::usedLastColumn(sheet), scanColumn);
+    }
+
+    // Every way into and out of the cell map keeps its count of columns.
+    void cellMapCounts() {
+        platform::CellMap cells;
+        cells[platform::cellKey(4, 9)].text = QStringLiteral("a");
+        cells[platform::cellKey(4, 9)].text = QStringLiteral("b"); // same cell
+        cells.emplace_hint(cells.end(), platform::cellKey(6, 2), platform::Cell{QStringLiteral("c"), 0});
+        cells.insert_or_assign(cells.end(), platform::cellKey(6, 2), platform::Cell{QStringLiteral("d"), 0});
+        cells.insert_or_assign(platform::cellKey(1, 5), platform::Cell{});
+        QCOMPARE(cells.size(), size_t(3));
+        QCOMPARE(cells.lastRow(), 6);
+        QCOMPARE(cells.lastColumn(), 9);
+        QCOMPARE(cells.erase(platform::cellKey(4, 9)), size_t(1));
+        QCOMPARE(cells.erase(platform::cellKey(4, 9)), size_t(0));
+        QCOMPARE(cells.lastColumn(), 5);
+        platform::CellMap copy = cells;
+        copy.erase(copy.begin(), copy.find(platform::cellKey(6, 2)));
+        QCOMPARE(copy.lastColumn(), 2);
+        QCOMPARE(cells.lastColumn(), 5); // the copy counts on its own
+        cells.clear();
+        QCOMPARE(cells.lastRow(), 0);
+        QCOMPARE(cells.lastColumn(), 0);
     }
 
     void settingsStoredAndRead() {
