@@ -10,10 +10,12 @@
 #include "station/records/record_controller.h"
 #include "station/records/user_table.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 
 namespace station {
 
@@ -77,6 +79,10 @@ DatabaseUpkeep upkeepOf(frm_main& frm) {
     };
     steps.loadStep = [&frm] {
         frm.Form_Load();
+        // The load step put the blank static table under the record on screen; saving an
+        // edit of that view would overwrite the stored record.
+        frm.iedit->setEnabled(false);
+        frm.CurtButton2[2]->setEnabled(false);
         return frm.loadCompleted();
     };
     steps.unloadWindow = [&frm] { frm.close(); };

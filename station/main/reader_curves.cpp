@@ -1,5 +1,6 @@
 #include "station/main/reader_curves.h"
 
+#include "station/main/curve_sheets.h"
 #include "station/main/frame_conv.h"
 #include "station/main/frm_main.h"
 
@@ -10,8 +11,6 @@
 #include "platform/workbook/workbook.h"
 
 #include <QAction>
-
-#include <cmath>
 
 namespace station {
 
@@ -37,20 +36,26 @@ qint16 runExchange(frm_main& frm, const QString& title, int cmd, int replyLength
     return ex.wait();
 }
 
-void placeChart(frm_main& frm, platform::Chart& chart, platform::Workbook& book, const CellRect& r) {
-    chart.setTitle(book.readText());
-    chart.setDrawMode(2);
-    const QByteArray svg = chart.renderSvg();
-    frm.state().pic_id = QString::number(book.placeSvgPicture(r.x1, r.y1, r.x2, r.y2, svg));
-    chart.setDrawMode(0);
-}
-
 void reportOutcome(frm_main& frm, const QString& tail) {
     const QString text = frm.exchange().comm_label + tail;
     frm.setPanelText(5, text);
     frm.popup().setMessage(text);
     frm.popup().enableOk(true);
     frm.popup().startAutoClose();
+}
+
+void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
+                bool& written) {
+    LinkLock lock;
+    const qint16 state = runExchange(frm, title, cmd, replyLength);
+    if (state == kCommGood) {
+        write();
+        reportOutcome(frm, QStringLiteral(",Success!"));
+        written = true;
+    } else {
+        reportOutcome(frm, state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!"));
+    }
+    frm.exchange().closePort();
 }
 
 void trapFailure(frm_main& frm, const QString& description, bool showPopup) {
@@ -142,26 +147,16 @@ void qxjx_write(frm_main& frm, float rated, int divisor) {
         print.setText(13, c, curves.text(13, c));
 
     // 12.
-    const double r = double(rated);
-    const QString lower = platform::doubleToText((1 - tol) * r);
-    const QString upper = platform::doubleToText((1 + tol) * r);
     const QString ratedText = platform::singleToText(rated);
+    const TransientBand band = transientBand(double(rated), tol, ratedText);
     double peak = 0;
     for (int i = 1; i <= 205; ++i) {
         const int sample = i < 201 ? i : 200;
         const double v = decoded(u16(link, 2 * sample + 6));
         const QString vText = platform::doubleToText(v);
-        chart.setColumn(1);
-        chart.setRow(i);
-        chart.setData(vText);
         if (v > peak) peak = v;
         store.setText(i, n, vText);
-        chart.setColumn(2);
-        chart.setData(lower);
-        chart.setColumn(3);
-        chart.setData(upper);
-        chart.setColumn(4);
-        chart.setData(ratedText);
+        setTransientRow(chart, i, vText, band);
     }
     // 13.
     store.setText(206, n, curves.text(13, 4));
@@ -170,66 +165,16 @@ void qxjx_write(frm_main& frm, float rated, int divisor) {
     store.setText(210, n, ratedText);
     store.setText(211, n, tolText);
 
-    // 14.
-    chart.setRow(205);
-    chart.setValueAxisSwitch(false);
-    chart.setValueAxisNumberSetting(5);
-    if (rated > 0) {
-        // 15.
-        const double a = std::floor(0.65 * r);
-        const double b = std::floor(1.35 * r);
-        chart.setValueAxisMaximum(b + 10 - std::fmod(b, 10));
-        chart.setValueAxisMinimum(a - std::fmod(a, 10));
-        const QString pct = platform::doubleToText(tol * 100) + QStringLiteral("%");
-        chart.setColumn(2);
-        chart.setColumnLabel(QStringLiteral("-") + pct);
-        chart.setColumn(3);
-        chart.setColumnLabel(QStringLiteral("+") + pct);
-        chart.setColumn(4);
-        chart.setColumnLabel(ratedText);
-    } else {
-        // 16.
-        chart.setValueAxisMaximum(peak < 5 ? 5.0 : 1.5 * std::floor(peak));
-        chart.setValueAxisMinimum(0);
-        for (int c : {2, 3, 4}) {
-            chart.setColumn(c);
-            chart.setColumnLabel(QString());
-        }
-    }
-    // 17.
-    chart.setRow(205);
-    if (chart.rowLabel() != QStringLiteral("12")) frm.chart_init();
-
-    // 18.
-    deleteCurvePicture(curves);
-    placeChart(frm, chart, curves, st.pic_rect);
-    // 19.
-    print.setSheet(curves.sheet());
-    deleteCurvePicture(print);
-    if (!frm.iqxdw->isChecked()) chart.setBackdropFillStyle(0);
-    const CellRect& pr = st.pic_rect;
-    placeChart(frm, chart, print, CellRect{pr.x1, pr.y1 + 2, pr.x2, pr.y2});
-    chart.setBackdropFillStyle(2);
-    // 20.
-    chart.setValueAxisLabelFormat(QStringLiteral("0"));
+    // 14-17.
+    setTransientAxis(frm, chart, double(rated), tol, ratedText, peak);
+    // 18-20.
+    placeTransientPictures(st, chart, curves, print, frm.iqxdw->isChecked(), deleteCurvePicture);
 }
 
 bool qxjx_data(frm_main& frm, const QString& title, int cmd, float rated, int divisor) {
     bool result = false;
     try {
-        LinkLock lock;
-        const qint16 state = runExchange(frm, title, cmd, 417);
-        if (state == kCommGood) {
-            qxjx_write(frm, rated, divisor);
-            reportOutcome(frm, QStringLiteral(",Success!"));
-            result = true;
-        } else {
-            // 21.
-            reportOutcome(frm,
-                          state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!"));
-        }
-        // 22.
-        frm.exchange().closePort();
+        runReading(frm, title, cmd, 417, [&] { qxjx_write(frm, rated, divisor); }, result);
     } catch (const platform::RuntimeError& e) {
         // Shown again so the operator reads the failure; the caller leaves it up.
         trapFailure(frm, e.description(), true);

@@ -22,10 +22,7 @@ bool qxjx_data(frm_main& frm, const QString& title, int cmd, float rated, int di
 // ---- shared by the curve and harmonic readers (and their benchmark) ----
 #include "station/main/station_state.h"
 
-namespace platform {
-class Chart;
-class Workbook;
-} // namespace platform
+#include <functional>
 
 namespace station {
 
@@ -43,9 +40,11 @@ quint8 replyByte(const LinkBuffers& link, int k);
 // Returns the exchange state.
 qint16 runExchange(frm_main& frm, const QString& title, int cmd, int replyLength);
 
-// Renders the chart with the book's text as its title and places it on the
-// book's current sheet; pic_id receives the picture's id.
-void placeChart(frm_main& frm, platform::Chart& chart, platform::Workbook& book, const CellRect& r);
+// Both readers around their write: the exchange, write() on a good reply, the
+// outcome texts and the port closed. `written` turns true once write() and the
+// success texts are done, before the port closes. Errors go to the caller.
+void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
+                bool& written);
 
 // The outcome texts of a finished exchange: panel 5 and the pop-up, OK, auto-close.
 void reportOutcome(frm_main& frm, const QString& tail);

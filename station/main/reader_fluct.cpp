@@ -11,16 +11,10 @@ namespace station {
 
 void bd_data(frm_main& frm, int sheet) {
     platform::Workbook& st = frm.book(3);
-    QString title;
-    try {
-        title = st.sheetName(sheet) + QStringLiteral(" load,") + QStringLiteral("Call wave motion data");
-    } catch (const platform::RuntimeError& e) {
-        frm.popup().hidePopup();
-        frm.showError(e.description());
-        return;
-    }
+    const std::optional<QString> title = loadTitle(frm, sheet, QStringLiteral("Call wave motion data"));
+    if (!title) return;
     StationState& state = frm.state();
-    runReader(frm, {title, 0x61, 21, QStringLiteral("Treat with data,,please wait!"), true}, [&] {
+    runReader(frm, {*title, 0x61, 21, QStringLiteral("Treat with data,,please wait!"), true}, [&] {
         for (int k = 0; k < 4; ++k) {
             const double v = platform::val(frame_single(state.link, k, 4));
             if (k < 2)

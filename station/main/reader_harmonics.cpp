@@ -1,12 +1,11 @@
 #include "station/main/reader_harmonics.h"
 
+#include "station/main/curve_sheets.h"
 #include "station/main/frm_main.h"
 #include "station/main/reader_curves.h"
 
 #include "platform/charts/chart.h"
-#include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
-#include "platform/runtime/number_format.h"
 #include "platform/workbook/workbook.h"
 
 #include <QAction>
@@ -15,103 +14,6 @@ namespace station {
 
 using namespace reader_detail;
 
-namespace {
-
-// Two rounds, each removing one drawing object of the current sheet if there is
-// one; a harmonic sheet carries two pictures. Failures are skipped.
-void deleteTwoPictures(platform::Workbook& book) {
-    for (int round = 0; round < 2; ++round) {
-        try {
-            const int id = book.firstPicture();
-            if (id <= 0) continue;
-            book.selectPicture(id);
-            book.clearSelection(1);
-        } catch (...) {
-        }
-    }
-}
-
-QString tableCell(int n, float percent) {
-    return platform::formatNumber(n, QStringLiteral("00:   ")) +
-           platform::formatSingle(percent, QStringLiteral("######0.0#"));
-}
-
-QString distortionLine(bool voltage, float thd) {
-    const QString head = voltage ? QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:")
-                                 : QStringLiteral("1--40 sub-current harmonic  current general harmonic:");
-    return head + platform::formatSingle(thd, QStringLiteral("######0.0#")) + QStringLiteral("%") +
-           QString(44, QLatin1Char(' ')) + QStringLiteral("Unit:%");
-}
-
-// Table rows 15-24, columns 5-8, curve book then print book, row by row; then
-// the distortion line in (14, 1) of both.
-void writeTable(platform::Workbook& curves, platform::Workbook& print, const std::array<float, 40>& harm,
-                bool voltage, float thd) {
-    for (int i = 0; i <= 9; ++i) {
-        for (platform::Workbook* b : {&curves, &print})
-            for (int k = 0; k < 4; ++k) {
-                const int n = 4 * i + k + 1;
-                b->setText(15 + i, 5 + k, tableCell(n, harm[std::size_t(n - 1)]));
-            }
-    }
-    const QString line = distortionLine(voltage, thd);
-    curves.setText(14, 1, line);
-    print.setText(14, 1, line);
-}
-
-// Steps 9-12 for one harmonic sheet: both pictures in both books and the
-// print book's heading.
-void drawSheet(frm_main& frm, int sheet, const std::array<float, 40>& harm, const QString& exchangeTitle) {
-    StationState& st = frm.state();
-    platform::Workbook& curves = frm.book(0);
-    platform::Workbook& print = frm.book(1);
-    platform::Chart& wave = *frm.VtChart1[0];
-    platform::Chart& bars = *frm.VtChart1[1];
-    const CellRect& r = st.pic_rect;
-    const CellRect barRect{r.x1 - 1, r.y1 + 14, r.x2 - 4, r.y2 + 12};
-    const CellRect printWave{r.x1, r.y1 + 2, r.x2, r.y2};
-
-    curves.setSheet(sheet);
-    deleteTwoPictures(curves);
-    bars.setColumn(1);
-    for (int row = 1; row <= 40; ++row) {
-        bars.setRow(row);
-        bars.setData(platform::singleToText(harm[std::size_t(row - 1)]));
-    }
-    placeChart(frm, wave, curves, r);
-    placeChart(frm, bars, curves, barRect);
-
-    print.setSheet(curves.sheet());
-    deleteTwoPictures(print);
-    print.setText(1, 5, exchangeTitle);
-    for (auto [chart, rect] : {std::pair{&wave, printWave}, std::pair{&bars, barRect}}) {
-        if (!frm.iqxdw->isChecked()) chart->setBackdropFillStyle(0);
-        placeChart(frm, *chart, print, rect);
-        chart->setBackdropFillStyle(2);
-    }
-}
-
-// Curve chart rows 1-128 from one channel of fft_in, the same texts into the
-// data store's column.
-void fillWave(frm_main& frm, int first, int storeColumn) {
-    platform::Chart& wave = *frm.VtChart1[0];
-    platform::Workbook& store = frm.book(2);
-    const auto& in = frm.state().harmonics.fft_in;
-    for (int r = 1; r <= 128; ++r) {
-        const QString text = QString::number(in[std::size_t(first + r - 1)]);
-        wave.setRow(r);
-        wave.setColumn(1);
-        wave.setData(text);
-        store.setText(r, storeColumn, text);
-        for (int c = 2; c <= 4; ++c) {
-            wave.setColumn(c);
-            wave.setData(QStringLiteral("0"));
-        }
-    }
-}
-
-} // namespace
-
 void qxxb_write(frm_main& frm, const QString& title, int startSheet) {
     StationState& st = frm.state();
     const LinkBuffers& link = st.link;
@@ -119,6 +21,7 @@ void qxxb_write(frm_main& frm, const QString& title, int startSheet) {
     platform::Workbook& print = frm.book(1);
     platform::Workbook& store = frm.book(2);
     platform::Chart& wave = *frm.VtChart1[0];
+    platform::Chart& bars = *frm.VtChart1[1];
     const QString label = frm.exchange().comm_label;
     const QString exchangeTitle = QStringLiteral("Call ") + title;
 
@@ -141,48 +44,39 @@ void qxxb_write(frm_main& frm, const QString& title, int startSheet) {
     fft_harmonics(h);
 
     // 7, 8.
-    wave.setScaleSwitch(platform::Chart::ValueAxis, true);
-    wave.setScaleSwitch(platform::Chart::CategoryAxis, true);
-    wave.setRowCount(128);
-    wave.setValueAxisSwitch(true);
-    fillWave(frm, 0, 7);
-    for (int c : {2, 3}) {
-        wave.setColumn(c);
-        wave.setColumnLabel(QStringLiteral(" "));
-    }
+    setWaveformForm(wave);
+    fillWaveform(wave, store, h.fft_in, 0, 7);
+    blankWaveformLabels(wave);
     // 9-12.
-    drawSheet(frm, 7, h.harm_u, exchangeTitle);
+    const bool shade = frm.iqxdw->isChecked();
+    drawHarmonicSheet(st, wave, bars, curves, print, 7, h.harm_u, exchangeTitle, shade);
     // 13.
-    writeTable(curves, print, h.harm_u, true, h.thd_u);
+    writeHarmonicTable(curves, print, h.harm_u);
+    const QString voltageLine = distortionLine(true, h.thd_u);
+    curves.setText(14, 1, voltageLine);
+    print.setText(14, 1, voltageLine);
     // 15, 16.
-    fillWave(frm, 128, 8);
-    drawSheet(frm, 8, h.harm_i, exchangeTitle);
+    fillWaveform(wave, store, h.fft_in, 128, 8);
+    drawHarmonicSheet(st, wave, bars, curves, print, 8, h.harm_i, exchangeTitle, shade);
     // 17.
     curves.setText(13, 4, phase);
     print.setText(13, 4, phase);
-    writeTable(curves, print, h.harm_i, false, h.thd_i);
+    writeHarmonicTable(curves, print, h.harm_i);
+    const QString currentLine = distortionLine(false, h.thd_i);
+    curves.setText(14, 1, currentLine);
+    print.setText(14, 1, currentLine);
     // 18.
-    wave.setRowCount(205);
+    setTransientForm(wave);
     curves.setSheet(startSheet);
-    wave.setScaleSwitch(platform::Chart::ValueAxis, false);
-    wave.setScaleSwitch(platform::Chart::CategoryAxis, false);
 }
 
 bool qxxb_data(frm_main& frm, const QString& title, int cmd) {
     bool result = false;
     try {
-        LinkLock lock;
+        // The curve book goes back to the sheet it showed when the call came.
         const int startSheet = frm.book(0).sheet();
-        const qint16 state = runExchange(frm, title, cmd, 517);
-        if (state == kCommGood) {
-            qxxb_write(frm, title, startSheet);
-            reportOutcome(frm, QStringLiteral(",Success!"));
-            result = true;
-        } else {
-            reportOutcome(frm,
-                          state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!"));
-        }
-        frm.exchange().closePort();
+        // A failing port close after a complete reading keeps the result true.
+        runReading(frm, title, cmd, 517, [&] { qxxb_write(frm, title, startSheet); }, result);
     } catch (const platform::RuntimeError& e) {
         trapFailure(frm, e.description(), false);
     } catch (const std::exception& e) {

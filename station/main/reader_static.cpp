@@ -62,6 +62,16 @@ bool runReader(frm_main& frm, const ReaderRequest& request, const std::function<
     }
 }
 
+std::optional<QString> loadTitle(frm_main& frm, int sheet, const QString& call) {
+    try {
+        return frm.book(3).sheetName(sheet) + QStringLiteral(" load,") + call;
+    } catch (const platform::RuntimeError& e) {
+        frm.popup().hidePopup();
+        frm.showError(e.description());
+        return std::nullopt;
+    }
+}
+
 QString runningTimeText(double seconds) {
     const qint32 t = platform::clng(seconds);
     const QString h = platform::formatNumber(t / 3600, QStringLiteral("00"));
@@ -72,21 +82,15 @@ QString runningTimeText(double seconds) {
 
 bool jt_data(frm_main& frm, int sheet) {
     platform::Workbook& st = frm.book(3);
-    QString title;
-    try {
-        title = st.sheetName(sheet) + QStringLiteral(" load,") + QStringLiteral("Call static data");
-    } catch (const platform::RuntimeError& e) {
-        frm.popup().hidePopup();
-        frm.showError(e.description());
-        return false;
-    }
+    const std::optional<QString> title = loadTitle(frm, sheet, QStringLiteral("Call static data"));
+    if (!title) return false;
     const bool three = frm.state().phase3 == -1;
     const LinkBuffers& buffers = frm.state().link;
     auto value = [&](int k) { return platform::val(frame_single(buffers, k, 3)); };
     auto current = [](double i) {
         return platform::formatNumber(i, i > 2 ? QStringLiteral("######0.00") : QStringLiteral("######0.000"));
     };
-    return runReader(frm, {title, 0x99, 216, QStringLiteral("Treat with data,,please wait!"), false}, [&] {
+    return runReader(frm, {*title, 0x99, 216, QStringLiteral("Treat with data,,please wait!"), false}, [&] {
         const QString volts = QStringLiteral("######0.0");
         st.setTextSRC(sheet, 1, 2, platform::formatNumber(value(0), volts));
         if (three) {

@@ -4,6 +4,7 @@
 // Also the request side that the static, fluctuation and adjusting readers share.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace station {
 
@@ -26,6 +27,10 @@ struct ReaderRequest {
     bool treatIntoCaption = false;
 };
 bool runReader(frm_main& frm, const ReaderRequest& request, const std::function<void()>& decode);
+
+// The readers' exchange title: the static sheet's name, " load," and the call. A
+// sheet name that cannot be read hides the pop-up, shows the failure and gives nothing.
+std::optional<QString> loadTitle(frm_main& frm, int sheet, const QString& call);
 
 // "running:01h02m05s" for 3725 s (a half second to the even neighbour).
 QString runningTimeText(double seconds);

@@ -1,9 +1,9 @@
 #include "station/records/record_controller.h"
 
+#include "station/main/curve_sheets.h"
 #include "station/main/default_books.h"
 #include "station/main/frm_main.h"
 #include "station/records/record_files.h"
-#include "station/records/record_pictures.h"
 #include "station/records/record_store.h"
 
 #include "platform/runtime/conversions.h"
@@ -150,6 +150,10 @@ void RecordController::Text2_LostFocus(int index) {
 
 void RecordController::Combo6_Click() {
     frm_.state().phase3 = frm_.Combo6->currentIndex() == 0 ? -1 : 0;
+    // A shown record now has a blank static book: Edit and Save would write it over the
+    // stored one. The record view enables Edit again once the record's files are read.
+    frm_.iedit->setEnabled(false);
+    frm_.CurtButton2[2]->setEnabled(false);
     load_static_template(frm_);
 }
 
@@ -264,7 +268,7 @@ void RecordController::data_new() {
     for (int i = 1; i <= 8; ++i) {
         if (i > 1) skipFailure([&] { cb.setSheet(i); });
         removePictures(cb, 2);
-        skipFailure([&] { placeChartPicture(st, curve, cb, r.x1, r.y1, r.x2, r.y2); });
+        skipFailure([&] { placeChartPicture(st, curve, cb, r); });
         for (int c : {4, 6, 8}) {
             skipFailure([&] { cb.setTextSRC(i, 13, c, QString()); });
             skipFailure([&] { pb.setTextSRC(i, 13, c, QString()); });
@@ -289,7 +293,7 @@ void RecordController::data_new() {
     };
     for (int s : {7, 8}) {
         skipFailure([&] { cb.setSheet(s); });
-        skipFailure([&] { placeChartPicture(st, bars, cb, r.x1 - 1, r.y1 + 14, r.x2 - 4, r.y2 + 12); });
+        skipFailure([&] { placeChartPicture(st, bars, cb, harmonicBarRect(r)); });
         clearTable(cb, s);
     }
     const bool shade = frm_.iqxdw->isChecked();
@@ -297,13 +301,13 @@ void RecordController::data_new() {
     for (int i = 1; i <= 8; ++i) {
         skipFailure([&] { pb.setSheet(i); });
         removePictures(pb, 2);
-        skipFailure([&] { placeChartPicture(st, curve, pb, r.x1, r.y1 + 2, r.x2, r.y2); });
+        skipFailure([&] { placeChartPicture(st, curve, pb, printCurveRect(r)); });
     }
     skipFailure([&] { curve.setBackdropFillStyle(2); });
     if (!shade) skipFailure([&] { bars.setBackdropFillStyle(0); });
     for (int s : {7, 8}) {
         skipFailure([&] { pb.setSheet(s); });
-        skipFailure([&] { placeChartPicture(st, bars, pb, r.x1 - 1, r.y1 + 14, r.x2 - 4, r.y2 + 12); });
+        skipFailure([&] { placeChartPicture(st, bars, pb, harmonicBarRect(r)); });
         clearTable(pb, s);
     }
     skipFailure([&] { bars.setBackdropFillStyle(2); });

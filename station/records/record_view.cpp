@@ -1,10 +1,10 @@
 // The record view: puts the stored record that search_rs stands on back on screen
 // and redraws its transient curves, waveforms and harmonic tables.
+#include "station/main/curve_sheets.h"
 #include "station/main/frm_main.h"
 #include "station/main/harmonics.h"
 #include "station/records/record_controller.h"
 #include "station/records/record_files.h"
-#include "station/records/record_pictures.h"
 #include "station/records/record_store.h"
 
 #include "platform/runtime/conversions.h"
@@ -31,8 +31,6 @@ constexpr int kViewNumberB = 109;
 constexpr int kViewFlagExtra = 299;
 constexpr int kViewFlag = platform::Workbook::kSettingEditing;
 
-const QString kDistortionTail = QStringLiteral("%") + QString(44, u' ') + QStringLiteral("Unit:%");
-
 // A field of the current row as box text; a field without a value is error 94.
 QString fieldText(const platform::Recordset& rs, const char* name) {
     const QVariant v = rs.value(QString::fromLatin1(name));
@@ -51,11 +49,6 @@ float strictSingle(const QString& text) {
     return float(*v);
 }
 
-QString harmonicCell(int order, float value) {
-    return QStringLiteral("%1:   ").arg(order, 2, 10, QLatin1Char('0')) +
-           platform::formatNumber(double(value), QStringLiteral("######0.0#"));
-}
-
 } // namespace
 
 void RecordController::viewFailed() {
@@ -64,10 +57,7 @@ void RecordController::viewFailed() {
     frm_.CurtButton2[2]->setEnabled(false);
     // The transient chart goes back to its own layout, so the next view or New can use it.
     try {
-        platform::Chart& curve = *frm_.VtChart1[0];
-        curve.setRowCount(205);
-        curve.setScaleSwitch(1, false);
-        curve.setScaleSwitch(0, false);
+        setTransientForm(*frm_.VtChart1[0]);
     } catch (const platform::RuntimeError&) {
     }
 }
@@ -104,12 +94,9 @@ bool RecordController::cx() {
         redrawTransients();
         redrawHarmonics();
 
-        platform::Chart& curve = *frm_.VtChart1[0];
         platform::Workbook& cb = frm_.book(0);
-        curve.setRowCount(205);
+        setTransientForm(*frm_.VtChart1[0]);
         cb.setSheet(1);
-        curve.setScaleSwitch(1, false);
-        curve.setScaleSwitch(0, false);
 
         cb.setSetting(kViewNumberA, 2);
         cb.setSetting(kViewNumberB, 2);
@@ -152,59 +139,21 @@ void RecordController::redrawTransients() {
     platform::Workbook& cb = frm_.book(0);
     platform::Workbook& pb = frm_.book(1);
     platform::Workbook& ds = frm_.book(2);
-    const CellRect& r = st.pic_rect;
     const bool shade = frm_.iqxdw->isChecked();
     for (int i = 1; i <= 6; ++i) {
         cb.setSheet(i);
         const double R = platform::val(ds.text(210, i));
         const double T = platform::val(ds.text(211, i));
-        const QString low = platform::doubleToText((1 - T) * R);
-        const QString high = platform::doubleToText((1 + T) * R);
-        const QString rated = platform::doubleToText(R);
+        const TransientBand band = transientBand(R, T, platform::doubleToText(R));
+        double P = 0;
         for (int row = 1; row <= 205; ++row) {
-            curve.setRow(row);
-            curve.setColumn(1);
-            curve.setData(ds.text(row, i));
-            curve.setColumn(2);
-            curve.setData(low);
-            curve.setColumn(3);
-            curve.setData(high);
-            curve.setColumn(4);
-            curve.setData(rated);
+            const QString value = ds.text(row, i);
+            setTransientRow(curve, row, value, band);
+            P = std::max(P, platform::val(value));
         }
-        curve.setValueAxisSwitch(false);
-        curve.setValueAxisNumberSetting(5);
-        QString labels[3];
-        if (R > 0) {
-            const double a = std::trunc(R * 0.65);
-            const double b = std::trunc(R * 1.35);
-            curve.setValueAxisMaximum(b + 10 - std::fmod(b, 10));
-            curve.setValueAxisMinimum(a - std::fmod(a, 10));
-            const QString percent = platform::doubleToText(100 * T);
-            labels[0] = QStringLiteral("-") + percent + QStringLiteral("%");
-            labels[1] = QStringLiteral("+") + percent + QStringLiteral("%");
-            labels[2] = rated;
-        } else {
-            double P = 0;
-            for (int row = 1; row <= 205; ++row) P = std::max(P, platform::val(ds.text(row, i)));
-            curve.setValueAxisMaximum(P < 5 ? 5 : 1.5 * std::trunc(P));
-            curve.setValueAxisMinimum(0);
-        }
-        for (int s = 0; s < 3; ++s) {
-            curve.setColumn(2 + s);
-            curve.setColumnLabel(labels[s]);
-        }
-        curve.setRow(205);
-        if (curve.rowLabel() != QStringLiteral("12")) frm_.chart_init();
-
-        removePictures(cb, 1);
-        placeChartPicture(st, curve, cb, r.x1, r.y1, r.x2, r.y2);
-        pb.setSheet(cb.sheet());
-        removePictures(pb, 1);
-        if (!shade) curve.setBackdropFillStyle(0);
-        placeChartPicture(st, curve, pb, r.x1, r.y1 + 2, r.x2, r.y2);
-        curve.setBackdropFillStyle(2);
-        curve.setValueAxisLabelFormat(QStringLiteral("0"));
+        setTransientAxis(frm_, curve, R, T, band.rated, P);
+        // The removals are skip regions: a sheet without a picture goes on.
+        placeTransientPictures(st, curve, cb, pb, shade, [](platform::Workbook& b) { removePictures(b, 1); });
 
         for (platform::Workbook* b : {&cb, &pb}) {
             b->setTextSRC(i, 13, 4, ds.text(206, i));
@@ -232,7 +181,6 @@ void RecordController::redrawHarmonics() {
     platform::Workbook& cb = frm_.book(0);
     platform::Workbook& pb = frm_.book(1);
     platform::Workbook& ds = frm_.book(2);
-    const CellRect& r = st.pic_rect;
     const bool shade = frm_.iqxdw->isChecked();
 
     QApplication::processEvents();
@@ -242,72 +190,25 @@ void RecordController::redrawHarmonics() {
     }
     fft_harmonics(h);
 
-    curve.setScaleSwitch(1, true);
-    curve.setScaleSwitch(0, true);
-    curve.setRowCount(128);
-    curve.setValueAxisSwitch(true);
+    setWaveformForm(curve);
+    fillWaveform(curve, ds, h.fft_in, 0, 7);
+    blankWaveformLabels(curve);
+    drawHarmonicSheet(st, curve, bars, cb, pb, 7, h.harm_u, QString(), shade);
+    writeHarmonicTable(cb, pb, h.harm_u);
+    cb.setText(13, 4, ds.text(206, 7));
+    pb.setText(13, 4, ds.text(206, 7));
+    const QString voltageLine = distortionLine(true, h.thd_u);
+    cb.setText(14, 1, voltageLine);
+    pb.setText(14, 1, voltageLine);
 
-    auto wave = [&](int column, int offset) {
-        for (int k = 1; k <= 128; ++k) {
-            curve.setRow(k);
-            curve.setColumn(1);
-            curve.setData(QString::number(h.fft_in[std::size_t(offset + k - 1)]));
-            ds.setText(k, column, curve.data());
-            for (int c = 2; c <= 4; ++c) {
-                curve.setColumn(c);
-                curve.setData(QStringLiteral("0"));
-            }
-        }
-    };
-    auto pictures = [&](int sheet, const std::array<float, 40>& harm) {
-        cb.setSheet(sheet);
-        removePictures(cb, 2);
-        bars.setColumn(1);
-        for (int n = 1; n <= 40; ++n) {
-            bars.setRow(n);
-            bars.setData(platform::singleToText(harm[std::size_t(n - 1)]));
-        }
-        placeChartPicture(st, curve, cb, r.x1, r.y1, r.x2, r.y2);
-        placeChartPicture(st, bars, cb, r.x1 - 1, r.y1 + 14, r.x2 - 4, r.y2 + 12);
-        pb.setSheet(cb.sheet());
-        removePictures(pb, 2);
-        pb.setText(1, 5, QString());
-        if (!shade) curve.setBackdropFillStyle(0);
-        placeChartPicture(st, curve, pb, r.x1, r.y1 + 2, r.x2, r.y2);
-        curve.setBackdropFillStyle(2);
-        if (!shade) bars.setBackdropFillStyle(0);
-        placeChartPicture(st, bars, pb, r.x1 - 1, r.y1 + 14, r.x2 - 4, r.y2 + 12);
-        bars.setBackdropFillStyle(2);
-    };
-    auto texts = [&](int sheet, const std::array<float, 40>& harm, const QString& phase, const QString& line) {
-        for (int row = 0; row < 10; ++row) {
-            for (platform::Workbook* b : {&cb, &pb})
-                for (int c = 0; c < 4; ++c) {
-                    const int order = 4 * row + c + 1;
-                    b->setTextSRC(sheet, 15 + row, 5 + c, harmonicCell(order, harm[std::size_t(order - 1)]));
-                }
-        }
-        cb.setTextSRC(sheet, 13, 4, phase);
-        pb.setTextSRC(sheet, 13, 4, phase);
-        cb.setTextSRC(sheet, 14, 1, line);
-        pb.setTextSRC(sheet, 14, 1, line);
-    };
-
-    wave(7, 0);
-    curve.setColumn(2);
-    curve.setColumnLabel(QStringLiteral(" "));
-    curve.setColumn(3);
-    curve.setColumnLabel(QStringLiteral(" "));
-    pictures(7, h.harm_u);
-    texts(7, h.harm_u, ds.text(206, 7),
-          QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:") +
-              platform::formatNumber(double(h.thd_u), QStringLiteral("######0.0#")) + kDistortionTail);
-
-    wave(8, 128);
-    pictures(8, h.harm_i);
-    texts(8, h.harm_i, ds.text(206, 8),
-          QStringLiteral("1--40 sub-current harmonic  current general harmonic:") +
-              platform::formatNumber(double(h.thd_i), QStringLiteral("######0.0#")) + kDistortionTail);
+    fillWaveform(curve, ds, h.fft_in, 128, 8);
+    drawHarmonicSheet(st, curve, bars, cb, pb, 8, h.harm_i, QString(), shade);
+    writeHarmonicTable(cb, pb, h.harm_i);
+    cb.setText(13, 4, ds.text(206, 8));
+    pb.setText(13, 4, ds.text(206, 8));
+    const QString currentLine = distortionLine(false, h.thd_i);
+    cb.setText(14, 1, currentLine);
+    pb.setText(14, 1, currentLine);
 }
 
 } // namespace station

@@ -2,22 +2,12 @@
 #include "platform/charts/chart.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_printer.h"
+#include "support/tool_output.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QString tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestChartOnSheet : public QObject {
     Q_OBJECT
@@ -46,7 +36,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
         platform::WorkbookPrinter(book).printToPdf(pdf);
-        QVERIFY(tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("result row")));
+        QVERIFY(testing_support::toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("result row")));
 
         // The chart's text is drawn as outlines, so look at the page: the picture's
         // rectangle above the result row must carry the chart's drawing.

@@ -1,6 +1,7 @@
 // Printing: page texts, pages of the chosen paper, texts and page size of a printed PDF.
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_printer.h"
+#include "support/tool_output.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,15 +11,9 @@
 
 using platform::Workbook;
 using platform::WorkbookPrinter;
+using testing_support::toolOutput;
 
 namespace {
-
-QString tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 bool havePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
@@ -28,8 +23,8 @@ bool havePoppler() {
 // The first page at 72 dpi, so that one pixel is one point.
 QImage pageImage(const QString& pdf) {
     const QString base = pdf + QStringLiteral(".page");
-    tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                      QStringLiteral("-singlefile"), pdf, base});
+    toolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -43,7 +38,7 @@ int inkIn(const QImage& image, const QRect& r) {
 
 // Height in points of the first word `word` on the page (pdftotext -bbox), 0 when absent.
 double wordHeight(const QString& pdf, const QString& word) {
-    const QString html = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpression re(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">%1<)re")
                                     .arg(QRegularExpression::escape(word)));
     const auto m = re.match(html);
@@ -155,7 +150,7 @@ private slots:
         book.setSheet(1);
         const QString pdf = dir_.filePath(QStringLiteral("sheet1.pdf"));
         WorkbookPrinter(book).printToPdf(pdf);
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("insidecurve")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("belowcurve")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("rightofcurve")), qPrintable(text));
@@ -239,7 +234,7 @@ private slots:
         QCOMPARE(WorkbookPrinter(print).pageCount(), 1);
         const QString pdf = dir_.filePath(QStringLiteral("curve%1%2%3.pdf").arg(sheet).arg(a3).arg(book.isEmpty()));
         WorkbookPrinter(print).printToPdf(pdf);
-        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
         QVERIFY2(info.contains(a3 ? QStringLiteral("(A3)") : QStringLiteral("(A4)")), qPrintable(info));
         // The 14-point title shows how far the page was enlarged.
@@ -300,16 +295,16 @@ private slots:
         const QString pdf = dir_.filePath(QStringLiteral("sheet%1.pdf").arg(paper));
         WorkbookPrinter(book).printToPdf(pdf);
 
-        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
         QVERIFY2(info.contains(size), qPrintable(info));
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("test system title")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("400.5")));
         QVERIFY(text.contains(QStringLiteral("R&D")));
         QVERIFY(text.contains(QStringLiteral("NO.:G-17 page 1")));
         QVERIFY(!text.contains(QStringLiteral("outside the print area")));
-        const QString images = tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        const QString images = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
         QVERIFY2(images.count(QStringLiteral("image")) >= 1 && images.contains(QStringLiteral(" 40    20 ")),
                  qPrintable(images));
     }

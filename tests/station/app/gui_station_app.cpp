@@ -107,6 +107,8 @@ class StationAppTest : public QObject {
     void loginWindowOverTheMainWindow_data();
     void loginWindowOverTheMainWindow();
     void databaseMenuKeepsEveryRecord();
+    void databaseMenuLocksEditOfTheShownRecord_data();
+    void databaseMenuLocksEditOfTheShownRecord();
     void userWindowOpensOnce();
     void singleCopyLock();
     void secondCopyEndsSilently();
@@ -224,6 +226,27 @@ void StationAppTest::databaseMenuKeepsEveryRecord() {
     platform::Recordset rs = st.state.main_db.openRecordset(QStringLiteral("select count(*) as n from fdj"));
     QCOMPARE(rs.value(QStringLiteral("n")).toInt(), 25);
     QVERIFY(!QFile::exists(QDir(st.dir.path()).filePath(QStringLiteral("tmp.mdb"))));
+}
+
+void StationAppTest::databaseMenuLocksEditOfTheShownRecord_data() {
+    QTest::addColumn<bool>("repair");
+    QTest::newRow("repair") << true;
+    QTest::newRow("compress") << false;
+}
+
+// The load step after repair or compaction puts the blank static table under the record on
+// screen, so Edit and Save must not be offered on that view.
+void StationAppTest::databaseMenuLocksEditOfTheShownRecord() {
+    QFETCH(bool, repair);
+    Station st;
+    platform::ScopedDialogs scoped(dialogs);
+    dialogs.clear();
+    st.frm->iedit->setEnabled(true);
+    st.frm->CurtButton2[2]->setEnabled(true);
+    (repair ? st.frm->mnurec : st.frm->mnuzip)->trigger();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY(st.frm->loadCompleted());
+    QVERIFY(!st.frm->iedit->isEnabled() && !st.frm->CurtButton2[2]->isEnabled());
 }
 
 void StationAppTest::userWindowOpensOnce() {

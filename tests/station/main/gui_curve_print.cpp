@@ -10,6 +10,7 @@
 #include "station/main/frm_main.h"
 #include "station/main/logo.h"
 #include "station/main/reader_curves.h"
+#include "support/tool_output.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,17 +23,6 @@
 #include <QtTest>
 
 using namespace station;
-
-namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class GuiCurvePrint : public QObject {
     Q_OBJECT
@@ -166,14 +156,14 @@ class GuiCurvePrint : public QObject {
             QCOMPARE(f.borderStyle(p), 0);
 
         QVERIFY(QFile::exists(pdf));
-        const QString info = run("pdfinfo", {pdf});
+        const QString info = testing_support::toolOutput("pdfinfo", {pdf});
         const auto size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY(std::abs(size.captured(1).toDouble() - pageSize.width()) < 1);
         QVERIFY(std::abs(size.captured(2).toDouble() - pageSize.height()) < 1);
         const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
         QVERIFY(pages.hasMatch() && pages.captured(1).toInt() >= 1);
-        const QString text = run("pdftotext", {"-layout", pdf, "-"});
+        const QString text = testing_support::toolOutput("pdftotext", {"-layout", pdf, "-"});
         QVERIFY2(text.contains("NO.:A&B-17"), qPrintable(text));
         QVERIFY2(text.contains(state->report_title), qPrintable(text));
         if (sheet == 1) QVERIFY2(text.contains("340.0V") && text.contains("1.2s"), qPrintable(text));

@@ -6,6 +6,7 @@
 #include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/main/frm_main.h"
+#include "support/staged_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,11 +31,7 @@ struct Folder {
     QTemporaryDir dir;
     explicit Folder(bool books = true, bool database = true) {
         if (database) platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
-        if (!books) return;
-        for (const char* name : {"JT.VTS", "JT1.VTS", "curve.vts", "print.vts", "store.vts"}) {
-            const QString from = QStringLiteral(STATION_STAGE_DIR "/") + QString::fromLatin1(name);
-            if (QFile::exists(from)) QFile::copy(from, dir.filePath(QString::fromLatin1(name)));
-        }
+        if (books) testing_support::copyStaged(dir.path(), testing_support::kStagedBooks);
     }
     QString path() const { return dir.path(); }
     void exec(const QString& sql, const QVariantList& params = {}) {

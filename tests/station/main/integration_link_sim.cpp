@@ -1,6 +1,7 @@
 // The link against the instrument simulator on a pty, at two line speeds and in
 // each of its fault modes.
 #include "link_test_support.h"
+#include "sim_fixture.h"
 #include "platform/runtime/wait.h"
 #include "station/main/link_block_read.h"
 #include "station/main/link_pt_call.h"
@@ -15,42 +16,12 @@
 using namespace station;
 using testing_support::hex;
 using testing_support::LogReporter;
-
-namespace {
-const QString kSim = QStringLiteral(STATION_STAGE_DIR "/sim5172");
-
-// One simulator per line speed, on COM<port>, driven through its control lines.
-struct Sim {
-    QProcess process;
-    QString link;
-
-    bool start(const QString& dir, int baud, int port) {
-        link = dir + QStringLiteral("/ttySIM%1").arg(baud);
-        process.start(kSim, {"--link", link, "--baud", QString::number(baud), "--address", "1"});
-        if (!process.waitForStarted(3000)) return false;
-        qputenv(QStringLiteral("STATION_COM%1").arg(port).toLatin1().constData(), link.toLocal8Bit());
-        return platform::waitUntil([this] { return QFileInfo::exists(link); }, 5000);
-    }
-    QString control(const QString& line) {
-        process.write(line.toUtf8() + '\n');
-        for (;;) {
-            platform::waitUntil([this] { return process.canReadLine(); }, 3000);
-            const QString answer = QString::fromUtf8(process.readLine()).trimmed();
-            if (!answer.startsWith("ready")) return answer; // its start-up line may come late
-        }
-    }
-    ~Sim() {
-        process.write("quit\n");
-        if (!process.waitForFinished(2000)) process.kill();
-        process.waitForFinished(1000);
-    }
-};
-} // namespace
+using testing_support::SimFixture;
 
 class IntegrationLinkSim : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::map<int, std::unique_ptr<Sim>> sims;
+    // One simulator per line speed, on COM<port>, driven through its control lines.
+    std::map<int, std::unique_ptr<SimFixture>> sims;
 
     LinkSettings settingsFor(int baud) {
         return LinkSettings{"1", baud == 9600 ? "5" : "6", QString::number(baud)};
@@ -58,11 +29,10 @@ class IntegrationLinkSim : public QObject {
 
   private slots:
     void initTestCase() {
-        if (!QFileInfo::exists(kSim)) QSKIP("sim5172 is not built");
-        QVERIFY(dir.isValid());
+        if (!SimFixture::available()) QSKIP("sim5172 is not built");
         for (int baud : {9600, 57600}) {
-            auto sim = std::make_unique<Sim>();
-            QVERIFY2(sim->start(dir.path(), baud, baud == 9600 ? 5 : 6), "simulator did not come up");
+            auto sim = std::make_unique<SimFixture>();
+            QVERIFY2(sim->start(baud == 9600 ? 5 : 6, baud, {"--address", "1"}), "simulator did not come up");
             sims[baud] = std::move(sim);
         }
     }
@@ -91,7 +61,7 @@ class IntegrationLinkSim : public QObject {
         QFETCH(QString, fault);
         QFETCH(int, state);
         QFETCH(int, rxBytes);
-        Sim& sim = *sims[baud];
+        SimFixture& sim = *sims[baud];
         QVERIFY(sim.control("slow 1200").startsWith("ok"));
         QVERIFY(sim.control("fault " + fault + " 1").startsWith("ok"));
         if (fault == "none") // a fresh pty after a hang-up takes the simulator a moment

@@ -580,6 +580,23 @@ class TestRecords : public QObject {
         QCOMPARE(w.rc->new_mode, -1);
     }
 
+    // The phase box under a shown record blanks its static book: Edit must not save that
+    // over the stored record; viewing the record again gives Edit back.
+    void phaseChangeUnderAShownRecordLocksEdit() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("P1"), 1);
+        w.search(QStringLiteral("P1"));
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->CurtButton2[2]->isEnabled());
+        const int other = 1 - w.frm->Combo6->currentIndex();
+        w.frm->Combo6->setCurrentIndex(other);
+        w.frm->Combo6->activated(other);
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QString());
+        QVERIFY(!w.frm->iedit->isEnabled() && !w.frm->CurtButton2[2]->isEnabled());
+        w.search(QStringLiteral("P1"));
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->CurtButton2[2]->isEnabled());
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 1"));
+    }
+
     // A view after a view: the waveform form of the chart (128 rows) does not stay.
     void viewTwiceAndAfterAFailure() {
         RecordWindow w;

@@ -8,6 +8,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
+#include "support/staged_files.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -19,13 +20,6 @@
 #include <memory>
 
 namespace station::test {
-
-inline void copyStaged(const QString& to) {
-    for (const char* name : {"save.vts", "JT.VTS", "JT1.VTS", "curve.vts", "print.vts", "store.vts"}) {
-        const QString from = QStringLiteral(STATION_STAGE_DIR "/") + QLatin1String(name);
-        if (QFile::exists(from)) QFile::copy(from, to + u'/' + QLatin1String(name));
-    }
-}
 
 // A data store as the readers leave it: six transient curves (rated values per
 // column, tolerance 0.1 for voltage and frequency), two waveforms with a third and
@@ -66,7 +60,8 @@ struct RecordWindow {
 
     RecordWindow() {
         scoped = std::make_unique<platform::ScopedDialogs>(dialogs);
-        copyStaged(dir.path());
+        testing_support::copyStaged(dir.path(), {"save.vts"});
+        testing_support::copyStaged(dir.path(), testing_support::kStagedBooks);
         platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
         QDir(dir.path()).mkdir(QStringLiteral("qx97"));
         state.program_dir = dir.path();
