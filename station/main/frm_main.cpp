@@ -1076,6 +1076,8 @@ QAction* frm_main::memberAction(const QString& member) const {
                                                                {"mnubg", mnubg}}};
     for (const auto& [name, menu] : menus)
         if (member == QLatin1String(name)) return menu->menuAction();
+    if (member == QLatin1String("mnuzip")) return mnuzip;
+    if (member == QLatin1String("mnurec")) return mnurec;
     return nullptr;
 }
 

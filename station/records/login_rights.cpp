@@ -15,7 +15,10 @@ RightsTable rightsTable(LoginOutcome outcome) {
         if (master) {
             table << on(member::mnubb, P::Visible, true) << on(member::mnuzdy, P::Visible, true);
         }
-        table << on(member::mnumdb, P::Enabled, admin) << on(member::mnuzl, P::Enabled, true)
+        // Operators keep the Database menu for their own row in the user window
+        // (its operator view); compress and repair stay the administrator's.
+        table << on(member::mnumdb, P::Enabled, true) << on(member::mnuzip, P::Enabled, admin)
+              << on(member::mnurec, P::Enabled, admin) << on(member::mnuzl, P::Enabled, true)
               << on(member::mnuprn, P::Enabled, true) << on(member::mnudata, P::Enabled, true)
               << on(member::mnubg, P::Enabled, true) << on(member::newButton, P::Enabled, true)
               << on(member::searchButton, P::Enabled, true) << on(member::mnubb, P::Enabled, admin);

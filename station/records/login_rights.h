@@ -10,6 +10,8 @@ namespace member {
 inline constexpr const char* mnubb = "mnubb";     // "design report"
 inline constexpr const char* mnuzdy = "mnuzdy";   // "define"
 inline constexpr const char* mnumdb = "mnumdb";   // "Database"
+inline constexpr const char* mnuzip = "mnuzip";   // "compress"
+inline constexpr const char* mnurec = "mnurec";   // "repair"
 inline constexpr const char* mnuzl = "mnuzl";     // " Adjust、wave record "
 inline constexpr const char* mnuprn = "mnuprn";   // "Print curve"
 inline constexpr const char* mnudata = "mnudata"; // "Data"

@@ -110,6 +110,7 @@ class StationAppTest : public QObject {
     void databaseMenuLocksEditOfTheShownRecord_data();
     void databaseMenuLocksEditOfTheShownRecord();
     void userWindowOpensOnce();
+    void operatorReachesOwnRow();
     void singleCopyLock();
     void secondCopyEndsSilently();
 };
@@ -119,15 +120,17 @@ void StationAppTest::loginOutcomesSetTheMenus_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("graphOptions");
-    QTest::newRow("master") << int(LoginOutcome::Master) << kMaster << "11111111/11" << true;
+    QTest::addColumn<bool>("admin");
+    // Operators keep the Database menu for their own row in the user window.
+    QTest::newRow("master") << int(LoginOutcome::Master) << kMaster << "11111111/11" << true << true;
     QTest::newRow("administrator") << int(LoginOutcome::Administrator) << "ann"
-                                   << "11111111/00" << false;
+                                   << "11111111/00" << false << true;
     QTest::newRow("operator") << int(LoginOutcome::Operator) << "olaf"
-                              << "01111110/00" << false;
+                              << "11111110/00" << false << false;
     QTest::newRow("cancel") << int(LoginOutcome::Cancelled) << ""
-                            << "00000000/00" << false;
+                            << "00000000/00" << false << false;
     QTest::newRow("closed") << int(LoginOutcome::Closed) << ""
-                            << "00000000/00" << false;
+                            << "00000000/00" << false << false;
 }
 
 void StationAppTest::loginOutcomesSetTheMenus() {
@@ -135,6 +138,7 @@ void StationAppTest::loginOutcomesSetTheMenus() {
     QFETCH(QString, user);
     QFETCH(QString, expected);
     QFETCH(bool, graphOptions);
+    QFETCH(bool, admin);
     Station s;
     frm_main& f = *s.frm;
     QCOMPARE(rights(f), QStringLiteral("00000000/00")); // locked until somebody logs in
@@ -144,7 +148,11 @@ void StationAppTest::loginOutcomesSetTheMenus() {
     QCOMPARE(f.Text2[16]->text(), user);
     QCOMPARE(f.Pego1->get(19).toBool(), graphOptions);
     QCOMPARE(f.Pego1->get(16).toBool(), graphOptions);
-    QCOMPARE(s.state.user_rights, quint8(expected.startsWith('1') ? 1 : 0));
+    QCOMPARE(s.state.user_rights, quint8(admin ? 1 : 0));
+    if (expected.startsWith('1')) {
+        QCOMPARE(f.mnuzip->isEnabled(), admin);
+        QCOMPARE(f.mnurec->isEnabled(), admin);
+    }
     // Members outside the table keep their state.
     QVERIFY(f.mnulogin->isEnabled() && f.mnukz->isEnabled() && f.mnuhlp->menuAction()->isEnabled());
     QVERIFY(!f.CurtButton2[1]->isEnabled());
@@ -155,7 +163,8 @@ void StationAppTest::masterThenOperatorKeepsTheMenusVisible() {
     frm_main& f = *s.frm;
     applyLogin(f, result(LoginOutcome::Master, kMaster));
     applyLogin(f, result(LoginOutcome::Operator, QStringLiteral("olaf")));
-    QCOMPARE(rights(f), QStringLiteral("01111110/11"));
+    QCOMPARE(rights(f), QStringLiteral("11111110/11"));
+    QVERIFY(!f.mnuzip->isEnabled() && !f.mnurec->isEnabled());
     QCOMPARE(s.state.cur_user, QStringLiteral("olaf"));
     QVERIFY(!s.state.cur_user_is_master);
 }
@@ -256,6 +265,17 @@ void StationAppTest::userWindowOpensOnce() {
     st.frm->mnuopt->trigger();
     QCOMPARE(st.frm->findChildren<frm_operator*>().size(), 1);
     QVERIFY(st.frm->findChild<frm_operator*>()->isVisible());
+}
+
+// An operator opens the user window from the Database menu in its operator view.
+void StationAppTest::operatorReachesOwnRow() {
+    Station st;
+    applyLogin(*st.frm, result(LoginOutcome::Operator, QStringLiteral("olaf")));
+    QVERIFY(st.frm->mnumdb->menuAction()->isEnabled() && st.frm->mnuopt->isEnabled());
+    st.frm->mnuopt->trigger();
+    auto* window = st.frm->findChild<frm_operator*>();
+    QVERIFY(window);
+    QVERIFY(!window->adminView());
 }
 
 void StationAppTest::singleCopyLock() {
