@@ -78,11 +78,9 @@ DatabaseUpkeep upkeepOf(frm_main& frm) {
         frm.Form_QueryUnload(cancel, 0);
     };
     steps.loadStep = [&frm] {
+        // The load step's phase handler locks Edit of a shown record: the blank static
+        // table it loads must not be saved over the stored one.
         frm.Form_Load();
-        // The load step put the blank static table under the record on screen; saving an
-        // edit of that view would overwrite the stored record.
-        frm.iedit->setEnabled(false);
-        frm.CurtButton2[2]->setEnabled(false);
         return frm.loadCompleted();
     };
     steps.unloadWindow = [&frm] { frm.close(); };

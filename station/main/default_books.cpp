@@ -2,7 +2,11 @@
 
 #include "platform/workbook/workbook.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace station {
 
@@ -100,6 +104,28 @@ void buildStaticBook(platform::Workbook& book, bool threePhase) {
                 if (r.labels[k]) book.setTextSRC(s, r.row, 1 + 2 * k, QString::fromUtf8(r.labels[k]));
     }
     book.setSheet(1);
+}
+
+void load_static_template(platform::Workbook& st, const QString& programDir, bool threePhase) {
+    const QString path = staticTemplatePath(programDir, threePhase);
+    if (QFileInfo::exists(path))
+        st.readFile(path);
+    else
+        buildStaticBook(st, threePhase);
+    // The view settings the static book gets with every template: editing off and two
+    // numeric settings cleared.
+    st.setSetting(platform::Workbook::kSettingEditing, false);
+    st.setSetting(96, 0);
+    st.setSetting(109, 0);
+    for (int s = 1; s <= std::min(9, st.sheetCount()); ++s) {
+        st.setSheet(s);
+        st.setColumnWidth(7, 0);
+        st.setActiveCell(1, 7);
+        // nearbyint rounds halves to the even neighbour.
+        for (int c = 1; c <= 6; ++c) st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
+        for (int r = 1; r <= 13; ++r) st.setRowHeight(r, st.rowHeight(r));
+    }
+    st.setSheet(1);
 }
 
 } // namespace station

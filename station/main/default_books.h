@@ -21,5 +21,9 @@ QString staticTemplatePath(const QString& programDir, bool threePhase);
 void buildDefaultBook(platform::Workbook& book, int index);
 // Replaces the book with the nine load-step sheets and their labels.
 void buildStaticBook(platform::Workbook& book, bool threePhase);
+// Reads the blank static table of the phase (JT.VTS or JT1.VTS; built in code when the
+// file is missing) and lays it out: view settings off, column 7 hidden, the active cell
+// in column 7, columns 1-6 widened by 1.1.
+void load_static_template(platform::Workbook& book, const QString& programDir, bool threePhase);
 
 } // namespace station

@@ -853,20 +853,7 @@ void frm_main::Combo6_Click() {
         return;
     }
     state_.phase3 = Combo6->currentIndex() == 0 ? -1 : 0;
-    platform::Workbook& st = book(3);
-    const QString path = staticTemplatePath(state_.program_dir, state_.phase3 == -1);
-    if (QFileInfo::exists(path))
-        st.readFile(path);
-    else
-        buildStaticBook(st, state_.phase3 == -1);
-    for (int s = 1; s <= std::min(9, st.sheetCount()); ++s) {
-        st.setSheet(s);
-        st.setColumnWidth(7, 0);
-        st.setActiveCell(1, 7);
-        for (int c = 1; c <= 6; ++c)
-            st.setColumnWidth(c, int(std::nearbyint(st.columnWidth(c) * 1.1)));
-    }
-    st.setSheet(1);
+    load_static_template(book(3), state_.program_dir, state_.phase3 == -1);
 }
 
 void frm_main::chart_init() {

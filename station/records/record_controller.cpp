@@ -30,12 +30,6 @@ namespace {
 const QString kPrompt = QStringLiteral("Prompt");
 const QString kNotFound = QStringLiteral("Can't find relative record!");
 
-// The static book's view settings set after a template is loaded: a flag off and
-// two numeric settings.
-constexpr int kViewFlag = platform::Workbook::kSettingEditing;
-constexpr int kViewNumberA = 96;
-constexpr int kViewNumberB = 109;
-
 void showError(const QString& description) { platform::dialogs().message(description); }
 
 // Runs one step of New after its first curve sheet: a failing step is passed over.
@@ -76,20 +70,7 @@ RecordValues valuesOnScreen(frm_main& frm) {
 } // namespace
 
 void load_static_template(frm_main& frm) {
-    platform::Workbook& st = frm.book(3);
-    st.readFile(staticTemplatePath(frm.state().program_dir, frm.state().phase3 == -1));
-    st.setSetting(kViewFlag, false);
-    st.setSetting(kViewNumberA, 0);
-    st.setSetting(kViewNumberB, 0);
-    for (int s = 1; s <= 9; ++s) {
-        st.setSheet(s);
-        st.setColumnWidth(7, 0);
-        st.setActiveCell(1, 7);
-        // nearbyint rounds halves to the even neighbour.
-        for (int c = 1; c <= 6; ++c) st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
-        for (int r = 1; r <= 13; ++r) st.setRowHeight(r, st.rowHeight(r));
-    }
-    st.setSheet(1);
+    load_static_template(frm.book(3), frm.state().program_dir, frm.state().phase3 == -1);
 }
 
 RecordController::RecordController(frm_main& frm) : QObject(&frm), frm_(frm) {
@@ -112,15 +93,8 @@ RecordController* RecordController::attach(frm_main& frm) {
     h.recordCancel = [rc](frm_main&) { rc->icancel_Click(); };
     h.recordPanelButton = [rc](frm_main&, int index) { rc->CurtButton1_Click(index); };
     QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] { rc->Combo4_Click(); });
-    // The phase box's handler reports a template that cannot be read.
-    QObject::disconnect(frm.Combo6, &QComboBox::activated, &frm, nullptr);
-    QObject::connect(frm.Combo6, &QComboBox::activated, rc, [rc] {
-        try {
-            rc->Combo6_Click();
-        } catch (const platform::RuntimeError& e) {
-            showError(e.description());
-        }
-    });
+    // The phase box (and the load step through it) runs the record-aware handler.
+    h.phaseClick = [rc](frm_main&) { rc->Combo6_Click(); };
     for (int box = 0; box < 17; ++box) {
         if (!isNumberBox(box)) frm.Text2[std::size_t(box)]->setMaxLength(12);
     }

@@ -6,6 +6,7 @@
 #include "station/records/db_upkeep.h"
 #include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
+#include "station/records/record_controller.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,6 +32,7 @@ struct Station {
         platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
         state.program_dir = dir.path();
         frm = std::make_unique<frm_main>(state, stationHooks());
+        RecordController::attach(*frm);
         frm->Form_Load();
     }
 };
