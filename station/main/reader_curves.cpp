@@ -12,6 +12,8 @@
 
 #include <QAction>
 
+#include <optional>
+
 namespace station {
 
 namespace reader_detail {
@@ -46,7 +48,14 @@ void reportOutcome(frm_main& frm, const QString& tail) {
 
 void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
                 bool& written) {
-    LinkLock lock;
+    std::optional<LinkLock> lock;
+    try {
+        lock.emplace();
+    } catch (const platform::RuntimeError& e) {
+        // Refused: the running exchange keeps its port, reply timer and pop-up.
+        frm.showError(e.description());
+        return;
+    }
     const qint16 state = runExchange(frm, title, cmd, replyLength);
     if (state == kCommGood) {
         write();

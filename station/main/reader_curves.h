@@ -42,7 +42,8 @@ qint16 runExchange(frm_main& frm, const QString& title, int cmd, int replyLength
 
 // Both readers around their write: the exchange, write() on a good reply, the
 // outcome texts and the port closed. `written` turns true once write() and the
-// success texts are done, before the port closes. Errors go to the caller.
+// success texts are done, before the port closes. Errors go to the caller; a
+// refusal because another exchange runs is reported here and leaves that one alone.
 void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
                 bool& written);
 

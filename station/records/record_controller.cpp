@@ -92,7 +92,16 @@ RecordController* RecordController::attach(frm_main& frm) {
     h.recordDelete = [rc](frm_main&) { rc->idel_Click(); };
     h.recordCancel = [rc](frm_main&) { rc->icancel_Click(); };
     h.recordPanelButton = [rc](frm_main&, int index) { rc->CurtButton1_Click(index); };
-    QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] { rc->Combo4_Click(); });
+    QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] {
+        // A slot: nothing may leave it.
+        try {
+            rc->Combo4_Click();
+        } catch (const platform::RuntimeError& e) {
+            showError(e.description());
+        } catch (const std::exception& e) {
+            showError(QString::fromLocal8Bit(e.what()));
+        }
+    });
     // The phase box (and the load step through it) runs the record-aware handler.
     h.phaseClick = [rc](frm_main&) { rc->Combo6_Click(); };
     for (int box = 0; box < 17; ++box) {

@@ -3,10 +3,13 @@
 #include "curve_frames.h"
 
 #include "platform/charts/chart.h"
+#include "platform/serial/fake_transport.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_press.h"
+#include "station/main/link_exchange.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
@@ -313,6 +316,28 @@ class TestCurveReader : public QObject {
         QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxjx_write(*frm, 400.f, 10));
         state->link.rx_buf.reset();
         QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxxb_write(*frm, QStringLiteral("h"), 7));
+    }
+
+    // A reading asked for while another exchange waits is refused and leaves that
+    // exchange's port, reply timer and pop-up text as they were.
+    void refusedWhileAnotherExchangeRuns() {
+        auto* fake = new testing_support::FakeTransport;
+        frm = std::make_unique<frm_main>(*state, FrmMainHooks{}, std::unique_ptr<platform::ByteTransport>(fake));
+        Exchange& ex = frm->exchange();
+        ex.MSComm1().setPortOpen(true);
+        ex.Timer1().setEnabled(true);
+        frm->popup().setMessage(QStringLiteral("Call running:,please wait!"));
+        {
+            LinkLock running;
+            QVERIFY(!qxjx_data(*frm, QStringLiteral("sudden increase voltage"), 100, 400.f, 10));
+            QVERIFY(!qxxb_data(*frm, QStringLiteral("  harmonic"), 113));
+        }
+        QVERIFY(ex.MSComm1().portOpen());
+        QVERIFY(ex.Timer1().isEnabled());
+        QVERIFY(fake->frames.isEmpty());
+        QCOMPARE(frm->popup().message(), QStringLiteral("Call running:,please wait!"));
+        QCOMPARE(dialogs.messages(), QStringList(2, LinkLock::busyText()));
+        ex.Timer1().setEnabled(false);
     }
 };
 
