@@ -114,8 +114,24 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
         if (db.execute(QStringLiteral("update fdj set %1 where bianhao=?").arg(pairs), params) == 0)
             return SaveOutcome::NoRow;
     }
+    // The old static file is kept aside until the data file is in place, so a failed
+    // second rename can put the first one back and the previous record stays whole.
+    const QString staticPrevious = staticPath + QStringLiteral(".previous");
+    QFile::remove(staticPrevious);
+    const bool hadStatic = QFile::exists(staticPath);
+    if (hadStatic && !QFile::copy(staticPath, staticPrevious))
+        platform::raise(75, QStringLiteral("Path/File access error: %1").arg(staticPrevious));
     replaceFile(staticPending, staticPath);
-    replaceFile(dataPending, dataPath);
+    try {
+        replaceFile(dataPending, dataPath);
+    } catch (...) {
+        if (hadStatic)
+            std::rename(QFile::encodeName(staticPrevious).constData(), QFile::encodeName(staticPath).constData());
+        else
+            QFile::remove(staticPath);
+        throw;
+    }
+    QFile::remove(staticPrevious);
     tx.commit();
     return SaveOutcome::Saved;
 }

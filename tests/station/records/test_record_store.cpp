@@ -111,6 +111,33 @@ class TestRecordStore : public QObject {
         if (ok) QCOMPARE(*v, value);
     }
 
+    // The data file cannot be put in place: the row and the static file stay as they were.
+    void failedSecondReplaceKeepsThePreviousRecord() {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("qx97"));
+        platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+        platform::Database db = platform::openStationDatabase(dir.path());
+        saveGeneration(db, dir.path(), 1, true);
+        const QString dataPath = recordFilePath(dir.path(), RecordFile::Data, QStringLiteral("K1"));
+        // A folder in place of the data file makes its rename fail.
+        QVERIFY(QFile::remove(dataPath));
+        QVERIFY(QDir().mkpath(dataPath + QStringLiteral("/blocked")));
+        try {
+            saveGeneration(db, dir.path(), 2, false);
+            QFAIL("the save reported success");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 75);
+        }
+        platform::Recordset rs = db.openRecordset(QStringLiteral("select xinghao from fdj where bianhao = ?"),
+                                                  {QStringLiteral("K1")});
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("g1"));
+        platform::Workbook st;
+        st.readFile(recordFilePath(dir.path(), RecordFile::Static, QStringLiteral("K1")));
+        QCOMPARE(st.textSRC(1, 1, 1), QStringLiteral("g1"));
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/qx97")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("dK1.vts")});
+    }
+
     // A program killed at any moment of a save leaves a row with two whole files.
     void killDuringSave() {
         try {
