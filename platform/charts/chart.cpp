@@ -1,12 +1,10 @@
 #include "platform/charts/chart.h"
 
 #include "platform/charts/axis_format.h"
-#include "platform/charts/pattern_ticker.h"
+#include "platform/charts/plot_support.h"
 #include "platform/runtime/errors.h"
 
-#include <QBuffer>
 #include <QLinearGradient>
-#include <QSvgGenerator>
 #include <cmath>
 #include <limits>
 #include <qcustomplot.h>
@@ -339,19 +337,7 @@ QByteArray Chart::renderSvg(QSize size) {
     const QSize saved = size_;
     size_ = size;
     sync();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(title_);
-    QCPPainter painter;
-    if (painter.begin(&generator)) {
-        plot_->toPainter(&painter, size.width(), size.height());
-        painter.end();
-    }
+    QByteArray bytes = plotToSvg(*plot_, size, title_);
     size_ = saved;
     return bytes;
 }

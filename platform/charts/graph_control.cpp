@@ -1,16 +1,14 @@
 #include "platform/charts/graph_control.h"
 
 #include "platform/charts/axis_format.h"
-#include "platform/charts/pattern_ticker.h"
+#include "platform/charts/plot_support.h"
 #include "platform/runtime/errors.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QSvgGenerator>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -807,18 +805,7 @@ QCustomPlot* GraphControl::plot() {
 
 QByteArray GraphControl::renderSvg(QSize size) {
     if (syncQueued_ || redraws_ == 0) sync();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    QCPPainter painter;
-    if (painter.begin(&generator)) {
-        plot_->toPainter(&painter, size.width(), size.height());
-        painter.end();
-    }
+    QByteArray bytes = plotToSvg(*plot_, size);
     plot_->replot(QCustomPlot::rpQueuedRefresh); // back to the widget's own layout
     return bytes;
 }
