@@ -44,7 +44,8 @@ RuntimeError::RuntimeError(int number, const QString& description)
 void raise(int number, const QString& description) { throw RuntimeError(number, description); }
 
 double divide(double numerator, double denominator) {
-    if (denominator == 0.0) raise(11);
+    // As the classic run time: 0 / 0 overflows, anything else over 0 divides by zero.
+    if (denominator == 0.0) raise(numerator == 0.0 ? 6 : 11);
     const double q = numerator / denominator;
     if (std::isinf(q)) raise(6);
     return q;

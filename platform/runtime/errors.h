@@ -25,7 +25,7 @@ QString standardDescription(int number);
 
 [[noreturn]] void raise(int number, const QString& description = {});
 
-// Floating division that raises error 11 instead of producing inf or nan.
+// Floating division that raises error 11 (0 / 0: error 6) instead of producing inf or nan.
 double divide(double numerator, double denominator);
 
 } // namespace platform

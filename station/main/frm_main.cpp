@@ -83,6 +83,8 @@ QComboBox* makeCombo(const QString& name, const QStringList& items, bool editabl
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(editable);
+    // Typed text stays in the box; the lists keep the entries they were built with.
+    c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     c->setGeometry(geometry);
     c->setAccessibleName(accessible);
@@ -204,6 +206,8 @@ void frm_main::buildMenus() {
             else
                 notBuiltYet(QStringLiteral("curve printing"));
         });
+        // voltage, current, frequency and harmonic entries stand in groups
+        if (k == 1 || k == 3 || k == 5) iqx->addSeparator();
     }
     mnuprn->menuAction()->setEnabled(false);
 

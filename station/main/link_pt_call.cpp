@@ -33,7 +33,10 @@ QString ptCall(Exchange& exchange, const LinkSettings& link, float& pt_ratio, qu
         if (exchange.wait() == kCommGood) {
             const QByteArray& reply = *exchange.buffers().rx_buf;
             if (reply.size() < 32) platform::raise(9);
-            pt_ratio = qFromLittleEndian<float>(reply.constData() + 3);
+            // Read as every reply single is read: through its seven-digit text.
+            const float raw = qFromLittleEndian<float>(reply.constData() + 3);
+            pt_ratio =
+                std::isfinite(raw) ? static_cast<float>(platform::val(platform::singleToText(raw))) : raw;
             if (rec_base) *rec_base = static_cast<quint8>(reply[31]);
             result = QStringLiteral("ok");
         } else {

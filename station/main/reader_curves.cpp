@@ -123,8 +123,9 @@ void qxjx_write(frm_main& frm, float rated, int divisor) {
     st.curve_scale = float(platform::val(frame_single(link, 0, 412)));
     if (divisor == 100) st.curve_scale = 1.0f;
     if (divisor == 0) platform::raise(11);
-    const double factor = double(st.curve_scale) * double(st.curve_coef);
-    auto decoded = [&](int count) { return double(count) / double(divisor) * factor; };
+    auto decoded = [&](int count) {
+        return double(count) / double(divisor) * double(st.curve_scale) * double(st.curve_coef);
+    };
 
     // 6.
     const QString treating = label + QStringLiteral("Treat with data,please wait!");

@@ -498,6 +498,8 @@ void RecordController::idel_Click() {
     if (platform::dialogs().message(QStringLiteral("Sure delete the record?"), platform::MsgButtons::OKCancel,
                                     platform::MsgIcon::None, kPrompt) != platform::MsgAnswer::OK)
         return;
+    // A search that found nothing leaves nothing to delete until the next search.
+    if (st.search_rs.isOpen() && st.search_rs.recordCount() == 0) return;
     if (!shown_number) {
         platform::dialogs().message(kNotFound);
         return;

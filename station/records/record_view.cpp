@@ -113,7 +113,8 @@ bool RecordController::cx() {
         frm_.iedit->setEnabled(true);
         frm_.CurtButton2[2]->setEnabled(true);
         const QToolButton* search = frm_.CurtButton2[3];
-        frm_.Combo4->move(search->x() + search->width() + 20 / 15 + 1, frm_.Combo4->y());
+        // 20 twips right of the Search button, at 15 twips a pixel as the whole bar is laid out.
+        frm_.Combo4->move(search->x() + search->width() + 20 / 15, frm_.Combo4->y());
     } catch (const platform::RuntimeError& e) {
         if (readingDataFile) {
             platform::dialogs().message(QStringLiteral("The diagram curves of the record can't be found!") +

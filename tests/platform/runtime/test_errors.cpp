@@ -39,11 +39,13 @@ private slots:
     }
     void divideByZeroIsError11() {
         QCOMPARE(platform::divide(1.0, 4.0), 0.25);
-        try {
-            platform::divide(5.0, 0.0);
-            QFAIL("no error");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 11);
+        for (const auto& [numerator, number] : {std::pair{5.0, 11}, std::pair{-1.0, 11}, std::pair{0.0, 6}}) {
+            try {
+                platform::divide(numerator, 0.0);
+                QFAIL("no error");
+            } catch (const RuntimeError& e) {
+                QCOMPARE(e.number(), number);
+            }
         }
     }
     void waitRunsEventsUntilCondition() {

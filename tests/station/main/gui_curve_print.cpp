@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -167,6 +168,20 @@ class GuiCurvePrint : public QObject {
         QVERIFY2(text.contains("NO.:A&B-17"), qPrintable(text));
         QVERIFY2(text.contains(state->report_title), qPrintable(text));
         if (sheet == 1) QVERIFY2(text.contains("340.0V") && text.contains("1.2s"), qPrintable(text));
+    }
+
+    // The print-curve entries in menu order, grouped by separators, each naming its sheet.
+    void printCurveMenu() {
+        QStringList shown;
+        for (QAction* a : frm->iqx->actions())
+            shown << (a->isSeparator() ? QStringLiteral("-")
+                                       : QStringLiteral("%1 %2 %3")
+                                             .arg(a->objectName(), a->text())
+                                             .arg(curveSheetOfEntry(a->objectName())));
+        QCOMPARE(shown, (QStringList{"iaddv sudden increase voltage 1", "ijv sudden decrease voltage 4", "-",
+                                     "iaddi sudden increase current 3", "iji sudden decrease current 6", "-",
+                                     "iaddf sudden increase frequency 2", "ijf sudden decrease frequency 5", "-",
+                                     "ixbu voltage harmonic 7", "ixbi current harmonic 8"}));
     }
 
     // An empty record box leaves the bare label in the page text.

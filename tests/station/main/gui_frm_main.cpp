@@ -87,6 +87,8 @@ class FrmMainTest : public QObject {
     void panelClickShowsTheLastReply();
     void pageSizeShadeAndTitleHandlers();
     void testControlsAndCurveChooser();
+    void typedTextLeavesTheLists_data();
+    void typedTextLeavesTheLists();
     void senderReportsIntoPanelAndPopup();
     void countdownEndGivesTheControlsBack();
     void rightsMembersStartLocked();
@@ -439,6 +441,38 @@ void FrmMainTest::testControlsAndCurveChooser() {
     f.Combo5->setCurrentIndex(7);
     f.Combo5_Click();
     QCOMPARE(f.book(0).sheet(), 7);
+}
+
+void FrmMainTest::typedTextLeavesTheLists_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("address") << "Combo1" << "7" << 6;
+    QTest::newRow("port") << "Combo2" << "12" << 4;
+    QTest::newRow("baud rate") << "Combo3" << "4800" << 4;
+    QTest::newRow("curve chooser") << "Combo5" << "my curve" << 8;
+}
+
+// The editable boxes take any text, but what is typed never joins their lists.
+void FrmMainTest::typedTextLeavesTheLists() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, count);
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.en_btn();
+    f.show();
+    auto* combo = f.findChild<QComboBox*>(box);
+    QVERIFY(combo && combo->isEditable());
+    const int sheet = f.book(0).sheet();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->count(), count);
+    QCOMPARE(combo->currentText(), typed);
+    QCOMPARE(combo->findText(typed), -1);
+    QCOMPARE(f.book(0).sheet(), sheet);
 }
 
 void FrmMainTest::senderReportsIntoPanelAndPopup() {

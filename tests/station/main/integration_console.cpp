@@ -259,15 +259,17 @@ class IntegrationConsole : public QObject {
         QTest::addColumn<int>("sheet");
         QTest::addColumn<QString>("extreme");
         QTest::addColumn<QString>("text");
-        QTest::newRow("415.8 V of 380") << 1 << "415.8V" << QString::fromUtf8("δu%: 9.42  ");
-        QTest::newRow("52.5 Hz of 50") << 2 << "52.5" << QString::fromUtf8("δf%: 5.0  ");
-        QTest::newRow("342 V of 380") << 4 << "342" << QString::fromUtf8("δu%: -10.0  ");
-        QTest::newRow("empty cell") << 4 << "" << QString::fromUtf8("δu%: -100.0  ");
+        QTest::addColumn<int>("ratedZeroError"); // 0 / 0 overflows, the rest divides by zero
+        QTest::newRow("415.8 V of 380") << 1 << "415.8V" << QString::fromUtf8("δu%: 9.42  ") << 11;
+        QTest::newRow("52.5 Hz of 50") << 2 << "52.5" << QString::fromUtf8("δf%: 5.0  ") << 11;
+        QTest::newRow("342 V of 380") << 4 << "342" << QString::fromUtf8("δu%: -10.0  ") << 11;
+        QTest::newRow("empty cell") << 4 << "" << QString::fromUtf8("δu%: -100.0  ") << 6;
     }
     void deviationTexts() {
         QFETCH(int, sheet);
         QFETCH(QString, extreme);
         QFETCH(QString, text);
+        QFETCH(int, ratedZeroError);
         ConsoleWindow w(sim);
         w.state.rated_u = 380;
         w.state.rated_f = 50;
@@ -281,7 +283,7 @@ class IntegrationConsole : public QObject {
         try {
             deviationText(*w.frm, sheet);
         } catch (const platform::RuntimeError& e) {
-            raised = e.number() == 11;
+            raised = e.number() == ratedZeroError;
         }
         QVERIFY(raised);
     }

@@ -50,7 +50,7 @@ class IntegrationModulation : public QObject {
         QTest::newRow("no positive value") << "10000 0 -5 -100" << "1" << QStringList{"0.00", "2050.00", "-200.00"} << "";
         QTest::newRow("one above 2050") << "10000 100 2051 300" << "1" << QStringList{"300.00", "0.00", "200.00"} << "";
         QTest::newRow("2050 itself counts") << "10000 2050 1000" << "1" << QStringList{"2050.00", "1000.00", "68.85"} << "";
-        QTest::newRow("scale 0") << "0 100 300" << "1" << QStringList{"0.00", "0.00", "old"} << "Division by zero";
+        QTest::newRow("scale 0") << "0 100 300" << "1" << QStringList{"0.00", "0.00", "old"} << "Overflow";
     }
     void block() {
         QFETCH(QString, block);
@@ -67,6 +67,9 @@ class IntegrationModulation : public QObject {
         QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (message.isEmpty()) {
             QCOMPARE(w.frm->panelText(5), QStringLiteral("100% load,modulation data:Success!"));
+            QCOMPARE(w.frm->popup().message(), QStringLiteral("100% load,modulation data:Success!"));
+            QCOMPARE(w.frm->popup().windowTitle(),
+                     QStringLiteral("100% load,modulation data:Treat with data,please wait!"));
             QVERIFY(w.frm->popup().autoCloseActive());
         } else {
             QVERIFY(!w.frm->popup().autoCloseActive());

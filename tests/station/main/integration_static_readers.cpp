@@ -126,6 +126,9 @@ class IntegrationStaticReaders : public QObject {
         const QString title = adjusting ? "100% load,Call Adjusting data:" : "100% load,Call wave motion data:";
         QCOMPARE(w.frm->panelText(5), title + ",Success!");
         QCOMPARE(w.frm->popup().message(), title + ",Success!");
+        // The decoding text went to the pop-up's caption: two commas for the fluctuation block.
+        QCOMPARE(w.frm->popup().windowTitle(),
+                 title + (adjusting ? "Treat with data,please wait!" : "Treat with data,,please wait!"));
         QVERIFY(w.dialogs.messages().isEmpty());
     }
 

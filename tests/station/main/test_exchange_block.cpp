@@ -169,6 +169,8 @@ class TestExchangeBlock : public QObject {
         QTest::newRow("zero") << "reply" << ptReply(single(0.0f), 4) << "ok" << 1.0f << 4;
         QTest::newRow("negative") << "reply" << ptReply(single(-3.0f), 1) << "ok" << 1.0f << 1;
         QTest::newRow("exactly 0.1") << "reply" << ptReply(single(0.1f), 0) << "ok" << 0.1f << 0;
+        // The ratio is the single of its seven-digit text, not the exact bits.
+        QTest::newRow("seven digits") << "reply" << ptReply(single(1.0f / 3), 2) << "ok" << 0.3333333f << 2;
         QTest::newRow("not a number")
             << "reply" << ptReply(single(std::numeric_limits<float>::quiet_NaN()), 1) << "ok" << 1.0f << 1;
         QByteArray badSum = ptReply(hex("00002040"), 3);
@@ -194,6 +196,7 @@ class TestExchangeBlock : public QObject {
         quint8 rec = 7;
         QCOMPARE(ptCall(link.exchange, LinkSettings{"1", "3", "57600"}, pt, &rec), result);
         QCOMPARE(pt, ratio);
+        QVERIFY2(pt == ratio, "QCOMPARE of floats is fuzzy; the single must match exactly");
         QCOMPARE(int(rec), recBase);
         QVERIFY(!link.exchange.MSComm1().portOpen());
         QVERIFY(!link.exchange.Timer1().isEnabled());

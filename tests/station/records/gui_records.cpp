@@ -285,7 +285,8 @@ class TestRecords : public QObject {
         QCOMPARE(w.book(1).sheet(), 1);
         QVERIFY(w.frm->iedit->isEnabled() && w.frm->CurtButton2[2]->isEnabled());
         QVERIFY(w.frm->mnuprn->menuAction()->isEnabled() && w.frm->xpcmdbutton1[7]->isEnabled());
-        QVERIFY(w.frm->Combo4->x() > w.frm->CurtButton2[3]->x() + w.frm->CurtButton2[3]->width());
+        // 20 twips (one pixel) right of the Search button.
+        QCOMPARE(w.frm->Combo4->x(), w.frm->CurtButton2[3]->x() + w.frm->CurtButton2[3]->width() + 1);
         // The last curve drawn is the current curve of sheet 6 (largest value 4.2).
         QCOMPARE(w.frm->VtChart1[0]->valueAxisMaximum(), 5.0);
         QCOMPARE(w.frm->VtChart1[0]->valueAxisMinimum(), 0.0);
@@ -451,6 +452,22 @@ class TestRecords : public QObject {
         QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("O1"));
         QVERIFY(w.frm->iedit->isEnabled());
         QCOMPARE(w.dialogs.messages().size(), 2);
+    }
+
+    // After a search that found nothing, DEL has no row to act on: the record on screen stays.
+    void deleteAfterASearchThatFoundNothing() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("E1"));
+        w.search(QStringLiteral("E1"));
+        w.search(QStringLiteral("zzz"));
+        QVERIFY(w.frm->idel->isEnabled());
+        w.dialogs.clear();
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        QCOMPARE(rowCount(w), 1);
+        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("E1"))) && QFile::exists(dataFile(w, QStringLiteral("E1"))));
+        QCOMPARE(w.dialogs.log().size(), 1); // the question only
+        QCOMPARE(chooser(w), QStringList{QStringLiteral("E1")});
     }
 
     // The chooser may name a record other than the one shown; DEL and Edit act on the shown one.
