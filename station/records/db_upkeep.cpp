@@ -123,14 +123,13 @@ bool DatabaseUpkeep::compact() {
     try {
         compactFile();
     } catch (const std::exception&) {
-        failCompaction(true);
+        failCompaction();
         return false;
     }
+    // The compacted file is in place: the reload reports its own errors, and a failing
+    // reload never turns the shown success into a failure.
     show(kCompactSucceeded);
-    if (steps_.loadStep && !steps_.loadStep()) {
-        failCompaction(false);
-        return false;
-    }
+    if (steps_.loadStep) steps_.loadStep();
     return true;
 }
 
@@ -181,7 +180,7 @@ void DatabaseUpkeep::compactFile() {
     syncPath(dir_, true);
 }
 
-void DatabaseUpkeep::failCompaction(bool removeCopy) {
+void DatabaseUpkeep::failCompaction() {
     show(kCompactFailed);
     try {
         const QString path = databasePath();
@@ -192,7 +191,7 @@ void DatabaseUpkeep::failCompaction(bool removeCopy) {
                 std::error_code ec;
                 std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
                                         std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
-            } else if (removeCopy && !isOpenInProcess(temp)) {
+            } else if (!isOpenInProcess(temp)) {
                 removeDatabaseFile(temp);
             }
         }

@@ -56,7 +56,7 @@ class DatabaseUpkeep {
   private:
     void compactFile();
     void fault(CompactStep step) const;
-    void failCompaction(bool madeCopy);
+    void failCompaction();
 
     QString dir_;
     UpkeepSteps steps_;

@@ -257,16 +257,15 @@ class TestDbUpkeep : public QObject {
         QVERIFY(sound());
     }
 
-    // A reload that does not run through is a failure of the command, after the reload's own text.
+    // A reload that does not run through: repair fails after the reload's own text; a
+    // compaction already done stays a success, the reload's own text is all that follows.
     void reloadFailing_data() {
         QTest::addColumn<bool>("compaction");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("repair") << false << QStringList{"unload",           "load",         "msg: reload",
                                                         msg(kRepairFailed), "unloadWindow", "unload"};
         QTest::newRow("compaction") << true
-                                    << QStringList{"unload",      msg(kCompactSucceeded), "load",
-                                                   "msg: reload", msg(kCompactFailed),    "unloadWindow",
-                                                   "unload"};
+                                    << QStringList{"unload", msg(kCompactSucceeded), "load", "msg: reload"};
     }
     void reloadFailing() {
         QFETCH(bool, compaction);
@@ -278,8 +277,9 @@ class TestDbUpkeep : public QObject {
             return false;
         };
         DatabaseUpkeep upkeep(dir_->path(), steps);
-        QVERIFY(!(compaction ? upkeep.compact() : upkeep.repair()));
+        QCOMPARE(compaction ? upkeep.compact() : upkeep.repair(), compaction);
         QCOMPARE(events_.mid(0, order.size()), order);
+        if (compaction) QCOMPARE(events_.size(), order.size()); // the window stays
         QCOMPARE(stored(), before_);
     }
 
