@@ -155,14 +155,14 @@ const std::vector<CommandSpec>& commandTable() {
 }
 
 const CommandSpec* findCommand(std::uint8_t command) {
-    for (const CommandSpec& spec : commandTable())
-        if (spec.command == command) return &spec;
+    for (const CommandSpec& entry : commandTable())
+        if (entry.command == command) return &entry;
     return nullptr;
 }
 
 int requestLength(std::uint8_t command) {
-    const CommandSpec* spec = findCommand(command);
-    return spec ? spec->requestLength : 4;
+    const CommandSpec* entry = findCommand(command);
+    return entry ? entry->requestLength : 4;
 }
 
 } // namespace sim

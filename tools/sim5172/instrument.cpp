@@ -41,11 +41,11 @@ void Instrument::setFault(Fault fault, int count) {
 }
 
 QByteArray Instrument::answer(const Request& request, double runningSeconds) {
-    const CommandSpec* spec = findCommand(request.command);
-    if (!spec) return {};
-    if (spec->replyLength == 0 && request.param16(1) < 1) return {};
+    const CommandSpec* entry = findCommand(request.command);
+    if (!entry) return {};
+    if (entry->replyLength == 0 && request.param16(1) < 1) return {};
     ReplyContext context{model_, runningSeconds};
-    return spec->build(request, context);
+    return entry->build(request, context);
 }
 
 std::vector<Outgoing> Instrument::receive(QByteArrayView bytes, qint64 nowMs, double runningSeconds) {

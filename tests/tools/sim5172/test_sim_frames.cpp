@@ -61,9 +61,9 @@ void TestSimFrames::everyCommandAnswersWithItsFixedLength() {
         QCOMPARE(byteAt(reply, 2), command);
         QVERIFY(sumOk(reply));
     }
-    const sim::CommandSpec* spec = sim::findCommand(std::uint8_t(command));
-    QVERIFY(spec);
-    QCOMPARE(spec->replyLength, replyLength);
+    const sim::CommandSpec* entry = sim::findCommand(std::uint8_t(command));
+    QVERIFY(entry);
+    QCOMPARE(entry->replyLength, replyLength);
 }
 
 void TestSimFrames::blockReadAnswersWithTheRequestedLength_data() {
