@@ -434,7 +434,6 @@ bool WorkbookView::eventFilter(QObject* watched, QEvent* event) {
         const int buttons = buttonsOf(event->type() == QEvent::MouseMove ? me->buttons() : me->button());
         const int shift = shiftOf(me->modifiers());
         if (event->type() == QEvent::MouseButtonPress) {
-            // A press on a picture selects it, as the windows expect of the sheet.
             // A press on a picture selects the picture, not the cells under it.
             int hit = 0;
             const auto& pics = model_->sheet().pictures;

@@ -328,8 +328,7 @@ bool frmlogin::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Coming back to the window is not a move of the focus between controls.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) txt2->clear();
-    } else if (watched == MoveForm) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+    } else if (auto* mouse = dynamic_cast<QMouseEvent*>(event); mouse && watched == MoveForm) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
