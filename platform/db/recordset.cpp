@@ -156,6 +156,7 @@ void Recordset::loadTableRows(const QString& connection, const QString& table, c
         preloaded_.insert(wanted.at(k), std::move(values[k]));
     rows_.resize(rowids_.size());
     table_ = table;
+    onDemand_ = true;
     columns_ = fields_;
     for (QString& name : columns_)
         name = name.toLower();
@@ -172,9 +173,18 @@ QVariant Recordset::cellAt(qsizetype i, int field) const {
 }
 
 const QVariantList& Recordset::rowAt(qsizetype i) const {
-    QVariantList& row = rows_[i];
-    if (row.isEmpty() && !fields_.isEmpty()) row = reloadRow(rowids_.at(i));
-    return row;
+    if (rows_.at(i).isEmpty() && !fields_.isEmpty()) storeRow(i, reloadRow(rowids_.at(i)));
+    return rows_.at(i);
+}
+
+void Recordset::storeRow(qsizetype i, QVariantList row) const {
+    for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
+        it.value()[i] = row.at(it.key());
+    rows_[i] = std::move(row);
+}
+
+void Recordset::landed() {
+    if (onDemand_ && pos_ >= 0 && pos_ < rows_.size()) rows_[pos_].clear();
 }
 
 void Recordset::close() {
@@ -207,6 +217,7 @@ void Recordset::moveFirst() {
     if (rows_.isEmpty()) raise(dberr::NoCurrentRecord);
     pos_ = 0;
     onDeleted_ = false;
+    landed();
 }
 
 void Recordset::moveLast() {
@@ -214,6 +225,7 @@ void Recordset::moveLast() {
     if (rows_.isEmpty()) raise(dberr::NoCurrentRecord);
     pos_ = rows_.size() - 1;
     onDeleted_ = false;
+    landed();
 }
 
 void Recordset::moveNext() {
@@ -221,10 +233,12 @@ void Recordset::moveNext() {
     if (onDeleted_) {
         // The row that followed the deleted one already sits at pos_.
         onDeleted_ = false;
+        landed();
         return;
     }
     if (eof()) raise(dberr::NoCurrentRecord);
     pos_ = std::min(pos_ + 1, rows_.size());
+    landed();
 }
 
 void Recordset::movePrevious() {
@@ -232,10 +246,12 @@ void Recordset::movePrevious() {
     if (onDeleted_) {
         onDeleted_ = false;
         pos_ = std::max<qsizetype>(pos_ - 1, -1);
+        landed();
         return;
     }
     if (bof()) raise(dberr::NoCurrentRecord);
     pos_ = std::max<qsizetype>(pos_ - 1, -1);
+    landed();
 }
 
 bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate) {
@@ -245,6 +261,7 @@ bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate
             pos_ = i;
             onDeleted_ = false;
             noMatch_ = false;
+            landed();
             return true;
         }
     }
@@ -329,7 +346,7 @@ void Recordset::update() {
                                            .arg(table, sets.join(QStringLiteral(", "))),
                                        values);
             if (q.numRowsAffected() == 0) raise(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
-            rows_[pos_] = reloadRow(rowids_.at(pos_));
+            storeRow(pos_, reloadRow(rowids_.at(pos_)));
         }
     } else {
         QString sql;

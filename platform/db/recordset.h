@@ -9,7 +9,9 @@
 //
 // A set opened with Database::openTableRows reads only the rowids and a few named
 // columns at open; a row's other fields are read from the table when one of them is
-// first asked for (a row deleted by then raises 3167), and kept from then on.
+// first asked for (a row deleted by then raises 3167), and kept while the cursor
+// stays; a move that lands on a row reads it again, so changes written to the table
+// since (an update through another statement) show, as in the classic dynaset.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -100,11 +102,15 @@ class Recordset {
     // not read yet.
     QVariant cellAt(qsizetype i, int field) const;
     const QVariantList& rowAt(qsizetype i) const;
+    // Keeps a row read from the table, and its preloaded fields with it.
+    void storeRow(qsizetype i, QVariantList row) const;
     void requireCurrent() const;
     void requireUpdatable() const;
     void cancelUpdateSilently();
     int indexOf(const QString& field) const; // raises 3265
     QVariantList reloadRow(qint64 rowid) const;
+    // A set over table rows forgets the row the cursor now stands on.
+    void landed();
 
     bool open_ = false;
     QString connection_;
@@ -115,8 +121,9 @@ class Recordset {
     // A row read whole, or empty while only its rowid and preloaded fields are known.
     mutable QList<QVariantList> rows_;
     QList<qint64> rowids_;
-    QHash<int, QVariantList> preloaded_; // field -> its value in every row, as read at open
+    mutable QHash<int, QVariantList> preloaded_; // field -> its value in every row, as last read
     qsizetype pos_ = 0;
+    bool onDemand_ = false; // opened by openTableRows
     bool onDeleted_ = false;
     bool noMatch_ = false;
     EditMode mode_ = EditMode::None;

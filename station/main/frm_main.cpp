@@ -118,6 +118,10 @@ frm_main::frm_main(StationState& state, FrmMainHooks hooks,
     buildLayout();
     buildStatusBar();
     loadDefaultBooks();
+    // Tall enough that the status bar does not cover the working panel's lower edge
+    // while the window is not maximised.
+    resize(1017, menuBar()->sizeHint().height() + Picture1[0]->geometry().bottom() + 1 +
+                     statusBar()->sizeHint().height());
     lockRights();
 
     frm_press_ = new FrmPress(state_.popup, this, this);
@@ -443,14 +447,13 @@ void frm_main::buildLayout() {
         const std::array<int, 8> main{0, 1, 2, 3, 4, 5, 10, 11};
         for (int k = 0; k < 8; ++k)
             placeBox(main[k], Frame3[0], k % 4, k / 4);
-        const std::array<int, 9> more{6, 7, 8, 9, 12, 13, 14, 15, 16};
-        for (int k = 0; k < 9; ++k)
+        const std::array<int, 8> more{6, 7, 8, 9, 12, 13, 14, 15};
+        for (int k = 0; k < 8; ++k)
             placeBox(more[k], Frame3[1], k % 4, k / 4);
-        if (!Text2[16]) placeBox(16, Frame3[1], 0, 2);
+        // Box 16 goes right of the first row, above "Return": a third row would fall
+        // below the frame's lower edge.
+        placeBox(16, Frame3[1], 4, 0);
     }
-    // Box 16 lands on the third row of the second frame.
-    Text2[16]->setGeometry(twipsRect(120 + 1100, 300 + 2 * 420, 1100, 315));
-    Label2[16]->setGeometry(twipsRect(120, 300 + 2 * 420 + 30, 1100, 300));
     Frame3[1]->setGeometry(twipsRect(3360, 0, 11775, 1290));
     const std::array<const char*, 3> panelButtons{"Return", "OK", "other"};
     for (int i = 0; i < 3; ++i) {

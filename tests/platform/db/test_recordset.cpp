@@ -361,6 +361,27 @@ class TestRecordset : public QObject {
         QCOMPARE(all.value(QStringLiteral("name")).toString(), QStringLiteral("a"));
     }
 
+    // A row read once, then updated through another statement (the record store saves
+    // that way): landing on it again shows the stored values, not the first reading.
+    void tableRowsShowLaterUpdates() {
+        Database db = makeDb({QStringLiteral("a"), QStringLiteral("b")});
+        Recordset rs = db.openTableRows(QStringLiteral("t"), {}, {}, {QStringLiteral("name")});
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 7);
+        db.execute(QStringLiteral("UPDATE t SET level = 8, n = 1.5 WHERE id = 1"));
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 7); // the cursor has not moved
+        QVERIFY(rs.findFirst(
+            [](const platform::RecordRow& r) { return r.value(QStringLiteral("name")) == "a"; }));
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 8);
+        QCOMPARE(rs.value(QStringLiteral("n")).toDouble(), 1.5);
+        db.execute(QStringLiteral("UPDATE t SET level = 9 WHERE id = 1"));
+        rs.moveLast();
+        rs.moveFirst();
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 9);
+        db.execute(QStringLiteral("UPDATE t SET level = 10 WHERE id = 2"));
+        rs.moveNext();
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 10);
+    }
+
     void changedUnderneath() {
         Database db = makeDb({QStringLiteral("a")});
         Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM t"));

@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -87,6 +89,7 @@ class FrmMainTest : public QObject {
     void panelClickShowsTheLastReply();
     void pageSizeShadeAndTitleHandlers();
     void testControlsAndCurveChooser();
+    void recordBoxesAndWorkingPanelInView();
     void typedTextLeavesTheLists_data();
     void typedTextLeavesTheLists();
     void senderReportsIntoPanelAndPopup();
@@ -441,6 +444,34 @@ void FrmMainTest::testControlsAndCurveChooser() {
     f.Combo5->setCurrentIndex(7);
     f.Combo5_Click();
     QCOMPARE(f.book(0).sheet(), 7);
+}
+
+// Every record box and its label lies inside its frame, clear of the others and of
+// the frame's buttons; the status bar leaves the working panel's lower edge in view.
+void FrmMainTest::recordBoxesAndWorkingPanelInView() {
+    Folder folder;
+    Window w(folder.path());
+    frm_main& f = *w.frm;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (QGroupBox* frame : f.Frame3) {
+        QList<QRect> taken;
+        for (QPushButton* b : f.CurtButton1)
+            if (b->parentWidget() == frame) taken << b->geometry();
+        for (int i = 0; i < 17; ++i) {
+            if (f.Text2[std::size_t(i)]->parentWidget() != frame) continue;
+            for (QWidget* c :
+                 {static_cast<QWidget*>(f.Text2[std::size_t(i)]), static_cast<QWidget*>(f.Label2[i])}) {
+                QVERIFY2(frame->contentsRect().contains(c->geometry()), qPrintable(c->objectName()));
+                for (const QRect& r : taken)
+                    QVERIFY2(!r.intersects(c->geometry()), qPrintable(c->objectName()));
+                taken << c->geometry();
+            }
+        }
+    }
+    const QWidget* work = f.Picture1[0];
+    const int workBottom = work->mapTo(&f, QPoint(0, work->height())).y();
+    QVERIFY(workBottom <= f.statusBar()->geometry().top());
 }
 
 void FrmMainTest::typedTextLeavesTheLists_data() {
