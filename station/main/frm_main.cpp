@@ -24,12 +24,15 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace station {
 
@@ -422,10 +425,12 @@ void frm_main::buildLayout() {
     Text1->setGeometry(twipsRect(240, y, 2880, 315));
 
     // Record panels; "other" and "Return" switch which one is in front.
+    // The record boxes' captions, as the record names them.
     const std::array<const char*, 17> boxNames{
-        "Type:",        "Number:",          "Rated U(V):",   "Rated F(Hz):", "PT:",     "CT:",
-        "Prime mover:", "Speed regulator:", "Generator:",    "Excitation:",  "PF:",     "F2:",
-        "Temperature:", "Humidity:",        "Air pressure:", "Tester:",      "Checker:"};
+        "Type",          "NO.",          "rated voltage",      "rated frequency", "PT",
+        "CT",            "motive motor", "regulating machine", "generator",       "excitation way",
+        "PF",            "F2",           "temperature",        "relative humidity",
+        "atmosphere pressure", "tester", "Checker"};
     for (int k = 0; k < 2; ++k) {
         auto* f = new QGroupBox(QStringLiteral("Alternator parameter"), work);
         f->setObjectName(QStringLiteral("Frame3(%1)").arg(k));
@@ -433,27 +438,39 @@ void frm_main::buildLayout() {
         setBackColour(f, vbColour(0xC0C0C0));
         Frame3[k] = f;
     }
-    auto placeBox = [&](int box, QWidget* frame, int col, int row) {
-        const int x = 120 + col * 2300;
-        const int yy = 300 + row * 420;
-        Label2[box] = makeLabel(QString::fromLatin1(boxNames[box]), frame, twipsRect(x, yy + 30, 1100, 300));
-        Label2[box]->setObjectName(QStringLiteral("Label2(%1)").arg(box));
-        Text2[box] = new QLineEdit(frame);
-        Text2[box]->setObjectName(QStringLiteral("Text2(%1)").arg(box));
-        Text2[box]->setAccessibleName(QString::fromLatin1(boxNames[box]).chopped(1));
-        Text2[box]->setGeometry(twipsRect(x + 1100, yy, 1100, 315));
+    // Columns of caption and box; each column's captions get the room their text needs,
+    // so none is cut off whatever the font.
+    auto layoutPanel = [&](QGroupBox* frame, const std::vector<std::vector<int>>& rows, int boxWidth) {
+        QFont font = frame->font();
+        font.setPointSizeF(8);
+        const QFontMetrics metrics(font);
+        std::size_t columns = 0;
+        for (const auto& row : rows) columns = std::max(columns, row.size());
+        int x = 8;
+        for (std::size_t c = 0; c < columns; ++c) {
+            int labelWidth = 0;
+            for (const auto& row : rows)
+                if (c < row.size())
+                    labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QLatin1String(boxNames[row[c]])) + 4);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (c >= rows[r].size()) continue;
+                const int box = rows[r][c];
+                const int y = r == 0 ? 20 : 48;
+                Label2[box] = makeLabel(QString::fromLatin1(boxNames[box]), frame, QRect(x, y + 2, labelWidth, 18));
+                Label2[box]->setObjectName(QStringLiteral("Label2(%1)").arg(box));
+                Label2[box]->setFont(font);
+                Label2[box]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                Text2[box] = new QLineEdit(frame);
+                Text2[box]->setObjectName(QStringLiteral("Text2(%1)").arg(box));
+                Text2[box]->setAccessibleName(QString::fromLatin1(boxNames[box]));
+                Text2[box]->setGeometry(x + labelWidth + 3, y, boxWidth, 21);
+            }
+            x += labelWidth + 3 + boxWidth + 8;
+        }
     };
-    {
-        const std::array<int, 8> main{0, 1, 2, 3, 4, 5, 10, 11};
-        for (int k = 0; k < 8; ++k)
-            placeBox(main[k], Frame3[0], k % 4, k / 4);
-        const std::array<int, 8> more{6, 7, 8, 9, 12, 13, 14, 15};
-        for (int k = 0; k < 8; ++k)
-            placeBox(more[k], Frame3[1], k % 4, k / 4);
-        // Box 16 goes right of the first row, above "Return": a third row would fall
-        // below the frame's lower edge.
-        placeBox(16, Frame3[1], 4, 0);
-    }
+    layoutPanel(Frame3[0], {{0, 1, 2, 3}, {4, 5, 10, 11}}, 80);
+    // Box 16 ends the first row, above "Return".
+    layoutPanel(Frame3[1], {{6, 7, 8, 9, 16}, {12, 13, 14, 15}}, 56);
     Frame3[1]->setGeometry(twipsRect(3360, 0, 11775, 1290));
     const std::array<const char*, 3> panelButtons{"Return", "OK", "other"};
     for (int i = 0; i < 3; ++i) {
