@@ -168,6 +168,20 @@ class GuiCurvePrint : public QObject {
         QVERIFY2(text.contains("NO.:A&B-17"), qPrintable(text));
         QVERIFY2(text.contains(state->report_title), qPrintable(text));
         if (sheet == 1) QVERIFY2(text.contains("340.0V") && text.contains("1.2s"), qPrintable(text));
+
+        // The logo's solid red reaches the printed page; nothing else on it is that red.
+        const QString png = pdf.chopped(4);
+        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "30", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, png}),
+                 0);
+        const QImage page(png + ".png");
+        QVERIFY(!page.isNull());
+        int red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 240 && c.green() < 40 && c.blue() < 40) ++red;
+            }
+        QVERIFY2(logo ? red > 10 : red == 0, qPrintable(QString::number(red)));
     }
 
     // The print-curve entries in menu order, grouped by separators, each naming its sheet.
