@@ -1,7 +1,6 @@
 // Loading and searching generator records as the search window does.
 #include "platform/db/station_database.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,11 +62,3 @@ void BM_EditUpdate(benchmark::State& state) {
 BENCHMARK(BM_EditUpdate);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 #include "platform/charts/chart.h"
 #include "platform/charts/graph_control.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
@@ -112,12 +111,3 @@ void BM_ChartRenderImage(benchmark::State& state) {
 BENCHMARK(BM_ChartRenderImage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

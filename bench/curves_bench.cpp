@@ -7,7 +7,6 @@
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,12 +59,3 @@ void harmonicBlock(benchmark::State& s) {
 BENCHMARK(harmonicBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

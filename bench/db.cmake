@@ -1,1 +1,1 @@
-station_add_benchmark(bench_db SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_db.cpp LIBS platform_db)
+station_add_benchmark(bench_db QT_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_db.cpp LIBS platform_db)

@@ -6,7 +6,6 @@
 #include "station/main/link_exchange.h"
 #include "tests/station/main/link_pty_peer.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -67,12 +66,3 @@ BENCHMARK(staticBlockExchange)
     ->Args({57600, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -152,12 +151,3 @@ void BM_RecordView(benchmark::State& state) {
 BENCHMARK(BM_RecordView)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 #include "platform/workbook/vts_format.h"
 #include "platform/workbook/workbook.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -49,11 +48,3 @@ void BM_ReadDataStore(benchmark::State& state) {
 BENCHMARK(BM_ReadDataStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
