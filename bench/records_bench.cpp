@@ -25,7 +25,8 @@ namespace {
 
 void copyStaged(const QString& to) {
     for (const char* name : {"save.vts", "JT.VTS", "JT1.VTS", "curve.vts", "print.vts", "store.vts"})
-        QFile::copy(QStringLiteral(STATION_STAGE_DIR "/") + QLatin1String(name), to + u'/' + QLatin1String(name));
+        QFile::copy(QStringLiteral(STATION_STAGE_DIR "/") + QLatin1String(name),
+                    to + u'/' + QLatin1String(name));
 }
 
 // A data store as full as a record gets: six curves, two waveforms, the start-up
@@ -35,7 +36,9 @@ void fillFull(platform::Workbook& ds) {
     for (int i = 1; i <= 6; ++i) {
         const double R = (i == 3 || i == 6) ? 0 : (i == 2 || i == 5 ? 50 : 400);
         for (int r = 1; r <= 205; ++r)
-            ds.setText(r, i, QString::number(R > 0 ? R * (1 + 0.05 * std::exp(-r / 30.0)) : 10 * std::exp(-r / 40.0), 'f', 2));
+            ds.setText(r, i,
+                       QString::number(
+                           R > 0 ? R * (1 + 0.05 * std::exp(-r / 30.0)) : 10 * std::exp(-r / 40.0), 'f', 2));
         ds.setText(206, i, QStringLiteral("A phase"));
         ds.setText(207, i, QStringLiteral("412.3V"));
         ds.setText(208, i, QStringLiteral("1.25s"));
@@ -47,7 +50,8 @@ void fillFull(platform::Workbook& ds) {
         ds.setText(k, 7, QString::number(std::lround(1000 * std::sin(w) + 50 * std::sin(3 * w))));
         ds.setText(k, 8, QString::number(std::lround(500 * std::sin(w) + 25 * std::sin(5 * w))));
     }
-    for (int r = 1; r <= 30005; ++r) ds.setText(r, 9, QString::number(r % 997));
+    for (int r = 1; r <= 30005; ++r)
+        ds.setText(r, 9, QString::number(r % 997));
     for (int r = 1; r <= 200; ++r) {
         ds.setText(r, 10, QString::number(400 + r % 7));
         ds.setText(r, 11, QString::number(50 + (r % 3) * 0.1));
@@ -56,7 +60,8 @@ void fillFull(platform::Workbook& ds) {
 
 RecordValues values(const QString& number) {
     RecordValues v;
-    v.boxes = {QStringLiteral("GF"), number, "400", "50", "1", "1", "", "", "", "", "1", "50", "", "", "", "", ""};
+    v.boxes = {
+        QStringLiteral("GF"), number, "400", "50", "1", "1", "", "", "", "", "1", "50", "", "", "", "", ""};
     return v;
 }
 
@@ -70,13 +75,14 @@ void BM_SaveFullRecord(benchmark::State& state) {
     st.readFile(dir.filePath(QStringLiteral("JT.VTS")));
     for (int s = 1; s <= 9; ++s)
         for (int r = 1; r <= 13; ++r)
-            for (int c = 2; c <= 6; c += 2) st.setTextSRC(s, r, c, QString::number(r * c + s * 0.5));
+            for (int c = 2; c <= 6; c += 2)
+                st.setTextSRC(s, r, c, QString::number(r * c + s * 0.5));
     ds.readFile(dir.filePath(QStringLiteral("save.vts")));
     fillFull(ds);
     writeRecord(db, dir.path(), values(QStringLiteral("200201")), true, QString(), st.data(), ds.data());
     for (auto _ : state)
-        writeRecord(db, dir.path(), values(QStringLiteral("200201")), false, QStringLiteral("200201"), st.data(),
-                    ds.data());
+        writeRecord(db, dir.path(), values(QStringLiteral("200201")), false, QStringLiteral("200201"),
+                    st.data(), ds.data());
     state.counters["data_store_kB"] =
         double(QFileInfo(dir.filePath(QStringLiteral("qx97/hv200201.vts"))).size()) / 1024.0;
 }
@@ -94,10 +100,11 @@ void BM_Search100k(benchmark::State& state) {
         for (int i = 0; i < 100000; ++i) {
             RecordValues v = values(QStringLiteral("%1").arg(100000 + i * 7));
             v.boxes[15] = QStringLiteral("tester");
-            db.execute(QStringLiteral("insert into fdj(xinghao,bianhao,ed_v,ed_f,pt,ct,yuandongji,tiaosuqi,fadianji,"
-                                      "licifangshi,pf,f2,gwendu,shidu,daqiyali,celiangrenyuan,jiandingrenyuan,riqi) "
-                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       rowValues(v));
+            db.execute(
+                QStringLiteral("insert into fdj(xinghao,bianhao,ed_v,ed_f,pt,ct,yuandongji,tiaosuqi,fadianji,"
+                               "licifangshi,pf,f2,gwendu,shidu,daqiyali,celiangrenyuan,jiandingrenyuan,riqi) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                rowValues(v));
         }
         tx.commit();
         built = true;
@@ -111,7 +118,8 @@ void BM_Search100k(benchmark::State& state) {
         QStringList numbers;
         numbers.reserve(rs.recordCount());
         const int col = rs.fieldIndex(QStringLiteral("bianhao"));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) numbers << rs.value(col).toString();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            numbers << rs.value(col).toString();
         if (state.range(0) != 2) {
             chooser.clear();
             chooser.addItems(numbers);
@@ -146,7 +154,8 @@ void BM_RecordView(benchmark::State& state) {
         st.search_rs.moveFirst();
         if (!rc->cx()) state.SkipWithError("record view failed");
     }
-    if (!dialogs.messages().isEmpty()) state.SkipWithError(dialogs.messages().join(u'|').toStdString().c_str());
+    if (!dialogs.messages().isEmpty())
+        state.SkipWithError(dialogs.messages().join(u'|').toStdString().c_str());
 }
 BENCHMARK(BM_RecordView)->Unit(benchmark::kMillisecond);
 

@@ -13,9 +13,11 @@ namespace {
 void fillDataStore(platform::Workbook& book) {
     auto fill = [&book](int column, int rows) {
         for (int r = 1; r <= rows; ++r)
-            book.setTextSRC(1, r, column, QString::number((r * 37 + column * 11) % 4000 / 10.0 - 150.0, 'f', 1));
+            book.setTextSRC(1, r, column,
+                            QString::number((r * 37 + column * 11) % 4000 / 10.0 - 150.0, 'f', 1));
     };
-    for (int c = 1; c <= 6; ++c) fill(c, 211);
+    for (int c = 1; c <= 6; ++c)
+        fill(c, 211);
     fill(7, 206);
     fill(8, 206);
     fill(9, 30005);
@@ -28,7 +30,8 @@ void BM_WriteDataStore(benchmark::State& state) {
     fillDataStore(book);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("store.vts"));
-    for (auto _ : state) book.writeFile(path, platform::kFileWorkbook);
+    for (auto _ : state)
+        book.writeFile(path, platform::kFileWorkbook);
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_WriteDataStore)->Unit(benchmark::kMillisecond);
@@ -42,7 +45,8 @@ void BM_ReadDataStore(benchmark::State& state) {
         book.writeFile(path, platform::kFileWorkbook);
     }
     platform::Workbook book;
-    for (auto _ : state) book.readFile(path);
+    for (auto _ : state)
+        book.readFile(path);
     state.counters["cells"] = double(book.data().sheets[0].cells.size());
 }
 BENCHMARK(BM_ReadDataStore)->Unit(benchmark::kMillisecond);

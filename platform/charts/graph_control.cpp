@@ -711,8 +711,8 @@ void GraphControl::applyLook() {
         xTicker->label = [](double tick) { return plainNumberText(std::round(tick)); };
     }
     plot_->xAxis->setTicker(xTicker);
-    plot_->yAxis->setTicker(
-        QSharedPointer<PatternTicker<QCPAxisTicker>>::create(parseAxisPattern(setting(YLabelFormat).toString())));
+    plot_->yAxis->setTicker(QSharedPointer<PatternTicker<QCPAxisTicker>>::create(
+        parseAxisPattern(setting(YLabelFormat).toString())));
 }
 
 void GraphControl::applyInteractions() {

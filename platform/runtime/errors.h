@@ -7,13 +7,13 @@
 namespace platform {
 
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     // An empty description takes the standard one for the number.
     explicit RuntimeError(int number, const QString& description = {});
     int number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }
 
-private:
+  private:
     int number_;
     QString description_;
 };

@@ -22,8 +22,12 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-void waitFor(int ms) { waitUntil([] { return false; }, ms); }
+void waitFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
 
-void doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void doEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 } // namespace platform

@@ -36,8 +36,8 @@ void paintCellFill(QPainter& p, const CellStyle& s, const QRectF& cell) {
     p.fillRect(cell, QBrush(s.patternForeground, hatches[(s.pattern - 2) % 9]));
 }
 
-std::pair<double, double> textExtent(const CellStyle& s, const QString& text, double unit, int column, int first,
-                                     int last, const std::function<bool(int)>& empty,
+std::pair<double, double> textExtent(const CellStyle& s, const QString& text, double unit, int column,
+                                     int first, int last, const std::function<bool(int)>& empty,
                                      const std::function<double(int)>& left,
                                      const std::function<double(int)>& right) {
     double l = left(column), r = right(column);
@@ -49,30 +49,37 @@ std::pair<double, double> textExtent(const CellStyle& s, const QString& text, do
     }
     const QFontMetricsF fm(cellFont(s, unit));
     double width = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) width = std::max(width, fm.horizontalAdvance(line));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line));
     width += 3.0 * unit + 1.0; // the padding on both sides and a unit for rounding
     if (width <= r - l) return {l, r};
     // Where the text would reach when nothing stopped it; the text stays aligned in its own cell.
     double needLeft = l, needRight = r;
-    if (h == 1) needRight = l + width;
-    else if (h == 3) needLeft = r - width;
+    if (h == 1)
+        needRight = l + width;
+    else if (h == 3)
+        needLeft = r - width;
     else {
         const double centre = (l + r) / 2;
         needLeft = centre - width / 2;
         needRight = centre + width / 2;
     }
-    for (int c = column; l > needLeft && c > first && empty(c - 1);) l = left(--c);
-    for (int c = column; r < needRight && c < last && empty(c + 1);) r = right(++c);
+    for (int c = column; l > needLeft && c > first && empty(c - 1);)
+        l = left(--c);
+    for (int c = column; r < needRight && c < last && empty(c + 1);)
+        r = right(++c);
     return {l, r};
 }
 
-void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell, const QRectF& clip,
-                   double unit) {
+void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell,
+                   const QRectF& clip, double unit) {
     if (text.isEmpty()) return;
     int h = s.horizontalAlignment;
     if (h == 0) h = looksNumeric(text) ? 3 : 1;
     Qt::Alignment align = h == 2 ? Qt::AlignHCenter : h == 3 ? Qt::AlignRight : Qt::AlignLeft;
-    align |= s.verticalAlignment == 0 ? Qt::AlignTop : s.verticalAlignment == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    align |= s.verticalAlignment == 0   ? Qt::AlignTop
+             : s.verticalAlignment == 1 ? Qt::AlignVCenter
+                                        : Qt::AlignBottom;
     const double pad = 1.5 * unit;
     // Text wider than the box runs on past it (unless wrapped), and only the clip stops it.
     const QRectF box = cell.adjusted(pad, 0, -pad, 0);
@@ -90,14 +97,39 @@ void paintCellBorders(QPainter& p, const CellStyle& s, const QRectF& r, double u
         QPen pen(b.colour);
         pen.setCapStyle(Qt::SquareCap);
         switch (b.style) {
-        case 2: pen.setWidthF(1.0 * unit); break;
-        case 3: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DashLine); break;
-        case 4: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DotLine); break;
-        case 5: case 6: pen.setWidthF(1.5 * unit); break;
-        case 7: pen.setWidthF(0.25 * unit); break;
-        case 8: case 10: case 12: pen.setWidthF(1.0 * unit); pen.setStyle(Qt::DashLine); break;
-        case 9: case 11: case 13: pen.setWidthF(0.5 * unit); pen.setStyle(Qt::DashDotLine); break;
-        default: pen.setWidthF(0.5 * unit); break;
+        case 2:
+            pen.setWidthF(1.0 * unit);
+            break;
+        case 3:
+            pen.setWidthF(0.5 * unit);
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 4:
+            pen.setWidthF(0.5 * unit);
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 5:
+        case 6:
+            pen.setWidthF(1.5 * unit);
+            break;
+        case 7:
+            pen.setWidthF(0.25 * unit);
+            break;
+        case 8:
+        case 10:
+        case 12:
+            pen.setWidthF(1.0 * unit);
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 9:
+        case 11:
+        case 13:
+            pen.setWidthF(0.5 * unit);
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        default:
+            pen.setWidthF(0.5 * unit);
+            break;
         }
         p.setPen(pen);
         p.drawLine(a, z);
@@ -108,22 +140,26 @@ void paintCellBorders(QPainter& p, const CellStyle& s, const QRectF& r, double u
     line(s.bottom, r.bottomLeft(), r.bottomRight());
 }
 
-void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPointF& o, const std::vector<double>& xs,
-                        const std::vector<double>& ys) const {
+void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPointF& o,
+                        const std::vector<double>& xs, const std::vector<double>& ys) const {
     auto rect = [&](int r, int c) {
-        return QRectF(o.x() + xs[size_t(c - c1)], o.y() + ys[size_t(r - r1)], xs[size_t(c - c1 + 1)] - xs[size_t(c - c1)],
+        return QRectF(o.x() + xs[size_t(c - c1)], o.y() + ys[size_t(r - r1)],
+                      xs[size_t(c - c1 + 1)] - xs[size_t(c - c1)],
                       ys[size_t(r - r1 + 1)] - ys[size_t(r - r1)]);
     };
     auto cellsOf = [&](int r) {
-        return std::make_pair(sheet_.cells.lower_bound(cellKey(r, c1)), sheet_.cells.upper_bound(cellKey(r, c2)));
+        return std::make_pair(sheet_.cells.lower_bound(cellKey(r, c1)),
+                              sheet_.cells.upper_bound(cellKey(r, c2)));
     };
     for (int r = r1; r <= r2; ++r)
         for (auto [it, end] = cellsOf(r); it != end; ++it)
             paintCellFill(p, book_.styles[it->second.style], rect(r, keyColumn(it->first)));
     if (grid_) {
         p.setPen(QPen(QColor(192, 192, 192), 0.25 * unit_));
-        for (double x : xs) p.drawLine(QPointF(o.x() + x, o.y()), QPointF(o.x() + x, o.y() + ys.back()));
-        for (double y : ys) p.drawLine(QPointF(o.x(), o.y() + y), QPointF(o.x() + xs.back(), o.y() + y));
+        for (double x : xs)
+            p.drawLine(QPointF(o.x() + x, o.y()), QPointF(o.x() + x, o.y() + ys.back()));
+        for (double y : ys)
+            p.drawLine(QPointF(o.x(), o.y() + y), QPointF(o.x() + xs.back(), o.y() + y));
     }
     for (int r = r1; r <= r2; ++r) {
         for (auto [it, end] = cellsOf(r); it != end; ++it) {
@@ -135,7 +171,8 @@ void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPoin
                 return found == sheet_.cells.end() || found->second.text.isEmpty();
             };
             const auto [left, right] = textExtent(
-                style, it->second.text, unit_, c, c1, c2, empty, [&](int column) { return rect(r, column).left(); },
+                style, it->second.text, unit_, c, c1, c2, empty,
+                [&](int column) { return rect(r, column).left(); },
                 [&](int column) { return rect(r, column).right(); });
             QRectF clip = rect(r, c);
             clip.setLeft(left);

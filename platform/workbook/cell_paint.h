@@ -36,7 +36,7 @@ std::pair<double, double> textExtent(const CellStyle& style, const QString& text
 // A block of cells of one sheet: fills, optional grid, texts (running on over empty cells of the
 // block as textExtent says), then borders.
 class CellPainter {
-public:
+  public:
     CellPainter(const BookData& book, const Sheet& sheet, double unit, bool grid)
         : book_(book), sheet_(sheet), unit_(unit), grid_(grid) {}
     // xs and ys hold the left and top edges (relative to origin) of columns c1.. and rows r1..,
@@ -44,7 +44,7 @@ public:
     void paint(QPainter& painter, int c1, int c2, int r1, int r2, const QPointF& origin,
                const std::vector<double>& xs, const std::vector<double>& ys) const;
 
-private:
+  private:
     const BookData& book_;
     const Sheet& sheet_;
     double unit_;

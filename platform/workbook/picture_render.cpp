@@ -30,14 +30,16 @@ QImage pictureImage(const Picture& picture, const QSize& size) {
 double columnPosition(const Sheet& sheet, double x, double (*pixels)(int)) {
     const int whole = int(std::floor(x));
     double pos = 0;
-    for (int c = 1; c <= whole; ++c) pos += pixels(columnWidthOf(sheet, c));
+    for (int c = 1; c <= whole; ++c)
+        pos += pixels(columnWidthOf(sheet, c));
     return pos + (x - whole) * pixels(columnWidthOf(sheet, whole + 1));
 }
 
 double rowPosition(const Sheet& sheet, double y, double (*pixels)(int)) {
     const int whole = int(std::floor(y));
     double pos = 0;
-    for (int r = 1; r <= whole; ++r) pos += pixels(rowHeightOf(sheet, r));
+    for (int r = 1; r <= whole; ++r)
+        pos += pixels(rowHeightOf(sheet, r));
     return pos + (y - whole) * pixels(rowHeightOf(sheet, whole + 1));
 }
 

@@ -17,7 +17,7 @@ namespace {
 // ---- writing: a hand-made compact JSON stream (several times faster than building a QJsonDocument)
 
 class Out {
-public:
+  public:
     QByteArray bytes;
     void raw(const char* s) { bytes.append(s); }
     void ch(char c) { bytes.append(c); }
@@ -110,7 +110,9 @@ template <typename Map, typename F> void writePairs(Out& o, const Map& map, F va
 
 // ---- reading
 
-[[noreturn]] void damaged(const QString& reason) { raise(321, QStringLiteral("Invalid file format: %1").arg(reason)); }
+[[noreturn]] void damaged(const QString& reason) {
+    raise(321, QStringLiteral("Invalid file format: %1").arg(reason));
+}
 
 int intIn(const QJsonValue& v, int lo, int hi, const char* what) {
     const double d = v.toDouble(-1e300);
@@ -332,7 +334,9 @@ BookData parseVts(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        damaged(QStringLiteral("not a workbook or damaged (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+        damaged(QStringLiteral("not a workbook or damaged (%1 at byte %2)")
+                    .arg(error.errorString())
+                    .arg(error.offset));
     if (!doc.isObject() || doc.object().value("format").toString() != QLatin1String("vts"))
         damaged(QStringLiteral("not a workbook"));
     const QJsonObject root = doc.object();
@@ -356,7 +360,8 @@ BookData parseVts(const QByteArray& bytes) {
     const QJsonArray styles = arrayOf(root.value("styles"), "styles");
     if (styles.isEmpty()) damaged(QStringLiteral("styles are missing"));
     book.styles.clear();
-    for (const QJsonValue& s : styles) book.styles.push_back(readStyle(objectOf(s, "style")));
+    for (const QJsonValue& s : styles)
+        book.styles.push_back(readStyle(objectOf(s, "style")));
     const int styleCount = int(book.styles.size());
 
     const QJsonArray sheets = arrayOf(root.value("sheets"), "sheets");
@@ -380,7 +385,8 @@ BookData parseVts(const QByteArray& bytes) {
         s.activeColumn = intIn(active[1], 1, kMaxColumns, "active cell");
         for (const QJsonValue& v : arrayOf(so.value("columnWidths"), "column widths")) {
             const QJsonArray a = arrayOf(v, "column width", 2);
-            s.columnWidths.insert(intIn(a[0], 1, kMaxColumns, "column"), intIn(a[1], 0, kMaxSize, "column width"));
+            s.columnWidths.insert(intIn(a[0], 1, kMaxColumns, "column"),
+                                  intIn(a[1], 0, kMaxSize, "column width"));
         }
         for (const QJsonValue& v : arrayOf(so.value("rowHeights"), "row heights")) {
             const QJsonArray a = arrayOf(v, "row height", 2);
@@ -408,7 +414,8 @@ BookData parseVts(const QByteArray& bytes) {
             const QJsonObject po = objectOf(v, "picture");
             Picture pic;
             pic.id = intIn(po.value("id"), 1, INT_MAX - 1, "picture id");
-            if (!ids.insert(pic.id).second) damaged(QStringLiteral("picture id %1 is used twice").arg(pic.id));
+            if (!ids.insert(pic.id).second)
+                damaged(QStringLiteral("picture id %1 is used twice").arg(pic.id));
             maxId = std::max(maxId, pic.id);
             const QJsonArray r = arrayOf(po.value("rect"), "picture rectangle", 4);
             pic.x1 = realIn(r[0], 0, kMaxColumns, "picture rectangle");
@@ -423,8 +430,8 @@ BookData parseVts(const QByteArray& bytes) {
                 pic.kind = PictureKind::Png;
             else
                 damaged(QStringLiteral("picture type %1").arg(type));
-            const auto decoded = QByteArray::fromBase64Encoding(textOf(po.value("data"), "picture data").toLatin1(),
-                                                                QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded = QByteArray::fromBase64Encoding(
+                textOf(po.value("data"), "picture data").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded || decoded.decoded.isEmpty()) damaged(QStringLiteral("picture data"));
             pic.data = decoded.decoded;
             s.pictures.push_back(std::move(pic));
@@ -434,7 +441,8 @@ BookData parseVts(const QByteArray& bytes) {
         book.sheets.push_back(std::move(s));
     }
     book.selectedSheet = intIn(root.value("selectedSheet"), 1, int(book.sheets.size()), "selected sheet");
-    book.nextPictureId = std::max(maxId + 1, intIn(root.value("nextPictureId"), 1, INT_MAX, "next picture id"));
+    book.nextPictureId =
+        std::max(maxId + 1, intIn(root.value("nextPictureId"), 1, INT_MAX, "next picture id"));
     return book;
 }
 

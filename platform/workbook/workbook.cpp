@@ -18,24 +18,32 @@
 namespace platform {
 
 size_t qHash(const CellStyle& s, size_t seed) {
-    return qHashMulti(seed, s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColour.rgba(), s.pattern,
-                      s.patternForeground.rgba(), s.patternBackground.rgba(), s.horizontalAlignment,
-                      s.verticalAlignment, s.wrapText, s.numberFormat, s.left.style, s.right.style, s.top.style,
-                      s.bottom.style);
+    return qHashMulti(seed, s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColour.rgba(),
+                      s.pattern, s.patternForeground.rgba(), s.patternBackground.rgba(),
+                      s.horizontalAlignment, s.verticalAlignment, s.wrapText, s.numberFormat, s.left.style,
+                      s.right.style, s.top.style, s.bottom.style);
 }
 
-int CellMap::lastRow() const { return cells_.empty() ? 0 : keyRow(cells_.rbegin()->first); }
+int CellMap::lastRow() const {
+    return cells_.empty() ? 0 : keyRow(cells_.rbegin()->first);
+}
 
-void CellMap::added(quint64 key) { ++columnCounts_[keyColumn(key)]; }
+void CellMap::added(quint64 key) {
+    ++columnCounts_[keyColumn(key)];
+}
 
 void CellMap::removed(quint64 key) {
     const auto it = columnCounts_.find(keyColumn(key));
     if (it != columnCounts_.end() && --it->second <= 0) columnCounts_.erase(it);
 }
 
-int usedLastRow(const Sheet& s) { return s.cells.lastRow(); }
+int usedLastRow(const Sheet& s) {
+    return s.cells.lastRow();
+}
 
-int usedLastColumn(const Sheet& s) { return s.cells.lastColumn(); }
+int usedLastColumn(const Sheet& s) {
+    return s.cells.lastColumn();
+}
 
 namespace {
 
@@ -75,20 +83,22 @@ void readBlock(const BookData& d, const Sheet& s, const CellRange& r, std::vecto
     for (int row = r.row1; row <= r.row2; ++row) {
         auto it = s.cells.lower_bound(cellKey(row, r.column1));
         const auto end = s.cells.upper_bound(cellKey(row, r.column2));
-        for (; it != end; ++it) block[size_t(row - r.row1)][size_t(keyColumn(it->first) - r.column1)] = it->second;
+        for (; it != end; ++it)
+            block[size_t(row - r.row1)][size_t(keyColumn(it->first) - r.column1)] = it->second;
     }
     styles = d.styles;
 }
 
 CellRange normalised(int row1, int column1, int row2, int column2) {
-    return {std::min(row1, row2), std::min(column1, column2), std::max(row1, row2), std::max(column1, column2)};
+    return {std::min(row1, row2), std::min(column1, column2), std::max(row1, row2),
+            std::max(column1, column2)};
 }
 
 } // namespace
 
 std::optional<CellRange> parseRangeText(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*\$?([A-Za-z]{1,3})\$?(\d{1,7})(?:\s*:\s*\$?([A-Za-z]{1,3})\$?(\d{1,7}))?\s*$)"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*\$?([A-Za-z]{1,3})\$?(\d{1,7})(?:\s*:\s*\$?([A-Za-z]{1,3})\$?(\d{1,7}))?\s*$)"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     CellRange r;
@@ -108,14 +118,20 @@ int CellFormat::slot(int position) {
     return position + 2;
 }
 
-void CellFormat::setBorderFlag(int position, bool on) { borderFlags_[size_t(slot(position))] = on; }
-bool CellFormat::borderFlag(int position) const { return borderFlags_[size_t(slot(position))]; }
+void CellFormat::setBorderFlag(int position, bool on) {
+    borderFlags_[size_t(slot(position))] = on;
+}
+bool CellFormat::borderFlag(int position) const {
+    return borderFlags_[size_t(slot(position))];
+}
 
 void CellFormat::setBorderStyle(int position, int style) {
     if (style < 0 || style > kMaxBorderStyle) raise(380);
     borderStyles_[size_t(slot(position))] = style;
 }
-int CellFormat::borderStyle(int position) const { return borderStyles_[size_t(slot(position))].value_or(0); }
+int CellFormat::borderStyle(int position) const {
+    return borderStyles_[size_t(slot(position))].value_or(0);
+}
 
 void CellFormat::setBorderColour(int position, const QColor& colour) {
     borderColours_[size_t(slot(position))] = colour;
@@ -162,9 +178,13 @@ Workbook::Workbook(QObject* parent) : QObject(parent), handle_(nextHandle++) {
     registry().insert(handle_, this);
 }
 
-Workbook::~Workbook() { registry().remove(handle_); }
+Workbook::~Workbook() {
+    registry().remove(handle_);
+}
 
-Workbook* Workbook::fromHandle(int handle) { return registry().value(handle, nullptr); }
+Workbook* Workbook::fromHandle(int handle) {
+    return registry().value(handle, nullptr);
+}
 
 Sheet& Workbook::sheetRef(int sheet) {
     if (sheet < 1 || sheet > sheetCount()) raise(380);
@@ -193,7 +213,8 @@ void Workbook::replaceData(BookData data) {
     if (data.sheets.empty() || data.styles.empty()) raise(380);
     d_ = std::move(data);
     styleLookup_.clear();
-    for (size_t i = 0; i < d_.styles.size(); ++i) styleLookup_.insert(d_.styles[i], quint32(i));
+    for (size_t i = 0; i < d_.styles.size(); ++i)
+        styleLookup_.insert(d_.styles[i], quint32(i));
     d_.selectedSheet = std::clamp(d_.selectedSheet, 1, sheetCount());
     emit bookReset();
 }
@@ -209,13 +230,16 @@ void Workbook::setSheet(int sheet) {
 void Workbook::insertSheets(int at, int count) {
     if (at < 1 || at > sheetCount() + 1 || count < 1 || count > 256 - sheetCount()) raise(380);
     std::vector<Sheet> added(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) added[size_t(i)].name = QStringLiteral("Sheet%1").arg(sheetCount() + i + 1);
+    for (int i = 0; i < count; ++i)
+        added[size_t(i)].name = QStringLiteral("Sheet%1").arg(sheetCount() + i + 1);
     d_.sheets.insert(d_.sheets.begin() + (at - 1), added.begin(), added.end());
     if (d_.selectedSheet >= at) d_.selectedSheet += count;
     emit bookReset();
 }
 
-QString Workbook::sheetName(int sheet) const { return sheetRef(sheet).name; }
+QString Workbook::sheetName(int sheet) const {
+    return sheetRef(sheet).name;
+}
 
 void Workbook::setSheetName(int sheet, const QString& name) {
     if (name.isEmpty()) raise(380);
@@ -261,7 +285,9 @@ void Workbook::setRowHeadingText(int row, const QString& text) {
     emit sizesChanged(sheet());
 }
 
-const CellStyle& Workbook::cellStyle(int row, int column) const { return cellStyleSRC(sheet(), row, column); }
+const CellStyle& Workbook::cellStyle(int row, int column) const {
+    return cellStyleSRC(sheet(), row, column);
+}
 
 const CellStyle& Workbook::cellStyleSRC(int sheet, int row, int column) const {
     checkCell(row, column);
@@ -335,7 +361,9 @@ void Workbook::selectRange(int row1, int column1, int row2, int column2) {
     emit selectionChanged();
 }
 
-CellRange Workbook::selection() const { return sheetRef(sheet()).selection; }
+CellRange Workbook::selection() const {
+    return sheetRef(sheet()).selection;
+}
 
 void Workbook::setActiveCell(int row, int column) {
     checkCell(row, column);
@@ -347,10 +375,16 @@ void Workbook::setActiveCell(int row, int column) {
     emit selectionChanged();
 }
 
-int Workbook::activeRow() const { return sheetRef(sheet()).activeRow; }
-int Workbook::activeColumn() const { return sheetRef(sheet()).activeColumn; }
+int Workbook::activeRow() const {
+    return sheetRef(sheet()).activeRow;
+}
+int Workbook::activeColumn() const {
+    return sheetRef(sheet()).activeColumn;
+}
 
-void Workbook::showActiveCell() { emit activeCellShown(activeRow(), activeColumn()); }
+void Workbook::showActiveCell() {
+    emit activeCellShown(activeRow(), activeColumn());
+}
 
 void Workbook::clearSelection(int kind) {
     if (kind == 1) {
@@ -380,8 +414,8 @@ void Workbook::copy() {
 }
 
 void Workbook::writeCellRange(Sheet& target, int sheetNo, int row, int column,
-                              const std::vector<std::vector<Cell>>& block, const std::vector<CellStyle>& blockStyles,
-                              bool texts, bool formats) {
+                              const std::vector<std::vector<Cell>>& block,
+                              const std::vector<CellStyle>& blockStyles, bool texts, bool formats) {
     if (block.empty()) return;
     const int rows = int(block.size());
     const int columns = int(block[0].size());
@@ -397,7 +431,8 @@ void Workbook::writeCellRange(Sheet& target, int sheetNo, int row, int column,
             if (texts) cell.text = src.text;
             if (formats) {
                 auto m = styleMap.constFind(src.style);
-                if (m == styleMap.constEnd()) m = styleMap.insert(src.style, styleIndex(blockStyles[src.style]));
+                if (m == styleMap.constEnd())
+                    m = styleMap.insert(src.style, styleIndex(blockStyles[src.style]));
                 cell.style = m.value();
             }
             if (cell.text.isEmpty() && cell.style == 0) {
@@ -428,12 +463,13 @@ void Workbook::pasteSpecial(int what, int operation) {
     const auto styles = c.styles;
     for (int i = 0; i < down; ++i)
         for (int j = 0; j < across; ++j)
-            writeCellRange(s, sheet(), sel.row1 + i * rows, sel.column1 + j * columns, block, styles, what & 1,
-                           what & 2);
+            writeCellRange(s, sheet(), sel.row1 + i * rows, sel.column1 + j * columns, block, styles,
+                           what & 1, what & 2);
 }
 
 void Workbook::copyRange(int sheet, int row1, int column1, int row2, int column2, int sourceHandle,
-                         int sourceSheet, int sourceRow1, int sourceColumn1, int sourceRow2, int sourceColumn2) {
+                         int sourceSheet, int sourceRow1, int sourceColumn1, int sourceRow2,
+                         int sourceColumn2) {
     const Workbook* source = fromHandle(sourceHandle);
     if (!source) raise(380, QStringLiteral("Unknown workbook handle"));
     checkCell(row1, column1);
@@ -448,7 +484,9 @@ void Workbook::copyRange(int sheet, int row1, int column1, int row2, int column2
     writeCellRange(sheetRef(sheet), sheet, dst.row1, dst.column1, block, styles, true, true);
 }
 
-CellFormat Workbook::cellFormat() const { return CellFormat::fromStyle(cellStyle(activeRow(), activeColumn())); }
+CellFormat Workbook::cellFormat() const {
+    return CellFormat::fromStyle(cellStyle(activeRow(), activeColumn()));
+}
 
 void Workbook::applyCellFormat(const CellFormat& f) {
     Sheet& s = sheetRef(sheet());
@@ -502,7 +540,8 @@ void Workbook::applyCellFormat(const CellFormat& f) {
 }
 
 void Workbook::setPageSetup(const PageSetup& setup) {
-    if (setup.paper != 8 && setup.paper != 9) raise(380, QStringLiteral("Paper size must be 8 (A3) or 9 (A4)"));
+    if (setup.paper != 8 && setup.paper != 9)
+        raise(380, QStringLiteral("Paper size must be 8 (A3) or 9 (A4)"));
     if (!(setup.page_measure > 0.0 && setup.page_measure <= 10.0)) raise(380);
     if (!setup.print_area.isEmpty() && !parseRangeText(setup.print_area)) raise(380);
     sheetRef(sheet()).pageSetup = setup;
@@ -519,9 +558,13 @@ void Workbook::setPrintArea(const QString& area) {
     ownPageSetup().print_area = area;
 }
 
-void Workbook::setPrintHeader(const QString& text) { ownPageSetup().header = text; }
+void Workbook::setPrintHeader(const QString& text) {
+    ownPageSetup().header = text;
+}
 
-void Workbook::setPrintFooter(const QString& text) { ownPageSetup().footer = text; }
+void Workbook::setPrintFooter(const QString& text) {
+    ownPageSetup().footer = text;
+}
 
 int Workbook::addPicture(double x1, double y1, double x2, double y2, PictureKind kind, QByteArray data) {
     if (!(x1 >= 0 && y1 >= 0 && x2 > x1 && y2 > y1 && x2 <= kMaxColumns && y2 <= kMaxRows)) raise(380);
@@ -579,9 +622,13 @@ void Workbook::selectPicture(int id) {
     emit selectionChanged();
 }
 
-const std::vector<Picture>& Workbook::pictures(int sheet) const { return sheetRef(sheet).pictures; }
+const std::vector<Picture>& Workbook::pictures(int sheet) const {
+    return sheetRef(sheet).pictures;
+}
 
-QString Workbook::readText() const { return sheetName(sheet()); }
+QString Workbook::readText() const {
+    return sheetName(sheet());
+}
 
 int Workbook::setting(int id) const {
     if (!validSetting(id)) raise(380);
@@ -603,15 +650,24 @@ void Workbook::readFile(const QString& path) {
 
 void Workbook::writeFile(const QString& path, int type) {
     switch (type) {
-    case kFileWorkbook: writeVts(d_, path); return;
+    case kFileWorkbook:
+        writeVts(d_, path);
+        return;
     case kFileExcel:
-    case kFileExcelExport: writeXlsx(d_, path); return;
-    default: raise(380, QStringLiteral("Unknown file type %1").arg(type));
+    case kFileExcelExport:
+        writeXlsx(d_, path);
+        return;
+    default:
+        raise(380, QStringLiteral("Unknown file type %1").arg(type));
     }
 }
 
-void Workbook::printPreview(QWidget* parent) { WorkbookPrinter(*this).preview(parent); }
+void Workbook::printPreview(QWidget* parent) {
+    WorkbookPrinter(*this).preview(parent);
+}
 
-void Workbook::print(bool showDialog) { WorkbookPrinter(*this).print(showDialog); }
+void Workbook::print(bool showDialog) {
+    WorkbookPrinter(*this).print(showDialog);
+}
 
 } // namespace platform

@@ -4,16 +4,16 @@
 // A failing operation raises platform::RuntimeError (380 for a value out of range).
 #include "platform/workbook/workbook_data.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPicture>
-#include <QImage>
 
 namespace platform {
 
 // A cell-format object: every member is unset until given, and applying the format
 // changes only the members that were given. Border positions are indexed -2 .. 3.
 class CellFormat {
-public:
+  public:
     std::optional<QString> fontName;
     std::optional<double> fontSize;
     std::optional<bool> bold, italic, underline;
@@ -39,7 +39,7 @@ public:
     // A format with every member given, read from a cell's style.
     static CellFormat fromStyle(const CellStyle& style);
 
-private:
+  private:
     static int slot(int position);
     std::array<bool, kBorderCount> borderFlags_{};
     std::array<std::optional<int>, kBorderCount> borderStyles_{};
@@ -51,7 +51,7 @@ enum WorkbookFileType { kFileExcelExport = 4, kFileExcel = 11, kFileWorkbook = 1
 
 class Workbook : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Workbook(QObject* parent = nullptr);
     ~Workbook() override;
 
@@ -107,12 +107,12 @@ public:
     void pasteSpecial(int what, int operation);
     // Copies a range of a book (this one or another, by handle) into a sheet and range of this book;
     // texts and formats arrive as in the source, empty source cells clear their targets.
-    void copyRange(int sheet, int row1, int column1, int row2, int column2, int sourceHandle,
-                   int sourceSheet, int sourceRow1, int sourceColumn1, int sourceRow2, int sourceColumn2);
+    void copyRange(int sheet, int row1, int column1, int row2, int column2, int sourceHandle, int sourceSheet,
+                   int sourceRow1, int sourceColumn1, int sourceRow2, int sourceColumn2);
 
     // Cell formats
     CellFormat newCellFormat() const { return {}; }
-    CellFormat cellFormat() const; // of the active cell
+    CellFormat cellFormat() const;                  // of the active cell
     void applyCellFormat(const CellFormat& format); // to the selection
 
     // Page set-up of the selected sheet (print area, page texts, paper, scale, switches):
@@ -167,24 +167,25 @@ public:
     const BookData& data() const { return d_; }
     void replaceData(BookData data);
 
-signals:
+  signals:
     void cellsChanged(int sheet, const platform::CellRange& range);
     void sizesChanged(int sheet);
     void picturesChanged(int sheet);
     void selectionChanged();
-    void sheetChanged(int sheet);   // selected sheet
-    void bookReset();               // sheets, names or the whole book changed
+    void sheetChanged(int sheet); // selected sheet
+    void bookReset();             // sheets, names or the whole book changed
     void settingsChanged();
     void activeCellShown(int row, int column);
 
-private:
+  private:
     Sheet& sheetRef(int sheet);
     PageSetup& ownPageSetup(); // of the selected sheet, made from the book's on first change
     const Sheet& sheetRef(int sheet) const;
     static void checkCell(int row, int column);
     quint32 styleIndex(const CellStyle& style);
     int addPicture(double x1, double y1, double x2, double y2, PictureKind kind, QByteArray data);
-    void writeCellRange(Sheet& target, int sheetNo, int row, int column, const std::vector<std::vector<Cell>>& block,
+    void writeCellRange(Sheet& target, int sheetNo, int row, int column,
+                        const std::vector<std::vector<Cell>>& block,
                         const std::vector<CellStyle>& blockStyles, bool texts, bool formats);
 
     BookData d_;

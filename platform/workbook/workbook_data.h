@@ -79,9 +79,15 @@ struct CellRange {
     bool operator==(const CellRange&) const = default;
 };
 
-inline quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-inline int keyRow(quint64 key) { return int(key >> 32); }
-inline int keyColumn(quint64 key) { return int(key & 0xffffffffu); }
+inline quint64 cellKey(int row, int column) {
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+inline int keyRow(quint64 key) {
+    return int(key >> 32);
+}
+inline int keyColumn(quint64 key) {
+    return int(key & 0xffffffffu);
+}
 
 // Page set-up. Members keep the names the windows use. Their effect on paper:
 // page_flag centres the print horizontally, page_switch_a vertically; page_switch_b
@@ -105,7 +111,7 @@ struct PageSetup {
 // column, so the used extent is known at once after any change instead of by a scan of every
 // cell (views ask for it on each cell write).
 class CellMap {
-public:
+  public:
     using Map = std::map<quint64, Cell>;
     using key_type = Map::key_type;
     using mapped_type = Map::mapped_type;
@@ -172,7 +178,8 @@ public:
         return cells_.erase(it);
     }
     iterator erase(const_iterator first, const_iterator last) {
-        for (auto it = first; it != last; ++it) removed(it->first);
+        for (auto it = first; it != last; ++it)
+            removed(it->first);
         return cells_.erase(first, last);
     }
     size_type erase(quint64 key) {
@@ -190,7 +197,7 @@ public:
     int lastRow() const;
     int lastColumn() const { return columnCounts_.empty() ? 0 : std::max(0, columnCounts_.rbegin()->first); }
 
-private:
+  private:
     void added(quint64 key);
     void removed(quint64 key);
 
@@ -201,10 +208,10 @@ private:
 struct Sheet {
     QString name;
     CellMap cells;
-    QHash<int, int> columnWidths;  // column -> width; absent = default
-    QHash<int, int> rowHeights;    // row -> height; absent = default
+    QHash<int, int> columnWidths; // column -> width; absent = default
+    QHash<int, int> rowHeights;   // row -> height; absent = default
     QHash<int, QString> rowHeadings;
-    int lastRow = 0;    // display extent; 0 = the used extent
+    int lastRow = 0; // display extent; 0 = the used extent
     int lastColumn = 0;
     CellRange selection;
     int activeRow = 1, activeColumn = 1;
@@ -213,9 +220,9 @@ struct Sheet {
 };
 
 struct BookData {
-    std::vector<Sheet> sheets;       // at least one
+    std::vector<Sheet> sheets;        // at least one
     std::vector<CellStyle> styles{1}; // styles[0] is the default
-    PageSetup pageSetup; // of sheets without their own (new sheets, files of version 1)
+    PageSetup pageSetup;              // of sheets without their own (new sheets, files of version 1)
     QMap<int, int> settings{{21, 1}, {22, 1}, {24, 1}, {72, 1}, {110, 1}};
     int selectedSheet = 1;
     int nextPictureId = 1;
@@ -230,12 +237,22 @@ constexpr int kMaxColumns = 256;
 constexpr int kMaxSize = 32767; // widths and heights are 16-bit signed values
 
 // Pixel sizes on screen (96 dpi): a digit of the default font is 7 pixels wide; 15 twips per pixel.
-inline double columnWidthPixels(int width) { return width * 7.0 / 256.0; }
-inline double rowHeightPixels(int height) { return height / 15.0; }
+inline double columnWidthPixels(int width) {
+    return width * 7.0 / 256.0;
+}
+inline double rowHeightPixels(int height) {
+    return height / 15.0;
+}
 
-inline int columnWidthOf(const Sheet& s, int column) { return s.columnWidths.value(column, kDefaultColumnWidth); }
-inline const PageSetup& pageSetupOf(const BookData& b, const Sheet& s) { return s.pageSetup ? *s.pageSetup : b.pageSetup; }
-inline int rowHeightOf(const Sheet& s, int row) { return s.rowHeights.value(row, kDefaultRowHeight); }
+inline int columnWidthOf(const Sheet& s, int column) {
+    return s.columnWidths.value(column, kDefaultColumnWidth);
+}
+inline const PageSetup& pageSetupOf(const BookData& b, const Sheet& s) {
+    return s.pageSetup ? *s.pageSetup : b.pageSetup;
+}
+inline int rowHeightOf(const Sheet& s, int row) {
+    return s.rowHeights.value(row, kDefaultRowHeight);
+}
 
 // Used extent of a sheet (0 when empty).
 int usedLastRow(const Sheet& s);

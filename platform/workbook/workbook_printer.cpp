@@ -23,14 +23,17 @@ namespace {
 constexpr double kMarginLeft = 50, kMarginRight = 50, kMarginTop = 54, kMarginBottom = 54; // points
 constexpr double kHeaderOffset = 22; // header and footer distance from the paper's edge
 
-QFont defaultPageFont() { return QFont(QStringLiteral("Arial"), 10); }
+QFont defaultPageFont() {
+    return QFont(QStringLiteral("Arial"), 10);
+}
 
 void drawRuns(QPainter& p, const std::vector<PageTextRun>& runs, const QRectF& box, Qt::Alignment align,
               bool top) {
     double width = 0, ascent = 0, descent = 0;
     // Painter units are points here, so fonts are sized in units, not in the device's points.
     std::vector<PageTextRun> sized = runs;
-    for (auto& run : sized) run.font.setPixelSize(std::max(1, int(std::lround(run.font.pointSizeF()))));
+    for (auto& run : sized)
+        run.font.setPixelSize(std::max(1, int(std::lround(run.font.pointSizeF()))));
     for (const auto& run : sized) {
         const QFontMetricsF fm(run.font, p.device());
         width += fm.horizontalAdvance(run.text);
@@ -53,7 +56,8 @@ void drawRuns(QPainter& p, const std::vector<PageTextRun>& runs, const QRectF& b
 QString PageText::plain() const {
     auto join = [](const std::vector<PageTextRun>& runs) {
         QString s;
-        for (const auto& r : runs) s += r.text;
+        for (const auto& r : runs)
+            s += r.text;
         return s;
     };
     QStringList parts;
@@ -62,7 +66,8 @@ QString PageText::plain() const {
     return parts.join(QLatin1Char(' '));
 }
 
-PageText expandPageText(const QString& text, int page, int pages, const QString& sheetName, const QDateTime& now) {
+PageText expandPageText(const QString& text, int page, int pages, const QString& sheetName,
+                        const QDateTime& now) {
     PageText out;
     std::vector<PageTextRun>* section = &out.centre;
     QFont font = defaultPageFont();
@@ -81,19 +86,44 @@ PageText expandPageText(const QString& text, int page, int pages, const QString&
         }
         const QChar code = text[++i];
         switch (code.toUpper().unicode()) {
-        case '&': add(QStringLiteral("&")); break;
-        case 'L': section = &out.left; break;
-        case 'C': section = &out.centre; break;
-        case 'R': section = &out.right; break;
-        case 'P': add(QString::number(page)); break;
-        case 'N': add(QString::number(pages)); break;
-        case 'D': add(now.toString(QStringLiteral("yyyy-MM-dd"))); break;
-        case 'T': add(now.toString(QStringLiteral("hh:mm:ss"))); break;
-        case 'A': add(sheetName); break;
-        case 'F': break; // the book keeps no file name
-        case 'B': font.setBold(!font.bold()); break;
-        case 'I': font.setItalic(!font.italic()); break;
-        case 'U': font.setUnderline(!font.underline()); break;
+        case '&':
+            add(QStringLiteral("&"));
+            break;
+        case 'L':
+            section = &out.left;
+            break;
+        case 'C':
+            section = &out.centre;
+            break;
+        case 'R':
+            section = &out.right;
+            break;
+        case 'P':
+            add(QString::number(page));
+            break;
+        case 'N':
+            add(QString::number(pages));
+            break;
+        case 'D':
+            add(now.toString(QStringLiteral("yyyy-MM-dd")));
+            break;
+        case 'T':
+            add(now.toString(QStringLiteral("hh:mm:ss")));
+            break;
+        case 'A':
+            add(sheetName);
+            break;
+        case 'F':
+            break; // the book keeps no file name
+        case 'B':
+            font.setBold(!font.bold());
+            break;
+        case 'I':
+            font.setItalic(!font.italic());
+            break;
+        case 'U':
+            font.setUnderline(!font.underline());
+            break;
         case '"': {
             const qsizetype end = text.indexOf(QLatin1Char('"'), i + 1);
             if (end < 0) {
@@ -108,7 +138,8 @@ PageText expandPageText(const QString& text, int page, int pages, const QString&
         default:
             if (code.isDigit()) {
                 qsizetype j = i;
-                while (j < text.size() && j < i + 3 && text[j].isDigit()) ++j;
+                while (j < text.size() && j < i + 3 && text[j].isDigit())
+                    ++j;
                 const int size = text.mid(i, j - i).toInt();
                 if (size > 0) font.setPointSize(size);
                 i = j - 1;
@@ -148,7 +179,9 @@ double WorkbookPrinter::rowPoints(int row) const {
     return rowHeightOf(sheet_, row) / 20.0 * scale_;
 }
 
-WorkbookPrinter::Layout WorkbookPrinter::layout() const { return layoutAt(scale_); }
+WorkbookPrinter::Layout WorkbookPrinter::layout() const {
+    return layoutAt(scale_);
+}
 
 WorkbookPrinter::Layout WorkbookPrinter::layoutAt(double scale) const {
     Layout l;
@@ -229,8 +262,10 @@ void WorkbookPrinter::paintPage(QPainter& p, const Layout& l, int cg, int rg, in
     const auto [c1, c2] = l.columnGroups[size_t(cg)];
     const auto [r1, r2] = l.rowGroups[size_t(rg)];
     std::vector<double> xs{0}, ys{0};
-    for (int c = c1; c <= c2; ++c) xs.push_back(xs.back() + columnPoints(c));
-    for (int r = r1; r <= r2; ++r) ys.push_back(ys.back() + rowPoints(r));
+    for (int c = c1; c <= c2; ++c)
+        xs.push_back(xs.back() + columnPoints(c));
+    for (int r = r1; r <= r2; ++r)
+        ys.push_back(ys.back() + rowPoints(r));
     const double roomW = l.paperWidth - kMarginLeft - kMarginRight;
     const double roomH = l.paperHeight - kMarginTop - kMarginBottom;
     const double ox = kMarginLeft + (ps.page_flag ? std::max(0.0, (roomW - xs.back()) / 2) : 0);

@@ -1,7 +1,7 @@
 #pragma once
 // Printing of a workbook: the selected sheet's print area (the used range when none is set)
-// laid out with the sheet's page set-up over pages of the chosen paper, with widths, heights, texts, formats, borders,
-// pictures, and the header and footer page texts.
+// laid out with the sheet's page set-up over pages of the chosen paper, with widths, heights, texts, formats,
+// borders, pictures, and the header and footer page texts.
 #include "platform/workbook/workbook_data.h"
 
 #include <QDateTime>
@@ -33,7 +33,7 @@ PageText expandPageText(const QString& text, int page, int pages, const QString&
                         const QDateTime& now = QDateTime::currentDateTime());
 
 class WorkbookPrinter {
-public:
+  public:
     explicit WorkbookPrinter(const Workbook& book);
 
     int pageCount() const;
@@ -45,7 +45,7 @@ public:
     void print(bool showDialog) const;          // raises 482 without a printer
     void preview(QWidget* parent) const;        // modal print preview
 
-private:
+  private:
     struct Layout {
         double paperWidth = 0, paperHeight = 0; // points
         std::vector<std::pair<int, int>> columnGroups, rowGroups;

@@ -27,7 +27,8 @@ constexpr int kMinimumColumns = 26;
 
 QString columnLetters(int column) {
     QString s;
-    for (int c = column; c > 0; c = (c - 1) / 26) s.prepend(QChar('A' + (c - 1) % 26));
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        s.prepend(QChar('A' + (c - 1) % 26));
     return s;
 }
 
@@ -36,14 +37,15 @@ int buttonsOf(Qt::MouseButtons b) {
 }
 
 int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace
 
 // The selected sheet of a book as a table model.
 class SheetModel : public QAbstractTableModel {
-public:
+  public:
     explicit SheetModel(Workbook* book, QObject* parent) : QAbstractTableModel(parent), book_(book) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -95,12 +97,12 @@ public:
     const Sheet& sheet() const { return book_->data().sheets[size_t(book_->sheet() - 1)]; }
     Workbook* book() const { return book_; }
 
-private:
+  private:
     Workbook* book_;
 };
 
 class CellDelegate : public QStyledItemDelegate {
-public:
+  public:
     CellDelegate(SheetModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int row = index.row() + 1, column = index.column() + 1;
@@ -119,7 +121,7 @@ public:
         }
     }
 
-private:
+  private:
     // The part of every text that falls in this cell: its own, or the run-on of the nearest texts
     // to its left and right when it is empty. Each cell paints only inside itself, so any part of
     // the grid can be repainted alone.
@@ -139,8 +141,8 @@ private:
                 const auto found = cells.find(cellKey(row, k));
                 return found == cells.end() || found->second.text.isEmpty();
             };
-            const auto [l, r] = textExtent(style, it->second.text, kPixelsPerPoint, c, 1, model_->columnCount(), empty,
-                                           left, right);
+            const auto [l, r] = textExtent(style, it->second.text, kPixelsPerPoint, c, 1,
+                                           model_->columnCount(), empty, left, right);
             const QRectF own(left(c), cell.top(), right(c) - left(c), cell.height());
             const QRectF clip = cell.intersected(QRectF(l, cell.top(), r - l, cell.height()));
             if (!clip.isEmpty()) paintCellText(p, style, it->second.text, own, clip, kPixelsPerPoint);
@@ -172,28 +174,30 @@ private:
 
 // The grid, with the sheet's pictures drawn over it.
 class SheetTable : public QTableView {
-public:
+  public:
     explicit SheetTable(SheetModel* model, QWidget* parent) : QTableView(parent), model_(model) {}
 
     QRectF pictureRect(const Picture& p) const {
         auto x = [this](double v) {
             const int whole = int(std::floor(v));
             const double frac = v - whole;
-            if (whole >= model_->columnCount()) return double(columnViewportPosition(model_->columnCount() - 1) +
-                                                             columnWidth(model_->columnCount() - 1));
+            if (whole >= model_->columnCount())
+                return double(columnViewportPosition(model_->columnCount() - 1) +
+                              columnWidth(model_->columnCount() - 1));
             return columnViewportPosition(whole) + frac * columnWidth(whole);
         };
         auto y = [this](double v) {
             const int whole = int(std::floor(v));
             const double frac = v - whole;
             if (whole >= model_->rowCount())
-                return double(rowViewportPosition(model_->rowCount() - 1) + rowHeight(model_->rowCount() - 1));
+                return double(rowViewportPosition(model_->rowCount() - 1) +
+                              rowHeight(model_->rowCount() - 1));
             return rowViewportPosition(whole) + frac * rowHeight(whole);
         };
         return QRectF(QPointF(x(p.x1), y(p.y1)), QPointF(x(p.x2), y(p.y2)));
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QTableView::paintEvent(event);
         QPainter painter(viewport());
@@ -210,7 +214,7 @@ protected:
         }
     }
 
-private:
+  private:
     SheetModel* model_;
 };
 
@@ -319,15 +323,16 @@ WorkbookView::WorkbookView(QWidget* parent)
     });
     connect(table_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit cellDoubleClicked(i.row() + 1, i.column() + 1); });
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (syncing_) return;
-        syncing_ = true;
-        try {
-            book_->setColumnWidth(section + 1, int(std::lround(size * 256.0 / 7.0)));
-        } catch (const RuntimeError&) {
-        }
-        syncing_ = false;
-    });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (syncing_) return;
+                syncing_ = true;
+                try {
+                    book_->setColumnWidth(section + 1, int(std::lround(size * 256.0 / 7.0)));
+                } catch (const RuntimeError&) {
+                }
+                syncing_ = false;
+            });
     connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (syncing_) return;
         syncing_ = true;
@@ -345,12 +350,16 @@ WorkbookView::WorkbookView(QWidget* parent)
 
 WorkbookView::~WorkbookView() = default;
 
-QTableView* WorkbookView::table() const { return table_; }
+QTableView* WorkbookView::table() const {
+    return table_;
+}
 
 void WorkbookView::rebuildTabs() {
     syncing_ = true;
-    while (tabs_->count() > 0) tabs_->removeTab(0);
-    for (const Sheet& s : book_->data().sheets) tabs_->addTab(s.name);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    for (const Sheet& s : book_->data().sheets)
+        tabs_->addTab(s.name);
     tabs_->setCurrentIndex(book_->sheet() - 1);
     syncing_ = false;
 }
@@ -373,7 +382,8 @@ void WorkbookView::applySizes() {
         if (it.key() <= model_->columnCount())
             h->resizeSection(it.key() - 1, int(std::lround(columnWidthPixels(it.value()))));
     for (auto it = s.rowHeights.cbegin(); it != s.rowHeights.cend(); ++it)
-        if (it.key() <= model_->rowCount()) v->resizeSection(it.key() - 1, int(std::lround(rowHeightPixels(it.value()))));
+        if (it.key() <= model_->rowCount())
+            v->resizeSection(it.key() - 1, int(std::lround(rowHeightPixels(it.value()))));
     syncing_ = was;
 }
 
@@ -393,9 +403,11 @@ void WorkbookView::showBookSelection() {
     const int rows = model_->rowCount(), columns = model_->columnCount();
     QItemSelectionModel* sm = table_->selectionModel();
     if (sel.row1 <= rows && sel.column1 <= columns) {
-        const QItemSelection range(model_->index(sel.row1 - 1, sel.column1 - 1),
-                                   model_->index(std::min(sel.row2, rows) - 1, std::min(sel.column2, columns) - 1));
-        const int ar = std::min(book_->activeRow(), rows) - 1, ac = std::min(book_->activeColumn(), columns) - 1;
+        const QItemSelection range(
+            model_->index(sel.row1 - 1, sel.column1 - 1),
+            model_->index(std::min(sel.row2, rows) - 1, std::min(sel.column2, columns) - 1));
+        const int ar = std::min(book_->activeRow(), rows) - 1,
+                  ac = std::min(book_->activeColumn(), columns) - 1;
         sm->setCurrentIndex(model_->index(ar, ac), QItemSelectionModel::NoUpdate);
         sm->select(range, QItemSelectionModel::ClearAndSelect);
     } else {
@@ -463,7 +475,8 @@ bool WorkbookView::eventFilter(QObject* watched, QEvent* event) {
         emit dropped(rowAtPoint(t.y()), columnAtPoint(t.x()), t.x(), t.y(), de->mimeData());
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

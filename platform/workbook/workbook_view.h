@@ -17,7 +17,7 @@ class SheetTable;
 
 class WorkbookView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit WorkbookView(QWidget* parent = nullptr);
     ~WorkbookView() override;
 
@@ -29,7 +29,7 @@ public:
     int rowAtPoint(int yTwips) const;
     int columnAtPoint(int xTwips) const;
 
-signals:
+  signals:
     // button: 1 left, 2 right, 4 middle; shift: 1 shift, 2 control, 4 alt; x, y in twips.
     void mouseDown(int button, int shift, int xTwips, int yTwips);
     void mouseUp(int button, int shift, int xTwips, int yTwips);
@@ -38,10 +38,10 @@ signals:
     // A drop on the cells: the cell under the drop (0 outside) and the drop point in twips.
     void dropped(int row, int column, int xTwips, int yTwips, const QMimeData* data);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void rebuildTabs();
     void applySizes();
     void applySettings();

@@ -53,8 +53,12 @@ BookData readXls(const QString& path) {
                 if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) fail("cell");
                 QString text;
                 switch (value.type) {
-                case FREEXL_CELL_INT: text = QString::number(value.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: text = QString::number(value.value.double_value, 'g', 15); break;
+                case FREEXL_CELL_INT:
+                    text = QString::number(value.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    text = QString::number(value.value.double_value, 'g', 15);
+                    break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
@@ -62,9 +66,11 @@ BookData readXls(const QString& path) {
                 case FREEXL_CELL_TIME:
                     text = QString::fromUtf8(value.value.text_value);
                     break;
-                default: break;
+                default:
+                    break;
                 }
-                if (!text.isEmpty()) sheet.cells.emplace_hint(sheet.cells.end(), cellKey(int(r) + 1, c + 1), Cell{text, 0});
+                if (!text.isEmpty())
+                    sheet.cells.emplace_hint(sheet.cells.end(), cellKey(int(r) + 1, c + 1), Cell{text, 0});
             }
         }
         book.sheets.push_back(std::move(sheet));

@@ -19,7 +19,9 @@ namespace platform {
 
 namespace {
 
-lxw_color_t rgb(const QColor& c) { return lxw_color_t(c.rgb() & 0xffffff); }
+lxw_color_t rgb(const QColor& c) {
+    return lxw_color_t(c.rgb() & 0xffffff);
+}
 
 // A text written as a number: a plain decimal without leading zeros that a double holds exactly
 // as shown (at most 15 significant digits).
@@ -40,7 +42,9 @@ double excelColumnPixels(int width) {
     const double chars = width / 256.0;
     return chars < 1 ? std::floor(chars * 12 + 0.5) : std::floor(chars * 7 + 0.5) + 5;
 }
-double excelRowPixels(int height) { return height / 15.0; }
+double excelRowPixels(int height) {
+    return height / 15.0;
+}
 
 struct XlsxDeleter {
     void operator()(lxw_workbook* wb) const {
@@ -96,7 +100,8 @@ void writeXlsx(const BookData& book, const QString& path) {
             format_set_fg_color(f, rgb(s.patternForeground));
             format_set_bg_color(f, rgb(s.patternBackground));
         }
-        static const uint8_t horizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT};
+        static const uint8_t horizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                                             LXW_ALIGN_RIGHT};
         static const uint8_t vertical[] = {LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER,
                                            LXW_ALIGN_VERTICAL_BOTTOM};
         if (s.horizontalAlignment > 0) format_set_align(f, horizontal[s.horizontalAlignment & 3]);
@@ -126,12 +131,14 @@ void writeXlsx(const BookData& book, const QString& path) {
     };
     QHash<QPair<quint32, int>, lxw_format*> numberFormats;
     auto numberFormatOf = [&](quint32 index, int decimals) -> lxw_format* {
-        if (book.styles[index].numberFormat != QLatin1String("General") || decimals == 0) return formatOf(index);
+        if (book.styles[index].numberFormat != QLatin1String("General") || decimals == 0)
+            return formatOf(index);
         const auto key = qMakePair(index, decimals);
         auto it = numberFormats.constFind(key);
         if (it == numberFormats.constEnd())
             it = numberFormats.insert(
-                key, makeFormat(book.styles[index], QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))));
+                key,
+                makeFormat(book.styles[index], QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))));
         return it.value();
     };
 
@@ -143,7 +150,8 @@ void writeXlsx(const BookData& book, const QString& path) {
         lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.constData());
         if (!ws) raise(75, QStringLiteral("Cannot write %1: sheet name %2").arg(path, s.name));
         for (auto it = s.columnWidths.cbegin(); it != s.columnWidths.cend(); ++it)
-            worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value() / 256.0, nullptr);
+            worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value() / 256.0,
+                                 nullptr);
         for (auto it = s.rowHeights.cbegin(); it != s.rowHeights.cend(); ++it)
             worksheet_set_row(ws, lxw_row_t(it.key() - 1), it.value() / 20.0, nullptr);
         for (const auto& [key, cell] : s.cells) {

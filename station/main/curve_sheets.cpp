@@ -32,7 +32,8 @@ void removePictures(platform::Workbook& book, int passes) {
     }
 }
 
-void placeChartPicture(StationState& state, platform::Chart& chart, platform::Workbook& book, const CellRect& r) {
+void placeChartPicture(StationState& state, platform::Chart& chart, platform::Workbook& book,
+                       const CellRect& r) {
     chart.setTitle(book.readText());
     chart.setDrawMode(2);
     const int id = book.placeSvgPicture(r.x1, r.y1, r.x2, r.y2, chart.renderSvg());
@@ -40,8 +41,8 @@ void placeChartPicture(StationState& state, platform::Chart& chart, platform::Wo
     chart.setDrawMode(0);
 }
 
-void placePrintPicture(StationState& state, platform::Chart& chart, platform::Workbook& book, const CellRect& r,
-                       bool shade) {
+void placePrintPicture(StationState& state, platform::Chart& chart, platform::Workbook& book,
+                       const CellRect& r, bool shade) {
     if (!shade) chart.setBackdropFillStyle(0);
     placeChartPicture(state, chart, book, r);
     chart.setBackdropFillStyle(2);
@@ -181,7 +182,8 @@ QString distortionLine(bool voltage, float thd) {
            QString(44, QLatin1Char(' ')) + QStringLiteral("Unit:%");
 }
 
-void writeHarmonicTable(platform::Workbook& curves, platform::Workbook& print, const std::array<float, 40>& harm) {
+void writeHarmonicTable(platform::Workbook& curves, platform::Workbook& print,
+                        const std::array<float, 40>& harm) {
     for (int i = 0; i <= 9; ++i) {
         for (platform::Workbook* b : {&curves, &print})
             for (int k = 0; k < 4; ++k) {

@@ -26,12 +26,13 @@ void removePictures(platform::Workbook& book, int passes);
 
 // Renders the chart with the book's title text as its title (drawing switch 2
 // while it is taken) and places it over the cell rectangle; the id goes to pic_id.
-void placeChartPicture(StationState& state, platform::Chart& chart, platform::Workbook& book, const CellRect& r);
+void placeChartPicture(StationState& state, platform::Chart& chart, platform::Workbook& book,
+                       const CellRect& r);
 
 // The print copy: without shade the backdrop fill is off while the picture is
 // taken; the fill style is 2 afterwards either way.
-void placePrintPicture(StationState& state, platform::Chart& chart, platform::Workbook& book, const CellRect& r,
-                       bool shade);
+void placePrintPicture(StationState& state, platform::Chart& chart, platform::Workbook& book,
+                       const CellRect& r, bool shade);
 
 // The print book's curve picture leaves the sheet's two top rows for the heading.
 CellRect printCurveRect(const CellRect& r);
@@ -74,8 +75,8 @@ void setWaveformForm(platform::Chart& wave);
 
 // Chart rows 1-128 from fft_in[first..first+127] (column 1, columns 2-4 zero);
 // the same texts into the data store's column.
-void fillWaveform(platform::Chart& wave, platform::Workbook& store, const std::array<std::int32_t, 256>& in, int first,
-                  int storeColumn);
+void fillWaveform(platform::Chart& wave, platform::Workbook& store, const std::array<std::int32_t, 256>& in,
+                  int first, int storeColumn);
 
 // Series 2 and 3 of the waveform go unlabelled (one blank).
 void blankWaveformLabels(platform::Chart& wave);
@@ -95,6 +96,7 @@ QString distortionLine(bool voltage, float thd);
 
 // Rows 15-24, columns 5-8 of both books' current sheets, curve book then print
 // book, row by row.
-void writeHarmonicTable(platform::Workbook& curves, platform::Workbook& print, const std::array<float, 40>& harm);
+void writeHarmonicTable(platform::Workbook& curves, platform::Workbook& print,
+                        const std::array<float, 40>& harm);
 
 } // namespace station

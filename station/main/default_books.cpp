@@ -122,8 +122,10 @@ void load_static_template(platform::Workbook& st, const QString& programDir, boo
         st.setColumnWidth(7, 0);
         st.setActiveCell(1, 7);
         // nearbyint rounds halves to the even neighbour.
-        for (int c = 1; c <= 6; ++c) st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
-        for (int r = 1; r <= 13; ++r) st.setRowHeight(r, st.rowHeight(r));
+        for (int c = 1; c <= 6; ++c)
+            st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
+        for (int r = 1; r <= 13; ++r)
+            st.setRowHeight(r, st.rowHeight(r));
     }
     st.setSheet(1);
 }

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
-#include <QFontMetrics>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -427,10 +427,10 @@ void frm_main::buildLayout() {
     // Record panels; "other" and "Return" switch which one is in front.
     // The record boxes' captions, as the record names them.
     const std::array<const char*, 17> boxNames{
-        "Type",          "NO.",          "rated voltage",      "rated frequency", "PT",
-        "CT",            "motive motor", "regulating machine", "generator",       "excitation way",
-        "PF",            "F2",           "temperature",        "relative humidity",
-        "atmosphere pressure", "tester", "Checker"};
+        "Type",   "NO.",          "rated voltage",      "rated frequency",   "PT",
+        "CT",     "motive motor", "regulating machine", "generator",         "excitation way",
+        "PF",     "F2",           "temperature",        "relative humidity", "atmosphere pressure",
+        "tester", "Checker"};
     for (int k = 0; k < 2; ++k) {
         auto* f = new QGroupBox(QStringLiteral("Alternator parameter"), work);
         f->setObjectName(QStringLiteral("Frame3(%1)").arg(k));
@@ -445,18 +445,21 @@ void frm_main::buildLayout() {
         font.setPointSizeF(8);
         const QFontMetrics metrics(font);
         std::size_t columns = 0;
-        for (const auto& row : rows) columns = std::max(columns, row.size());
+        for (const auto& row : rows)
+            columns = std::max(columns, row.size());
         int x = 8;
         for (std::size_t c = 0; c < columns; ++c) {
             int labelWidth = 0;
             for (const auto& row : rows)
                 if (c < row.size())
-                    labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QLatin1String(boxNames[row[c]])) + 4);
+                    labelWidth =
+                        std::max(labelWidth, metrics.horizontalAdvance(QLatin1String(boxNames[row[c]])) + 4);
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 if (c >= rows[r].size()) continue;
                 const int box = rows[r][c];
                 const int y = r == 0 ? 20 : 48;
-                Label2[box] = makeLabel(QString::fromLatin1(boxNames[box]), frame, QRect(x, y + 2, labelWidth, 18));
+                Label2[box] =
+                    makeLabel(QString::fromLatin1(boxNames[box]), frame, QRect(x, y + 2, labelWidth, 18));
                 Label2[box]->setObjectName(QStringLiteral("Label2(%1)").arg(box));
                 Label2[box]->setFont(font);
                 Label2[box]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -44,8 +44,8 @@ void runMainTest(Exchange& exchange, const LinkSettings& link, const QString& ti
             outcome(QStringLiteral(",Success!"));
         } else if (state == kCommGood) {
             reporter.showCountdown(mainCountdownIntervalMs(delay), QStringLiteral("Testing,please wait") +
-                                                                   QString::number(delay) +
-                                                                   QStringLiteral("s!"));
+                                                                       QString::number(delay) +
+                                                                       QStringLiteral("s!"));
             reporter.dis_btn();
             reporter.enableReturnStatic();
             reporter.startCountdown();

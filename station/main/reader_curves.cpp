@@ -46,8 +46,8 @@ void reportOutcome(frm_main& frm, const QString& tail) {
     frm.popup().startAutoClose();
 }
 
-void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
-                bool& written) {
+void runReading(frm_main& frm, const QString& title, int cmd, int replyLength,
+                const std::function<void()>& write, bool& written) {
     std::optional<LinkLock> lock;
     try {
         lock.emplace();
@@ -184,7 +184,8 @@ void qxjx_write(frm_main& frm, float rated, int divisor) {
 bool qxjx_data(frm_main& frm, const QString& title, int cmd, float rated, int divisor) {
     bool result = false;
     try {
-        runReading(frm, title, cmd, 417, [&] { qxjx_write(frm, rated, divisor); }, result);
+        runReading(
+            frm, title, cmd, 417, [&] { qxjx_write(frm, rated, divisor); }, result);
     } catch (const platform::RuntimeError& e) {
         // Shown again so the operator reads the failure; the caller leaves it up.
         trapFailure(frm, e.description(), true);

@@ -44,8 +44,8 @@ qint16 runExchange(frm_main& frm, const QString& title, int cmd, int replyLength
 // outcome texts and the port closed. `written` turns true once write() and the
 // success texts are done, before the port closes. Errors go to the caller; a
 // refusal because another exchange runs is reported here and leaves that one alone.
-void runReading(frm_main& frm, const QString& title, int cmd, int replyLength, const std::function<void()>& write,
-                bool& written);
+void runReading(frm_main& frm, const QString& title, int cmd, int replyLength,
+                const std::function<void()>& write, bool& written);
 
 // The outcome texts of a finished exchange: panel 5 and the pop-up, OK, auto-close.
 void reportOutcome(frm_main& frm, const QString& tail);

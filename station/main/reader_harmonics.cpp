@@ -76,7 +76,8 @@ bool qxxb_data(frm_main& frm, const QString& title, int cmd) {
         // The curve book goes back to the sheet it showed when the call came.
         const int startSheet = frm.book(0).sheet();
         // A failing port close after a complete reading keeps the result true.
-        runReading(frm, title, cmd, 517, [&] { qxxb_write(frm, title, startSheet); }, result);
+        runReading(
+            frm, title, cmd, 517, [&] { qxxb_write(frm, title, startSheet); }, result);
     } catch (const platform::RuntimeError& e) {
         trapFailure(frm, e.description(), false);
     } catch (const std::exception& e) {

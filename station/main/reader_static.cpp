@@ -88,7 +88,8 @@ bool jt_data(frm_main& frm, int sheet) {
     const LinkBuffers& buffers = frm.state().link;
     auto value = [&](int k) { return platform::val(frame_single(buffers, k, 3)); };
     auto current = [](double i) {
-        return platform::formatNumber(i, i > 2 ? QStringLiteral("######0.00") : QStringLiteral("######0.000"));
+        return platform::formatNumber(i,
+                                      i > 2 ? QStringLiteral("######0.00") : QStringLiteral("######0.000"));
     };
     return runReader(frm, {*title, 0x99, 216, QStringLiteral("Treat with data,,please wait!"), false}, [&] {
         const QString volts = QStringLiteral("######0.0");
@@ -104,9 +105,12 @@ bool jt_data(frm_main& frm, int sheet) {
         }
         const double kw = value(three ? 11 : 8) / 1000.0;
         st.setTextSRC(sheet, 3, 2,
-                      platform::formatNumber(kw, kw > 100 ? QStringLiteral("######0.0") : QStringLiteral("######0.00")));
-        st.setTextSRC(sheet, 3, 4, platform::formatNumber(value(three ? 23 : 20), QStringLiteral("######0.000")));
-        st.setTextSRC(sheet, 3, 6, platform::formatNumber(value(three ? 27 : 24), QStringLiteral("######0.00")));
+                      platform::formatNumber(kw, kw > 100 ? QStringLiteral("######0.0")
+                                                          : QStringLiteral("######0.00")));
+        st.setTextSRC(sheet, 3, 4,
+                      platform::formatNumber(value(three ? 23 : 20), QStringLiteral("######0.000")));
+        st.setTextSRC(sheet, 3, 6,
+                      platform::formatNumber(value(three ? 27 : 24), QStringLiteral("######0.00")));
         frm.Text1->setText(runningTimeText(value(33)));
     });
 }

@@ -26,7 +26,8 @@ constexpr int kPrintSheet = 18;
 struct Cell {
     int row, column;
 };
-constexpr std::array<Cell, 9> kChannelCells{{{1, 2}, {1, 4}, {1, 6}, {2, 2}, {2, 4}, {2, 6}, {3, 2}, {3, 4}, {3, 6}}};
+constexpr std::array<Cell, 9> kChannelCells{
+    {{1, 2}, {1, 4}, {1, 6}, {2, 2}, {2, 4}, {2, 6}, {3, 2}, {3, 4}, {3, 6}}};
 constexpr std::array<int, 9> kBoxLeft{120, 780, 1440, 2520, 3180, 3900, 5220, 5880, 6720};
 
 QRect twips(double left, double top, double width, double height) {
@@ -35,8 +36,7 @@ QRect twips(double left, double top, double width, double height) {
 }
 
 // Handlers without a trap of their own report like the window's other procedures.
-template <typename F>
-void guarded(F&& f) {
+template <typename F> void guarded(F&& f) {
     try {
         f();
     } catch (const platform::RuntimeError& e) {
@@ -104,7 +104,8 @@ StripChart::StripChart(frm_main& frm) : QObject(&frm), frm_(frm) {
     }
     connect(frm.Timer2, &platform::Timer::tick, this, [this] { guarded([this] { Timer2_Timer(); }); });
     for (int i = 0; i < 2; ++i)
-        connect(frm.Slider1[i], &QSlider::valueChanged, this, [this, i] { guarded([this, i] { Slider1_Scroll(i); }); });
+        connect(frm.Slider1[i], &QSlider::valueChanged, this,
+                [this, i] { guarded([this, i] { Slider1_Scroll(i); }); });
 }
 
 StripChart* StripChart::of(frm_main& frm) {
@@ -131,7 +132,8 @@ void StripChart::Timer2_Timer() {
     std::array<float, 9> values{};
     for (int k = 0; k < 9; ++k)
         if (frm_.Check2[k]->isChecked())
-            values[k] = float(platform::val(st.textSRC(sheet, kChannelCells[k].row, kChannelCells[k].column)));
+            values[k] =
+                float(platform::val(st.textSRC(sheet, kChannelCells[k].row, kChannelCells[k].column)));
     frm_.Pego1->vset(3277, t);
     frm_.Pego1->appendPoint(values);
 }
@@ -182,7 +184,8 @@ void StripChart::VirtualForm_Resize() {
                           std::max(0, int(std::lround(l.verticalSliderHeight / 15.0))));
     QSlider* horizontal = frm_.Slider1[1];
     horizontal->setGeometry(horizontal->x(), horizontal->y(),
-                            std::max(0, int(std::lround(l.horizontalSliderWidth / 15.0))), horizontal->height());
+                            std::max(0, int(std::lround(l.horizontalSliderWidth / 15.0))),
+                            horizontal->height());
     for (int k = 0; k < 9; ++k)
         frm_.Check2[k]->move(frm_.Check2[k]->x(), int(std::lround(l.boxesTop / 15.0)));
 }

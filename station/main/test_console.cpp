@@ -122,13 +122,29 @@ void waveRecord(frm_main& frm) {
 void runAction(frm_main& frm, int index) {
     const int sheet = frm.book(3).sheet();
     switch (index) {
-    case 0: startStatic(frm, sheet); return;
-    case 1: bd_data(frm, sheet); endStep(frm); return;
-    case 2: frm.test(QStringLiteral("wave motion experiment"), 0x60, 60); return;
-    case 3: frm.test(QStringLiteral("sudden increase experiment"), 0x62, 15); return;
-    case 4: frm.test(QStringLiteral("sudden load experiment"), 0x63, 15); return;
-    case 5: frm.test(QStringLiteral("harmonic test"), 0x70, 0); endStep(frm); return;
-    case 6: callData(frm); return;
+    case 0:
+        startStatic(frm, sheet);
+        return;
+    case 1:
+        bd_data(frm, sheet);
+        endStep(frm);
+        return;
+    case 2:
+        frm.test(QStringLiteral("wave motion experiment"), 0x60, 60);
+        return;
+    case 3:
+        frm.test(QStringLiteral("sudden increase experiment"), 0x62, 15);
+        return;
+    case 4:
+        frm.test(QStringLiteral("sudden load experiment"), 0x63, 15);
+        return;
+    case 5:
+        frm.test(QStringLiteral("harmonic test"), 0x70, 0);
+        endStep(frm);
+        return;
+    case 6:
+        callData(frm);
+        return;
     case 7:
         frm.popup().hidePopup();
         if (!frm.VirtualForm[0]->isHidden()) {
@@ -143,12 +159,24 @@ void runAction(frm_main& frm, int index) {
         frm.en_btn();
         endStep(frm);
         return;
-    case 9: frm.test(QStringLiteral("adjust of starting voltage"), 0x76, 100); return;
-    case 10: frm.test(QStringLiteral("adjust of starting frequency"), 0x77, 100); return;
-    case 11: zd_data(frm, sheet); endStep(frm); return;
-    case 13: voltageModulation(frm, sheet); return;
-    case 14: waveRecord(frm); return;
-    default: return;
+    case 9:
+        frm.test(QStringLiteral("adjust of starting voltage"), 0x76, 100);
+        return;
+    case 10:
+        frm.test(QStringLiteral("adjust of starting frequency"), 0x77, 100);
+        return;
+    case 11:
+        zd_data(frm, sheet);
+        endStep(frm);
+        return;
+    case 13:
+        voltageModulation(frm, sheet);
+        return;
+    case 14:
+        waveRecord(frm);
+        return;
+    default:
+        return;
     }
 }
 
@@ -238,8 +266,7 @@ StripChart& ensureChart(frm_main& frm) {
     return *chart;
 }
 
-template <typename F>
-std::function<void(frm_main&)> chartHandler(F action) {
+template <typename F> std::function<void(frm_main&)> chartHandler(F action) {
     return [action](frm_main& frm) {
         try {
             action(ensureChart(frm));

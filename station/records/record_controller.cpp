@@ -30,7 +30,9 @@ namespace {
 const QString kPrompt = QStringLiteral("Prompt");
 const QString kNotFound = QStringLiteral("Can't find relative record!");
 
-void showError(const QString& description) { platform::dialogs().message(description); }
+void showError(const QString& description) {
+    platform::dialogs().message(description);
+}
 
 // Runs one step of New after its first curve sheet: a failing step is passed over.
 template <typename F> void skipFailure(F&& step) {
@@ -41,9 +43,13 @@ template <typename F> void skipFailure(F&& step) {
     }
 }
 
-void enableMenu(QMenu* menu, bool on) { menu->menuAction()->setEnabled(on); }
+void enableMenu(QMenu* menu, bool on) {
+    menu->menuAction()->setEnabled(on);
+}
 
-float leadingSingle(const QString& text) { return float(platform::val(text)); }
+float leadingSingle(const QString& text) {
+    return float(platform::val(text));
+}
 
 float strictSingle(const QString& text) {
     const std::optional<double> v = strictNumber(text);
@@ -53,7 +59,8 @@ float strictSingle(const QString& text) {
 }
 
 void setTestsOpen(frm_main& frm, bool on) {
-    for (QPushButton* b : frm.xpcmdbutton1) b->setEnabled(on);
+    for (QPushButton* b : frm.xpcmdbutton1)
+        b->setEnabled(on);
     frm.F1Book1[0]->setEnabled(on);
     frm.CurtButton2[6]->setEnabled(on);
     frm.CurtButton2[8]->setEnabled(on);
@@ -62,7 +69,8 @@ void setTestsOpen(frm_main& frm, bool on) {
 
 RecordValues valuesOnScreen(frm_main& frm) {
     RecordValues v;
-    for (int i = 0; i < 17; ++i) v.boxes[std::size_t(i)] = frm.Text2[std::size_t(i)]->text();
+    for (int i = 0; i < 17; ++i)
+        v.boxes[std::size_t(i)] = frm.Text2[std::size_t(i)]->text();
     v.threePhase = frm.state().phase3 == -1;
     return v;
 }
@@ -150,8 +158,10 @@ void RecordController::CurtButton1_Click(int index) {
         frm_.Frame3[1]->setVisible(true);
         frm_.Frame3[0]->setVisible(false);
         return;
-    case 1: break;
-    default: return;
+    case 1:
+        break;
+    default:
+        return;
     }
     // OK: the number and the six numeric boxes, all judged together.
     bool good = !frm_.Text2[1]->text().isEmpty();
@@ -169,7 +179,8 @@ void RecordController::CurtButton1_Click(int index) {
         platform::dialogs().message(QStringLiteral("Please fill in main parameter!"));
         return;
     }
-    for (QPushButton* b : frm_.xpcmdbutton1) b->setEnabled(true);
+    for (QPushButton* b : frm_.xpcmdbutton1)
+        b->setEnabled(true);
     frm_.F1Book1[0]->setEnabled(true);
     frm_.CurtButton2[6]->setEnabled(true);
     frm_.CurtButton2[8]->setEnabled(true);
@@ -208,7 +219,8 @@ void RecordController::data_new() {
         new_mode = -1;
         frm_.book(2).readFile(st.program_dir + QStringLiteral("/save.vts"));
         frm_.Frame3[0]->setEnabled(true);
-        for (int i : {0, 2, 4, 3}) frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
+        for (int i : {0, 2, 4, 3})
+            frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
         frm_.CurtButton2[1]->setEnabled(true);
         frm_.CurtButton2[5]->setEnabled(true);
         load_static_template(frm_);
@@ -222,9 +234,12 @@ void RecordController::data_new() {
         frm_.Frame3[0]->setVisible(true);
         frm_.Text2[0]->setFocus();
         frm_.Text1->setText(QStringLiteral("Running:00h00m00s"));
-        for (QPushButton* b : frm_.xpcmdbutton1) b->setEnabled(false);
-        const std::array<const char*, 12> defaults{"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50"};
-        for (int i = 0; i < 12; ++i) frm_.Text2[std::size_t(i)]->setText(QString::fromLatin1(defaults[std::size_t(i)]));
+        for (QPushButton* b : frm_.xpcmdbutton1)
+            b->setEnabled(false);
+        const std::array<const char*, 12> defaults{"0", "0", "380", "50", "1", "1",
+                                                   "",  "",  "",    "",   "1", "50"};
+        for (int i = 0; i < 12; ++i)
+            frm_.Text2[std::size_t(i)]->setText(QString::fromLatin1(defaults[std::size_t(i)]));
         frm_.Combo4->hide();
         for (int row = 1; row <= 205; ++row) {
             curve.setRow(row);
@@ -272,7 +287,8 @@ void RecordController::data_new() {
     });
     auto clearTable = [](platform::Workbook& b, int sheet) {
         for (int row = 15; row <= 24; ++row)
-            for (int c = 5; c <= 8; ++c) skipFailure([&] { b.setTextSRC(sheet, row, c, QString()); });
+            for (int c = 5; c <= 8; ++c)
+                skipFailure([&] { b.setTextSRC(sheet, row, c, QString()); });
     };
     for (int s : {7, 8}) {
         skipFailure([&] { cb.setSheet(s); });
@@ -318,7 +334,8 @@ void RecordController::isave_Click() {
         return;
     }
     if (outcome == SaveOutcome::Duplicate) {
-        platform::dialogs().message(QStringLiteral("The generator number is repeated,please try again after modified! "));
+        platform::dialogs().message(
+            QStringLiteral("The generator number is repeated,please try again after modified! "));
         return;
     }
     if (outcome == SaveOutcome::NoRow) {
@@ -328,12 +345,16 @@ void RecordController::isave_Click() {
     if (!isNew) frm_.Text2[1]->setEnabled(true);
     new_mode = 0;
     shown_number = values.boxes[1];
-    for (QAction* a : {frm_.inew, frm_.iedit, frm_.iserch, frm_.idel}) a->setEnabled(true);
+    for (QAction* a : {frm_.inew, frm_.iedit, frm_.iserch, frm_.idel})
+        a->setEnabled(true);
     frm_.isave->setEnabled(false);
     frm_.icancel->setEnabled(false);
-    for (int i : {0, 2, 3}) frm_.CurtButton2[std::size_t(i)]->setEnabled(true);
-    for (int i : {1, 5, 6, 8}) frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
-    for (QPushButton* b : frm_.xpcmdbutton1) b->setEnabled(false);
+    for (int i : {0, 2, 3})
+        frm_.CurtButton2[std::size_t(i)]->setEnabled(true);
+    for (int i : {1, 5, 6, 8})
+        frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
+    for (QPushButton* b : frm_.xpcmdbutton1)
+        b->setEnabled(false);
     frm_.F1Book1[0]->setEnabled(false);
     frm_.Combo5->setEnabled(false);
     frm_.Frame3[0]->setEnabled(false);
@@ -352,20 +373,23 @@ bool RecordController::findInSearch(const QString& number) {
 void RecordController::iserch_Click() {
     StationState& st = frm_.state();
     if (frm_.xpcmdbutton1[0]->isEnabled() &&
-        platform::dialogs().message(QStringLiteral("The data is not stored,continue?"), platform::MsgButtons::OKCancel,
-                                    platform::MsgIcon::None, kPrompt) != platform::MsgAnswer::OK)
+        platform::dialogs().message(QStringLiteral("The data is not stored,continue?"),
+                                    platform::MsgButtons::OKCancel, platform::MsgIcon::None,
+                                    kPrompt) != platform::MsgAnswer::OK)
         return;
     const QString nl = QStringLiteral("\n\r");
     const QString prompt = QStringLiteral("Please input generator number:") + nl +
                            QStringLiteral("(Intellectual trace,key letter trace:Input 200201,") + nl +
                            QStringLiteral("then all of the records of '200201'") + nl +
                            QStringLiteral("will be traced.Check all,please input * )");
-    const std::optional<QString> answer = platform::dialogs().input(prompt, QStringLiteral("Search"), QStringLiteral("*"));
+    const std::optional<QString> answer =
+        platform::dialogs().input(prompt, QStringLiteral("Search"), QStringLiteral("*"));
     if (!answer || answer->isEmpty()) return;
     try {
         st.search_rs = searchRecords(st.main_db, *answer);
         if (st.search_rs.eof()) {
-            platform::dialogs().message(QStringLiteral("Not find the recorder,Pleast input the trace condition again!"));
+            platform::dialogs().message(
+                QStringLiteral("Not find the recorder,Pleast input the trace condition again!"));
         } else {
             if (!frm_.Picture1[1]->isHidden()) {
                 frm_.Picture1[1]->hide();
@@ -469,10 +493,12 @@ void RecordController::icancel_Click() {
             closeRecord();
             enableMenu(frm_.mnuprn, false);
             enableMenu(frm_.mnubg, false);
-            for (QLineEdit* box : frm_.Text2) box->clear();
+            for (QLineEdit* box : frm_.Text2)
+                box->clear();
             const std::array<std::pair<int, const char*>, 8> defaults{
                 {{0, "0"}, {1, "0"}, {2, "380"}, {3, "50"}, {4, "1"}, {5, "1"}, {10, "1"}, {11, "50"}}};
-            for (const auto& [box, text] : defaults) frm_.Text2[std::size_t(box)]->setText(QString::fromLatin1(text));
+            for (const auto& [box, text] : defaults)
+                frm_.Text2[std::size_t(box)]->setText(QString::fromLatin1(text));
         } else {
             closeRecord();
             frm_.idel->setEnabled(true);

@@ -35,9 +35,9 @@ class RecordController : public QObject {
     // Save); Edit, Save of an edit and DEL act on it. Empty when none is shown.
     std::optional<QString> shown_number;
 
-    void inew_Click();  // hides the strip-chart container, clears "curve", runs data_new
+    void inew_Click(); // hides the strip-chart container, clears "curve", runs data_new
     void data_new();
-    void Combo6_Click(); // the phase handler
+    void Combo6_Click();               // the phase handler
     void CurtButton1_Click(int index); // 0 Return, 1 OK, 2 other
     void Text2_LostFocus(int index);   // boxes 2 and 3 keep rated_u / rated_f in step
     void isave_Click();

@@ -22,7 +22,8 @@ QString recordFileStem(const QString& number) {
 
 QString recordFilePath(const QString& programDir, RecordFile kind, const QString& number) {
     const QString folder = programDir + QStringLiteral("/qx97");
-    const QString path = folder + (kind == RecordFile::Static ? QStringLiteral("/d") : QStringLiteral("/hv")) +
+    const QString path = folder +
+                         (kind == RecordFile::Static ? QStringLiteral("/d") : QStringLiteral("/hv")) +
                          recordFileStem(number) + QStringLiteral(".vts");
     // The stem holds no separator, so the file lies directly in qx97; checked anyway.
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())

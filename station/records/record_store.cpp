@@ -18,19 +18,22 @@
 namespace station {
 
 const std::array<const char*, 18> kFdjColumns{
-    "xinghao", "bianhao", "ed_v",   "ed_f",   "pt",       "ct",           "yuandongji",      "tiaosuqi", "fadianji",
-    "licifangshi", "pf",  "f2",     "gwendu", "shidu",    "daqiyali",     "celiangrenyuan", "jiandingrenyuan",
-    "riqi"};
+    "xinghao",         "bianhao",     "ed_v", "ed_f", "pt",     "ct",    "yuandongji", "tiaosuqi",
+    "fadianji",        "licifangshi", "pf",   "f2",   "gwendu", "shidu", "daqiyali",   "celiangrenyuan",
+    "jiandingrenyuan", "riqi"};
 
 namespace {
 
 const std::array<const char*, 17> kBoxCaptions{
-    "Type",      "NO.",      "rated voltage", "rated frequency", "PT",          "CT",
-    "motive motor", "regulating machine", "generator", "excitation way", "PF", "F2",
-    "temperature", "relative humidity", "atmosphere pressure", "tester", "Checker"};
+    "Type",   "NO.",          "rated voltage",      "rated frequency",   "PT",
+    "CT",     "motive motor", "regulating machine", "generator",         "excitation way",
+    "PF",     "F2",           "temperature",        "relative humidity", "atmosphere pressure",
+    "tester", "Checker"};
 
 // The temporary twin of a record file, written whole before it replaces the file.
-QString pendingPath(const QString& path) { return path + QStringLiteral(".saving"); }
+QString pendingPath(const QString& path) {
+    return path + QStringLiteral(".saving");
+}
 
 void replaceFile(const QString& from, const QString& to) {
     // rename() replaces the target in one step: readers see the old or the new file.
@@ -41,7 +44,9 @@ void replaceFile(const QString& from, const QString& to) {
 
 } // namespace
 
-bool isNumberBox(int box) { return box == 2 || box == 3 || box == 4 || box == 5 || box == 10 || box == 11; }
+bool isNumberBox(int box) {
+    return box == 2 || box == 3 || box == 4 || box == 5 || box == 10 || box == 11;
+}
 
 std::optional<double> strictNumber(const QString& text) {
     static const QRegularExpression number(
@@ -72,8 +77,8 @@ QVariantList rowValues(const RecordValues& values) {
     return row;
 }
 
-SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const RecordValues& values, bool isNew,
-                        const QString& storedNumber, const platform::BookData& staticBook,
+SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const RecordValues& values,
+                        bool isNew, const QString& storedNumber, const platform::BookData& staticBook,
                         const platform::BookData& dataStore) {
     const QVariantList row = rowValues(values);
     const QString& number = values.boxes[1];
@@ -102,13 +107,17 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
     //    old row, a failure rolls the row back and the old files stay.
     platform::Transaction tx(db);
     QString columns;
-    for (const char* c : kFdjColumns) columns += (columns.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c);
+    for (const char* c : kFdjColumns)
+        columns += (columns.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c);
     if (isNew) {
-        db.execute(QStringLiteral("insert into fdj(%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns), row);
+        db.execute(
+            QStringLiteral("insert into fdj(%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns),
+            row);
     } else {
         QString pairs;
         for (const char* c : kFdjColumns)
-            pairs += (pairs.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) + QStringLiteral("=?");
+            pairs +=
+                (pairs.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) + QStringLiteral("=?");
         QVariantList params = row;
         params << storedNumber;
         if (db.execute(QStringLiteral("update fdj set %1 where bianhao=?").arg(pairs), params) == 0)
@@ -126,7 +135,8 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
         replaceFile(dataPending, dataPath);
     } catch (...) {
         if (hadStatic)
-            std::rename(QFile::encodeName(staticPrevious).constData(), QFile::encodeName(staticPath).constData());
+            std::rename(QFile::encodeName(staticPrevious).constData(),
+                        QFile::encodeName(staticPath).constData());
         else
             QFile::remove(staticPath);
         throw;

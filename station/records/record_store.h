@@ -43,8 +43,8 @@ enum class SaveOutcome {
 // are first written whole beside their final names; the row is changed and both
 // files are moved into place inside one transaction, so any failure leaves the
 // previous row and files as they were. Raises on failure.
-SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const RecordValues& values, bool isNew,
-                        const QString& storedNumber, const platform::BookData& staticBook,
+SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const RecordValues& values,
+                        bool isNew, const QString& storedNumber, const platform::BookData& staticBook,
                         const platform::BookData& dataStore);
 
 // The LIKE pattern (escape character "\") for a search answer: the answer between

@@ -37,8 +37,10 @@ QString fieldText(const platform::Recordset& rs, const char* name) {
     if (!v.isValid() || v.isNull()) platform::raise(94);
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return platform::doubleToText(v.toDouble());
-    default: return v.toString();
+    case QMetaType::Float:
+        return platform::doubleToText(v.toDouble());
+    default:
+        return v.toString();
     }
 }
 
@@ -74,10 +76,11 @@ bool RecordController::cx() {
         frm_.Text2[3]->setText(fieldText(rs, "ed_f"));
         st.rated_u = float(platform::val(frm_.Text2[2]->text()));
         st.rated_f = float(platform::val(frm_.Text2[3]->text()));
-        const std::array<const char*, 13> rest{"pt",       "ct", "yuandongji", "tiaosuqi", "fadianji",
-                                               "licifangshi", "pf", "f2",      "gwendu",   "shidu",
-                                               "daqiyali", "celiangrenyuan", "jiandingrenyuan"};
-        for (int k = 0; k < 13; ++k) frm_.Text2[std::size_t(4 + k)]->setText(fieldText(rs, rest[std::size_t(k)]));
+        const std::array<const char*, 13> rest{
+            "pt", "ct",     "yuandongji", "tiaosuqi", "fadianji",       "licifangshi",    "pf",
+            "f2", "gwendu", "shidu",      "daqiyali", "celiangrenyuan", "jiandingrenyuan"};
+        for (int k = 0; k < 13; ++k)
+            frm_.Text2[std::size_t(4 + k)]->setText(fieldText(rs, rest[std::size_t(k)]));
 
         const QVariant riqi = rs.value(QStringLiteral("riqi"));
         const bool onePhase = riqi.isValid() && !riqi.isNull() && riqi.toString() == QStringLiteral("False");

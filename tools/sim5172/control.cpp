@@ -170,10 +170,10 @@ QString applyControl(Simulator& sim, const QString& line) {
         return QStringLiteral("ok see --help");
     } else {
         const bool known =
-            QStringList{"fault",    "slow",        "phase",        "phases", "load",    "rated",
-                        "harmonic", "basic-phase", "record-model", "pt",     "address", "baud",
-                        "seed",     "history",     "clear",        "status", "quit",    "help",
-                        "static-value", "fluctuation", "adjusting", "wave-block"}
+            QStringList{"fault",        "slow",        "phase",        "phases",    "load",    "rated",
+                        "harmonic",     "basic-phase", "record-model", "pt",        "address", "baud",
+                        "seed",         "history",     "clear",        "status",    "quit",    "help",
+                        "static-value", "fluctuation", "adjusting",    "wave-block"}
                 .contains(cmd);
         return known ? bad() : QStringLiteral("error unknown command %1").arg(cmd);
     }

@@ -11,9 +11,10 @@
 
 class TestChartOnSheet : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void placedChartPrintsToPdf() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("poppler-utils missing");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils missing");
         platform::Chart chart;
         chart.setRowCount(205);
         chart.setColumnCount(4);
@@ -21,7 +22,8 @@ private slots:
             chart.setRow(row);
             for (int column = 1; column <= 4; ++column) {
                 chart.setColumn(column);
-                chart.setData(QString::number(column == 1 ? 400 - (row < 20 ? 0 : 60.0 / row) : 380 + 10 * column));
+                chart.setData(
+                    QString::number(column == 1 ? 400 - (row < 20 ? 0 : 60.0 / row) : 380 + 10 * column));
             }
         }
         chart.setTitle(QStringLiteral("sudden increase voltage"));
@@ -36,13 +38,15 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
         platform::WorkbookPrinter(book).printToPdf(pdf);
-        QVERIFY(testing_support::toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("result row")));
+        QVERIFY(testing_support::toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                    .contains(QStringLiteral("result row")));
 
         // The chart's text is drawn as outlines, so look at the page: the picture's
         // rectangle above the result row must carry the chart's drawing.
         QVERIFY(QProcess::execute(QStringLiteral("pdftoppm"),
                                   {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}) == 0);
+                                   QStringLiteral("-singlefile"), pdf,
+                                   dir.filePath(QStringLiteral("page"))}) == 0);
         QImage page(dir.filePath(QStringLiteral("page.png")));
         QVERIFY(!page.isNull());
         int inked = 0;

@@ -180,7 +180,8 @@ class TestRecordset : public QObject {
         QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 2);
 
         // A field that was not read up front is read for the predicate.
-        QVERIFY(rs.findFirst([](const platform::RecordRow& r) { return r.value(QStringLiteral("id")).toInt() == 3; }));
+        QVERIFY(rs.findFirst(
+            [](const platform::RecordRow& r) { return r.value(QStringLiteral("id")).toInt() == 3; }));
         QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("b"));
 
         Recordset empty = openT(db, tableRows, QStringLiteral("id < 0"));
@@ -353,9 +354,11 @@ class TestRecordset : public QObject {
         QCOMPARE(rs.value(QStringLiteral("n")).toDouble(), 2.5);
         QCOMPARE(rs.value(QStringLiteral("level")).toInt(), 7);
 
-        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), {}, {}, {QStringLiteral("nope")}); }), 3265);
+        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), {}, {}, {QStringLiteral("nope")}); }),
+                 3265);
         QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("none"), {}, {}, {}); }), 3000);
-        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), QStringLiteral("nope = ?"), {1}, {}); }), 3000);
+        QCOMPARE(errorOf([&] { db.openTableRows(QStringLiteral("t"), QStringLiteral("nope = ?"), {1}, {}); }),
+                 3000);
         Recordset all = db.openTableRows(QStringLiteral("t"), {}, {}, {});
         QCOMPARE(all.recordCount(), 3);
         QCOMPARE(all.value(QStringLiteral("name")).toString(), QStringLiteral("a"));

@@ -10,7 +10,7 @@ using platform::RuntimeError;
 
 class TestErrors : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void standardDescriptions_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");

@@ -35,11 +35,12 @@ void fillReport(Workbook& book) {
     }
     book.selectRange(3, 1, 4, 2);
     book.applyCellFormat(f);
-    book.placeSvgPicture(3.0, 5.0, 6.0, 12.0,
-                         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 60'>"
-                         "<rect width='100' height='60' fill='#e0f0ff' stroke='navy'/>"
-                         "<polyline fill='none' stroke='red' stroke-width='2' points='0,30 20,5 40,55 60,5 80,55 100,30'/>"
-                         "</svg>");
+    book.placeSvgPicture(
+        3.0, 5.0, 6.0, 12.0,
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 60'>"
+        "<rect width='100' height='60' fill='#e0f0ff' stroke='navy'/>"
+        "<polyline fill='none' stroke='red' stroke-width='2' points='0,30 20,5 40,55 60,5 80,55 100,30'/>"
+        "</svg>");
     book.setActiveCell(4, 1);
 }
 
@@ -53,7 +54,7 @@ QPoint cellCentreInView(WorkbookView& view, int row, int column) {
 
 class GuiWorkbookView : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void showsCellsSizesAndSheets() {
         WorkbookView view;
         view.resize(800, 480);

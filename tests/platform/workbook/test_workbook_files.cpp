@@ -90,10 +90,10 @@ QByteArray run(const QString& program, const QStringList& args) {
 
 class TestWorkbookFiles : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
 
-private slots:
+  private slots:
     void vtsRoundTripKeepsEverything() {
         Workbook book;
         fillSample(book);
@@ -219,7 +219,8 @@ private slots:
         const QByteArray good = platform::serialiseVts(sample.data());
         QTest::newRow("empty file") << QByteArray() << 321 << "not a workbook";
         QTest::newRow("truncated") << good.left(good.size() / 2) << 321 << "damaged";
-        QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe garbage", 13) << 321 << "not a workbook";
+        QTest::newRow("binary garbage")
+            << QByteArray("\x01\x02\xff\xfe garbage", 13) << 321 << "not a workbook";
         QTest::newRow("other JSON") << QByteArray(R"({"sheets":[]})") << 321 << "not a workbook";
         QByteArray newer = good;
         newer.replace("\"version\":2", "\"version\":3");
@@ -266,7 +267,8 @@ private slots:
     void missingFileAndUnwritablePath() {
         Workbook book;
         QCOMPARE(errorOf([&] { book.readFile(dir_.filePath(QStringLiteral("none.vts"))); }), 53);
-        QCOMPARE(errorOf([&] { book.writeFile(dir_.filePath(QStringLiteral("no/such/dir/x.vts")), 12); }), 75);
+        QCOMPARE(errorOf([&] { book.writeFile(dir_.filePath(QStringLiteral("no/such/dir/x.vts")), 12); }),
+                 75);
         QCOMPARE(errorOf([&] { book.writeFile(dir_.filePath(QStringLiteral("x.vts")), 5); }), 380);
     }
 
@@ -276,11 +278,16 @@ private slots:
         Workbook book;
         book.setText(1, 1, QStringLiteral("first"));
         book.writeFile(path, platform::kFileWorkbook);
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         book.setText(1, 1, QStringLiteral("second"));
         const int err = errorOf([&] { book.writeFile(path, platform::kFileWorkbook); });
-        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir_.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (err == 0) QSKIP("running with rights that ignore folder permissions");
         QCOMPARE(err, 75);
         QFile f(path);
@@ -302,27 +309,36 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("export%1.xlsx").arg(type));
         book.writeFile(path, type);
 
-        const QString wb = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")}));
+        const QString wb = QString::fromUtf8(
+            run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")}));
         QVERIFY2(wb.contains(QStringLiteral("name=\"  0%Load \"")), qPrintable(wb));
         QVERIFY(wb.contains(QStringLiteral("name=\"a_b__c_d_e_f_g and a very long \"")));
-        const QString strings = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")}));
+        const QString strings = QString::fromUtf8(run(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")}));
         QVERIFY(strings.contains(QStringLiteral("  station title  ")));
         QVERIFY(strings.contains(QStringLiteral("δu%: 1.25")));
-        const QString sheet1 = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")}));
-        QVERIFY2(sheet1.contains(QStringLiteral("<c r=\"C3\" s=\"")) && sheet1.contains(QStringLiteral("<v>12.5</v>")),
+        const QString sheet1 =
+            QString::fromUtf8(run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")}));
+        QVERIFY2(sheet1.contains(QStringLiteral("<c r=\"C3\" s=\"")) &&
+                     sheet1.contains(QStringLiteral("<v>12.5</v>")),
                  qPrintable(sheet1));
         QVERIFY(sheet1.contains(QStringLiteral("<v>-3</v>")));
         QVERIFY(sheet1.contains(QStringLiteral("<col min=\"8\" max=\"8\" width=\"31.")));
-        QVERIFY(sheet1.contains(QStringLiteral("<row r=\"3\" ")) && sheet1.contains(QStringLiteral("ht=\"40.55\"")));
+        QVERIFY(sheet1.contains(QStringLiteral("<row r=\"3\" ")) &&
+                sheet1.contains(QStringLiteral("ht=\"40.55\"")));
         QVERIFY(sheet1.contains(QStringLiteral("<drawing ")));
-        const QString styles = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")}));
+        const QString styles = QString::fromUtf8(
+            run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")}));
         QVERIFY(styles.contains(QStringLiteral("<b/>")));
         QVERIFY(styles.contains(QStringLiteral("style=\"hair\"")));
         QVERIFY(styles.contains(QStringLiteral("formatCode=\"0.00\"")));
         const QString list = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), path}));
         QVERIFY(list.contains(QStringLiteral("xl/media/image1.png")));
         QVERIFY(list.contains(QStringLiteral("xl/media/image2.png")));
-        const QString sheet2 = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet2.xml")}));
+        const QString sheet2 =
+            QString::fromUtf8(run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet2.xml")}));
         QVERIFY(sheet2.contains(QStringLiteral("<c r=\"I30005\"")));
     }
 

@@ -33,7 +33,7 @@ QPicture chartPicture() {
 
 class TestWorkbookModel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cellsBySheetAndSelectedSheet() {
         Workbook book;
         book.insertSheets(2, 2);
@@ -78,8 +78,15 @@ private slots:
             [&] { book.setRowHeight(1, -1); },
             [&] { book.setLastRow(0); },
             [&] { book.setSetting(23, 1); },
-            [&] { CellFormat f; f.setBorderFlag(4, true); },
-            [&] { auto ps = book.newPageSetup(); ps.paper = 1; book.setPageSetup(ps); },
+            [&] {
+                CellFormat f;
+                f.setBorderFlag(4, true);
+            },
+            [&] {
+                auto ps = book.newPageSetup();
+                ps.paper = 1;
+                book.setPageSetup(ps);
+            },
             [&] { book.setPrintArea(QStringLiteral("$a$1:nonsense")); },
             [&] { book.clearSelection(2); },
             [&] { book.placeSvgPicture(2, 2, 1, 3, "<svg/>"); },
@@ -173,16 +180,18 @@ private slots:
         for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QList<int> n;
-            for (int i = 1; i < w.size(); ++i) n << w[i].toInt();
+            for (int i = 1; i < w.size(); ++i)
+                n << w[i].toInt();
             const QString op = w[0];
             if (op == QLatin1String("t")) book.setText(n[0], n[1], QStringLiteral("v"));
             if (op == QLatin1String("e")) book.setText(n[0], n[1], QString());
-            if (op == QLatin1String("x") || op == QLatin1String("f")) book.selectRange(n[0], n[1], n[2], n[3]);
+            if (op == QLatin1String("x") || op == QLatin1String("f"))
+                book.selectRange(n[0], n[1], n[2], n[3]);
             if (op == QLatin1String("x")) book.clearSelection(3);
             if (op == QLatin1String("f")) book.applyCellFormat(bold);
             if (op == QLatin1String("c")) {
-                book.copyRange(1, n[0], n[1], n[0] + n[4] - n[2], n[1] + n[5] - n[3], book.handle(), 1, n[2], n[3],
-                               n[4], n[5]);
+                book.copyRange(1, n[0], n[1], n[0] + n[4] - n[2], n[1] + n[5] - n[3], book.handle(), 1, n[2],
+                               n[3], n[4], n[5]);
             }
             if (op == QLatin1String("v")) {
                 const QString path = dir.filePath(QStringLiteral("b.vts"));
@@ -360,13 +369,14 @@ private slots:
         book.setText(15, 5, QStringLiteral("01:   0.5"));
         QCOMPARE(book.firstPicture(), 0);
         const int wave = book.placePicture(1.0, 0, 8.0, 12.0, chartPicture(), 8, 200, 100);
-        const int bars = book.placeSvgPicture(0, 14.0, 4.0, 24.0, "<svg xmlns='http://www.w3.org/2000/svg'/>");
+        const int bars =
+            book.placeSvgPicture(0, 14.0, 4.0, 24.0, "<svg xmlns='http://www.w3.org/2000/svg'/>");
         QVERIFY(wave > 0 && bars > wave);
         QVERIFY(book.pictures(2)[0].data.contains("<svg"));
         book.setSheet(1);
         QCOMPARE(book.firstPicture(), 0);
         QCOMPARE(errorOf([&] { book.selectPicture(wave); }), 380); // not on this sheet
-        book.clearSelection(1); // nothing selected: quiet
+        book.clearSelection(1);                                    // nothing selected: quiet
         book.setSheet(2);
         for (int round = 0; round < 3; ++round) {
             const int id = book.firstPicture();
@@ -376,7 +386,8 @@ private slots:
         }
         QCOMPARE(book.firstPicture(), 0);
         QCOMPARE(book.text(15, 5), QStringLiteral("01:   0.5"));
-        QVERIFY(book.placeImagePicture(1, 0, 3, 2, QImage(8, 8, QImage::Format_RGB32)) > bars); // ids never reused
+        QVERIFY(book.placeImagePicture(1, 0, 3, 2, QImage(8, 8, QImage::Format_RGB32)) >
+                bars); // ids never reused
     }
 };
 

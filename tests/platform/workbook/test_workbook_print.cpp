@@ -23,8 +23,9 @@ bool havePoppler() {
 // The first page at 72 dpi, so that one pixel is one point.
 QImage pageImage(const QString& pdf) {
     const QString base = pdf + QStringLiteral(".page");
-    toolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                            QStringLiteral("-singlefile"), pdf, base});
+    toolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -38,7 +39,8 @@ int inkIn(const QImage& image, const QRect& r) {
 
 // Height in points of the first word `word` on the page (pdftotext -bbox), 0 when absent.
 double wordHeight(const QString& pdf, const QString& word) {
-    const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html =
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpression re(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">%1<)re")
                                     .arg(QRegularExpression::escape(word)));
     const auto m = re.match(html);
@@ -53,7 +55,8 @@ void layOutCurvePage(Workbook& book, int sheet, bool a3, bool fromFile) {
         const bool harmonic = sheet >= 7;
         const std::vector<int> widths = harmonic ? std::vector<int>{512, 2048, 1664, 2048, 2560, 2560, 2560}
                                                  : std::vector<int>{512, 2944, 1664, 2048, 2048, 1856, 2176};
-        for (int c = 1; c <= 7; ++c) book.setColumnWidth(c, widths[size_t(c - 1)]);
+        for (int c = 1; c <= 7; ++c)
+            book.setColumnWidth(c, widths[size_t(c - 1)]);
         book.setRowHeight(1, 600);
         platform::CellFormat title;
         title.bold = true;
@@ -61,7 +64,8 @@ void layOutCurvePage(Workbook& book, int sheet, bool a3, bool fromFile) {
         book.selectRange(1, 5, 1, 5);
         book.applyCellFormat(title);
         for (int r = 15; r <= 24; ++r)
-            for (int c = 5; c <= 8; ++c) book.setText(r, c, harmonic ? QStringLiteral("12.34") : QString());
+            for (int c = 5; c <= 8; ++c)
+                book.setText(r, c, harmonic ? QStringLiteral("12.34") : QString());
         book.setText(13, 8, QStringLiteral("0.5s"));
         book.placeSvgPicture(1.0, 2.0, 8.0, 12.0,
                              "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
@@ -72,7 +76,8 @@ void layOutCurvePage(Workbook& book, int sheet, bool a3, bool fromFile) {
         book.setPageSetup(base);
     }
     book.setColumnWidth(8, a3 ? 7872 : 1968);
-    for (int r = 3; r <= 13; ++r) book.setRowHeight(r, a3 ? 811 : 511);
+    for (int r = 3; r <= 13; ++r)
+        book.setRowHeight(r, a3 ? 811 : 511);
     book.setText(1, 5, QStringLiteral("STATIONTITLE"));
     auto ps = book.pageSetup();
     ps.page_flag = true;
@@ -87,21 +92,28 @@ void layOutCurvePage(Workbook& book, int sheet, bool a3, bool fromFile) {
 
 class TestWorkbookPrint : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
 
-private slots:
+  private slots:
     void pageTextCodes_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("size");
-        QTest::newRow("size code and number") << "&20NO.:G-17" << "NO.:G-17" << 20;
-        QTest::newRow("empty number") << "&20NO.:" << "NO.:" << 20;
-        QTest::newRow("page of pages") << "Page &P of &N" << "Page 2 of 5" << 10;
-        QTest::newRow("literal ampersand") << "R&&D" << "R&D" << 10;
-        QTest::newRow("sections") << "&Lleft&Cmid&Rright" << "left mid right" << 10;
-        QTest::newRow("sheet name and font") << "&\"Times New Roman,Bold\"&A" << "Sheet X" << 10;
-        QTest::newRow("trailing ampersand") << "end&" << "end&" << 10;
+        QTest::newRow("size code and number") << "&20NO.:G-17"
+                                              << "NO.:G-17" << 20;
+        QTest::newRow("empty number") << "&20NO.:"
+                                      << "NO.:" << 20;
+        QTest::newRow("page of pages") << "Page &P of &N"
+                                       << "Page 2 of 5" << 10;
+        QTest::newRow("literal ampersand") << "R&&D"
+                                           << "R&D" << 10;
+        QTest::newRow("sections") << "&Lleft&Cmid&Rright"
+                                  << "left mid right" << 10;
+        QTest::newRow("sheet name and font") << "&\"Times New Roman,Bold\"&A"
+                                             << "Sheet X" << 10;
+        QTest::newRow("trailing ampersand") << "end&"
+                                            << "end&" << 10;
     }
     void pageTextCodes() {
         QFETCH(QString, text);
@@ -115,7 +127,8 @@ private slots:
 
     void pagesFollowPaperAndScale() {
         Workbook book;
-        for (int r = 1; r <= 120; ++r) book.setText(r, 1, QString::number(r));
+        for (int r = 1; r <= 120; ++r)
+            book.setText(r, 1, QString::number(r));
         book.setText(1, 20, QStringLiteral("far right"));
         auto ps = book.newPageSetup();
         ps.paper = 9;
@@ -150,7 +163,8 @@ private slots:
         book.setSheet(1);
         const QString pdf = dir_.filePath(QStringLiteral("sheet1.pdf"));
         WorkbookPrinter(book).printToPdf(pdf);
-        const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text =
+            toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("insidecurve")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("belowcurve")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("rightofcurve")), qPrintable(text));
@@ -212,10 +226,10 @@ private slots:
             if (!source.isEmpty() && !QFile::exists(source)) continue; // books not staged in this build
             const QString tag = source.isEmpty() ? QStringLiteral("layout") : QStringLiteral("print book");
             for (int sheet : {1, 6, 7}) {
-                QTest::addRow("%s sheet %d A3", qPrintable(tag), sheet) << source << sheet << true
-                                                                        << (sheet < 6 ? 1.5 : 1.2);
-                QTest::addRow("%s sheet %d A4", qPrintable(tag), sheet) << source << sheet << false
-                                                                        << (sheet < 6 ? 1.45 : 0.7);
+                QTest::addRow("%s sheet %d A3", qPrintable(tag), sheet)
+                    << source << sheet << true << (sheet < 6 ? 1.5 : 1.2);
+                QTest::addRow("%s sheet %d A4", qPrintable(tag), sheet)
+                    << source << sheet << false << (sheet < 6 ? 1.45 : 0.7);
             }
         }
     }
@@ -232,7 +246,8 @@ private slots:
             print.readFile(book);
         layOutCurvePage(print, sheet, a3, !book.isEmpty());
         QCOMPARE(WorkbookPrinter(print).pageCount(), 1);
-        const QString pdf = dir_.filePath(QStringLiteral("curve%1%2%3.pdf").arg(sheet).arg(a3).arg(book.isEmpty()));
+        const QString pdf =
+            dir_.filePath(QStringLiteral("curve%1%2%3.pdf").arg(sheet).arg(a3).arg(book.isEmpty()));
         WorkbookPrinter(print).printToPdf(pdf);
         const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
@@ -267,13 +282,15 @@ private slots:
     void printedPdfHoldsTextsAndPaper() {
         QFETCH(int, paper);
         QFETCH(QString, size);
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("poppler-utils missing");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils missing");
         Workbook book;
         book.setText(1, 5, QStringLiteral("test system title"));
         book.setText(3, 2, QStringLiteral("400.5"));
         book.setText(40, 1, QStringLiteral("outside the print area"));
         book.setColumnWidth(8, 1968);
-        for (int r = 3; r <= 13; ++r) book.setRowHeight(r, 511);
+        for (int r = 3; r <= 13; ++r)
+            book.setRowHeight(r, 511);
         platform::CellFormat borders;
         for (int pos = -2; pos <= 3; ++pos) {
             borders.setBorderFlag(pos, true);
@@ -298,7 +315,8 @@ private slots:
         const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))), qPrintable(info));
         QVERIFY2(info.contains(size), qPrintable(info));
-        const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text =
+            toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("test system title")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("400.5")));
         QVERIFY(text.contains(QStringLiteral("R&D")));

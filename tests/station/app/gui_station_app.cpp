@@ -229,8 +229,8 @@ void StationAppTest::databaseMenuKeepsEveryRecord() {
     st.frm->mnurec->trigger();
     st.frm->mnuzip->trigger();
 
-    QCOMPARE(dialogs.messages(), QStringList({QString::fromLatin1(kRepairSucceeded),
-                                              QString::fromLatin1(kCompactSucceeded)}));
+    QCOMPARE(dialogs.messages(),
+             QStringList({QString::fromLatin1(kRepairSucceeded), QString::fromLatin1(kCompactSucceeded)}));
     QVERIFY(st.frm->loadCompleted());
     QCOMPARE(st.frm->Combo1->currentText(), QStringLiteral("4"));
     QCOMPARE(st.frm->Combo3->currentText(), QStringLiteral("57600"));

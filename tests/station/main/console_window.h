@@ -37,9 +37,7 @@ struct ConsoleWindow {
         station::installTestConsole(*frm);
         frm->show();
     }
-    ~ConsoleWindow() {
-        frm->popup().unload();
-    }
+    ~ConsoleWindow() { frm->popup().unload(); }
 
     void onePhase() {
         state.phase3 = 0;
@@ -52,7 +50,8 @@ struct ConsoleWindow {
     QStringList cells(int sheet) {
         QStringList out;
         for (int r = 1; r <= 14; ++r)
-            for (int c = 1; c <= 6; ++c) out << frm->book(3).textSRC(sheet, r, c);
+            for (int c = 1; c <= 6; ++c)
+                out << frm->book(3).textSRC(sheet, r, c);
         return out;
     }
 };

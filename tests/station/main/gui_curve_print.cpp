@@ -171,7 +171,8 @@ class GuiCurvePrint : public QObject {
 
         // The logo's solid red reaches the printed page; nothing else on it is that red.
         const QString png = pdf.chopped(4);
-        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "30", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, png}),
+        QCOMPARE(QProcess::execute("pdftoppm",
+                                   {"-r", "30", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, png}),
                  0);
         const QImage page(png + ".png");
         QVERIFY(!page.isNull());
@@ -194,8 +195,8 @@ class GuiCurvePrint : public QObject {
                                              .arg(curveSheetOfEntry(a->objectName())));
         QCOMPARE(shown, (QStringList{"iaddv sudden increase voltage 1", "ijv sudden decrease voltage 4", "-",
                                      "iaddi sudden increase current 3", "iji sudden decrease current 6", "-",
-                                     "iaddf sudden increase frequency 2", "ijf sudden decrease frequency 5", "-",
-                                     "ixbu voltage harmonic 7", "ixbi current harmonic 8"}));
+                                     "iaddf sudden increase frequency 2", "ijf sudden decrease frequency 5",
+                                     "-", "ixbu voltage harmonic 7", "ixbi current harmonic 8"}));
     }
 
     // An empty record box leaves the bare label in the page text.

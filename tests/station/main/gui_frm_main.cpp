@@ -478,10 +478,14 @@ void FrmMainTest::typedTextLeavesTheLists_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("count");
-    QTest::newRow("address") << "Combo1" << "7" << 6;
-    QTest::newRow("port") << "Combo2" << "12" << 4;
-    QTest::newRow("baud rate") << "Combo3" << "4800" << 4;
-    QTest::newRow("curve chooser") << "Combo5" << "my curve" << 8;
+    QTest::newRow("address") << "Combo1"
+                             << "7" << 6;
+    QTest::newRow("port") << "Combo2"
+                          << "12" << 4;
+    QTest::newRow("baud rate") << "Combo3"
+                               << "4800" << 4;
+    QTest::newRow("curve chooser") << "Combo5"
+                                   << "my curve" << 8;
 }
 
 // The editable boxes take any text, but what is typed never joins their lists.

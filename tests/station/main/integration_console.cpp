@@ -28,7 +28,8 @@ QString unzip(const QString& file, const QString& member) {
 }
 int appendedPoints(platform::GraphControl& g) {
     int n = 0;
-    for (int p = 0; p < g.pointCount(); ++p) n += g.pointLabel(p).isEmpty() ? 0 : 1;
+    for (int p = 0; p < g.pointCount(); ++p)
+        n += g.pointLabel(p).isEmpty() ? 0 : 1;
     return n;
 }
 } // namespace
@@ -75,7 +76,8 @@ class IntegrationConsole : public QObject {
             QVERIFY(!w.frm->Check1->isEnabled());
             QVERIFY(!w.frm->Check2[9]->isEnabled());
             QVERIFY(!w.frm->VirtualForm[0]->isHidden());
-            for (int i = 0; i < 16; ++i) QCOMPARE(w.frm->xpcmdbutton1[i]->isEnabled(), i == 7);
+            for (int i = 0; i < 16; ++i)
+                QCOMPARE(w.frm->xpcmdbutton1[i]->isEnabled(), i == 7);
             QVERIFY(!w.frm->popup().isVisible());
             w.frm->CurtButton3->click();
             QVERIFY(!w.frm->Timer2->isEnabled());
@@ -93,7 +95,8 @@ class IntegrationConsole : public QObject {
             QCOMPARE(w.frm->VirtualForm[0]->isHidden(), refused);
         }
         if (interval != 0 && interval != 500 && interval != 65000)
-            for (int i = 0; i < 16; ++i) QVERIFY(w.frm->xpcmdbutton1[i]->isEnabled());
+            for (int i = 0; i < 16; ++i)
+                QVERIFY(w.frm->xpcmdbutton1[i]->isEnabled());
     }
 
     // A running cycle reads at every tick and appends the nine cells to the graph.
@@ -118,7 +121,8 @@ class IntegrationConsole : public QObject {
         QCOMPARE(g.value(0, last), 231.4f);
         QCOMPARE(g.value(6, last), 150.0f);
         QCOMPARE(g.pointLabel(last).size(), 8);
-        for (int i = 0; i < 16; ++i) QVERIFY(w.frm->xpcmdbutton1[i]->isEnabled());
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(w.frm->xpcmdbutton1[i]->isEnabled());
     }
 
     // A tick that falls due while an exchange runs skips its reading; unticked
@@ -134,7 +138,8 @@ class IntegrationConsole : public QObject {
         QCOMPARE(w.chart().skippedTicks(), 1);
         QCOMPARE(appendedPoints(*w.frm->Pego1), 0);
         QCOMPARE(sim.history(), QStringList{});
-        for (int k = 0; k < 9; ++k) w.frm->Check2[k]->setChecked(k == 6);
+        for (int k = 0; k < 9; ++k)
+            w.frm->Check2[k]->setChecked(k == 6);
         w.chart().Timer2_Timer();
         const int last = w.frm->Pego1->pointCount() - 1;
         QCOMPARE(appendedPoints(*w.frm->Pego1), 1);

@@ -1,8 +1,8 @@
 // The link against the instrument simulator on a pty, at two line speeds and in
 // each of its fault modes.
 #include "link_test_support.h"
-#include "sim_fixture.h"
 #include "platform/runtime/wait.h"
+#include "sim_fixture.h"
 #include "station/main/link_block_read.h"
 #include "station/main/link_pt_call.h"
 

@@ -22,13 +22,16 @@ class IntegrationModulation : public QObject {
     SimFixture sim;
 
     void control(const QStringList& lines) {
-        for (const QString& l : lines) QVERIFY2(sim.control(l).startsWith("ok"), qPrintable(l));
+        for (const QString& l : lines)
+            QVERIFY2(sim.control(l).startsWith("ok"), qPrintable(l));
     }
     static void oldRow(ConsoleWindow& w) {
-        for (int c = 2; c <= 6; c += 2) w.staticBook().setTextSRC(5, 13, c, QStringLiteral("old"));
+        for (int c = 2; c <= 6; c += 2)
+            w.staticBook().setTextSRC(5, 13, c, QStringLiteral("old"));
     }
     static QStringList row13(ConsoleWindow& w) {
-        return {w.staticBook().textSRC(5, 13, 2), w.staticBook().textSRC(5, 13, 4), w.staticBook().textSRC(5, 13, 6)};
+        return {w.staticBook().textSRC(5, 13, 2), w.staticBook().textSRC(5, 13, 4),
+                w.staticBook().textSRC(5, 13, 6)};
     }
 
   private slots:
@@ -43,14 +46,20 @@ class IntegrationModulation : public QObject {
         QTest::addColumn<QString>("pt");    // the instrument's PT ratio
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("message");
-        QTest::newRow("100 to 300") << "10000 100 300 200 -40" << "1" << QStringList{"300.00", "100.00", "100.00"} << "";
-        QTest::newRow("PT ratio 2, scale 0.5")
-            << "5000 100 300 200" << "2" << QStringList{"300.00", "100.00", "100.00"} << "";
-        QTest::newRow("PT ratio 2") << "10000 100 300" << "2" << QStringList{"600.00", "200.00", "100.00"} << "";
-        QTest::newRow("no positive value") << "10000 0 -5 -100" << "1" << QStringList{"0.00", "2050.00", "-200.00"} << "";
-        QTest::newRow("one above 2050") << "10000 100 2051 300" << "1" << QStringList{"300.00", "0.00", "200.00"} << "";
-        QTest::newRow("2050 itself counts") << "10000 2050 1000" << "1" << QStringList{"2050.00", "1000.00", "68.85"} << "";
-        QTest::newRow("scale 0") << "0 100 300" << "1" << QStringList{"0.00", "0.00", "old"} << "Overflow";
+        QTest::newRow("100 to 300") << "10000 100 300 200 -40"
+                                    << "1" << QStringList{"300.00", "100.00", "100.00"} << "";
+        QTest::newRow("PT ratio 2, scale 0.5") << "5000 100 300 200"
+                                               << "2" << QStringList{"300.00", "100.00", "100.00"} << "";
+        QTest::newRow("PT ratio 2") << "10000 100 300"
+                                    << "2" << QStringList{"600.00", "200.00", "100.00"} << "";
+        QTest::newRow("no positive value") << "10000 0 -5 -100"
+                                           << "1" << QStringList{"0.00", "2050.00", "-200.00"} << "";
+        QTest::newRow("one above 2050") << "10000 100 2051 300"
+                                        << "1" << QStringList{"300.00", "0.00", "200.00"} << "";
+        QTest::newRow("2050 itself counts") << "10000 2050 1000"
+                                            << "1" << QStringList{"2050.00", "1000.00", "68.85"} << "";
+        QTest::newRow("scale 0") << "0 100 300"
+                                 << "1" << QStringList{"0.00", "0.00", "old"} << "Overflow";
     }
     void block() {
         QFETCH(QString, block);
@@ -81,10 +90,15 @@ class IntegrationModulation : public QObject {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("popup");
-        QTest::newRow("silent") << "silent" << "0% load,modulation data: error!" << "0% load,modulation data: error!";
-        QTest::newRow("bad-sum") << "bad-sum" << "0% load,modulation data: CRC Error!"
+        QTest::newRow("silent") << "silent"
+                                << "0% load,modulation data: error!"
+                                << "0% load,modulation data: error!";
+        QTest::newRow("bad-sum") << "bad-sum"
+                                 << "0% load,modulation data: CRC Error!"
                                  << "0% load,modulation data: RC Error!";
-        QTest::newRow("partial") << "partial" << "0% load,modulation data: error!" << "0% load,modulation data: error!";
+        QTest::newRow("partial") << "partial"
+                                 << "0% load,modulation data: error!"
+                                 << "0% load,modulation data: error!";
     }
     void failedRead() {
         QFETCH(QString, fault);
@@ -93,7 +107,8 @@ class IntegrationModulation : public QObject {
         control({"wave-block 10000 100 300"});
         ConsoleWindow w(sim);
         w.state.pt_ratio = 1; // an earlier call failed: no new parameter call
-        for (int c = 2; c <= 6; c += 2) w.staticBook().setTextSRC(1, 13, c, QStringLiteral("old"));
+        for (int c = 2; c <= 6; c += 2)
+            w.staticBook().setTextSRC(1, 13, c, QStringLiteral("old"));
         control({"fault " + fault + " 1"});
         tz_data(*w.frm, 1, kFast);
         QCOMPARE(w.staticBook().textSRC(1, 13, 2), QStringLiteral("old"));

@@ -32,7 +32,8 @@ class IntegrationStaticReaders : public QObject {
     SimFixture sim;
 
     void control(const QStringList& lines) {
-        for (const QString& l : lines) QVERIFY2(sim.control(l).startsWith("ok"), qPrintable(l));
+        for (const QString& l : lines)
+            QVERIFY2(sim.control(l).startsWith("ok"), qPrintable(l));
     }
 
   private slots:
@@ -50,29 +51,34 @@ class IntegrationStaticReaders : public QObject {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("running");
         QTest::newRow("three phase, 150 kW")
-            << true
-            << QStringList{"static-value 0 231.44", "static-value 1 230.06", "static-value 2 229.96",
-                           "static-value 4 2",      "static-value 5 2.5",    "static-value 6 0.5",
-                           "static-value 11 150000", "static-value 23 0.8",  "static-value 27 50.02",
-                           "static-value 33 3725"}
+            << true << QStringList{"static-value 0 231.44",  "static-value 1 230.06", "static-value 2 229.96",
+                                   "static-value 4 2",       "static-value 5 2.5",    "static-value 6 0.5",
+                                   "static-value 11 150000", "static-value 23 0.8",   "static-value 27 50.02",
+                                   "static-value 33 3725"}
             << QStringList{"1,2=231.4", "1,4=230.1", "1,6=230.0", "2,2=2.000", "2,4=2.50",
                            "2,6=0.500", "3,2=150.0", "3,4=0.800", "3,6=50.02", "1,1=Ua(V):"}
             << "running:01h02m05s";
         QTest::newRow("three phase, 80 kW, 100 h")
-            << true
-            << QStringList{"static-value 11 80000", "static-value 33 360000", "static-value 4 2.004"}
+            << true << QStringList{"static-value 11 80000", "static-value 33 360000", "static-value 4 2.004"}
             << QStringList{"3,2=80.00", "2,2=2.00"} << "running:100h00m00s";
         QTest::newRow("three phase, exactly 100 kW, 0 s")
             << true << QStringList{"static-value 11 100000", "static-value 33 0"} << QStringList{"3,2=100.00"}
             << "running:00h00m00s";
-        QTest::newRow("one phase")
-            << false
-            << QStringList{"phase 1", "static-value 0 230.04", "static-value 4 3.333", "static-value 8 1500",
-                           "static-value 20 0.9", "static-value 24 49.98", "static-value 11 99999",
-                           "static-value 23 0.1", "static-value 27 60", "static-value 33 59.5"}
-            << QStringList{"1,2=230.0", "2,2=3.33", "3,2=1.50", "3,4=0.900", "3,6=49.98",
-                           "1,4=keep",  "1,6=keep", "2,4=keep", "2,6=keep"}
-            << "running:00h01m00s";
+        QTest::newRow("one phase") << false
+                                   << QStringList{"phase 1",
+                                                  "static-value 0 230.04",
+                                                  "static-value 4 3.333",
+                                                  "static-value 8 1500",
+                                                  "static-value 20 0.9",
+                                                  "static-value 24 49.98",
+                                                  "static-value 11 99999",
+                                                  "static-value 23 0.1",
+                                                  "static-value 27 60",
+                                                  "static-value 33 59.5"}
+                                   << QStringList{"1,2=230.0", "2,2=3.33",  "3,2=1.50",
+                                                  "3,4=0.900", "3,6=49.98", "1,4=keep",
+                                                  "1,6=keep",  "2,4=keep",  "2,6=keep"}
+                                   << "running:00h01m00s";
     }
     void staticValues() {
         QFETCH(bool, three);
@@ -83,7 +89,8 @@ class IntegrationStaticReaders : public QObject {
         ConsoleWindow w(sim);
         if (!three) {
             w.onePhase();
-            for (auto [r, c] : {std::pair{1, 4}, {1, 6}, {2, 4}, {2, 6}}) w.staticBook().setTextSRC(kSheet, r, c, "keep");
+            for (auto [r, c] : {std::pair{1, 4}, {1, 6}, {2, 4}, {2, 6}})
+                w.staticBook().setTextSRC(kSheet, r, c, "keep");
         }
         QVERIFY(jt_data(*w.frm, kSheet));
         compareCells(w.staticBook(), kSheet, cells);
@@ -108,13 +115,14 @@ class IntegrationStaticReaders : public QObject {
             QTest::addRow("adjusting %s", mode)
                 << true << three
                 << QStringList{"8,2=231.46", "9,2=228.5", "10,2=51.20", "11,2=48.75", "8,4=0.63",
-                               "9,4=0.65",   "10,4=2.4", "11,4=2.5",   "8,6=A phase"};
+                               "9,4=0.65",   "10,4=2.4",  "11,4=2.5",   "8,6=A phase"};
         }
     }
     void fluctuationAndAdjusting() {
         QFETCH(bool, adjusting);
         QFETCH(bool, three);
-        control({"fluctuation 231.456 228 50.123 49.9", "adjusting 231.46 228.5 51.2 48.75", "basic-phase 0"});
+        control(
+            {"fluctuation 231.456 228 50.123 49.9", "adjusting 231.46 228.5 51.2 48.75", "basic-phase 0"});
         if (!three) control({"phase 1"});
         ConsoleWindow w(sim);
         if (!three) w.onePhase();
@@ -123,7 +131,8 @@ class IntegrationStaticReaders : public QObject {
         adjusting ? zd_data(*w.frm, kSheet) : bd_data(*w.frm, kSheet);
         QFETCH(QStringList, cells);
         compareCells(w.staticBook(), kSheet, cells);
-        const QString title = adjusting ? "100% load,Call Adjusting data:" : "100% load,Call wave motion data:";
+        const QString title =
+            adjusting ? "100% load,Call Adjusting data:" : "100% load,Call wave motion data:";
         QCOMPARE(w.frm->panelText(5), title + ",Success!");
         QCOMPARE(w.frm->popup().message(), title + ",Success!");
         // The decoding text went to the pop-up's caption: two commas for the fluctuation block.
@@ -162,7 +171,8 @@ class IntegrationStaticReaders : public QObject {
         w.state.rated_u = 230;
         w.state.rated_f = 50;
         for (int r = 1; r <= 13; ++r)
-            for (int c = 2; c <= 6; c += 2) w.staticBook().setTextSRC(kSheet, r, c, QStringLiteral("old"));
+            for (int c = 2; c <= 6; c += 2)
+                w.staticBook().setTextSRC(kSheet, r, c, QStringLiteral("old"));
         const QStringList before = w.cells(kSheet);
         const QString running = w.frm->Text1->text();
         control({"fault " + fault + " 1"});
@@ -201,7 +211,8 @@ class IntegrationStaticReaders : public QObject {
         w.state.rated_u = 230;
         w.state.rated_f = 0;
         for (int r = 5; r <= 11; ++r)
-            for (int c = 2; c <= 6; c += 2) w.staticBook().setTextSRC(kSheet, r, c, QStringLiteral("old"));
+            for (int c = 2; c <= 6; c += 2)
+                w.staticBook().setTextSRC(kSheet, r, c, QStringLiteral("old"));
         w.frm->popup().showPopup();
         adjusting ? zd_data(*w.frm, kSheet) : bd_data(*w.frm, kSheet);
         compareCells(w.staticBook(), kSheet, written);
@@ -210,7 +221,8 @@ class IntegrationStaticReaders : public QObject {
         QVERIFY(!w.frm->popup().isVisible());
         QVERIFY(!w.frm->exchange().MSComm1().portOpen());
         for (int r = 5; r <= 11; ++r)
-            for (int c = 2; c <= 6; c += 2) QVERIFY(!w.staticBook().textSRC(kSheet, r, c).contains("inf"));
+            for (int c = 2; c <= 6; c += 2)
+                QVERIFY(!w.staticBook().textSRC(kSheet, r, c).contains("inf"));
     }
 
     // A sheet the static book does not have goes to the trap.

@@ -3,8 +3,8 @@
 #include "curve_frames.h"
 
 #include "platform/charts/chart.h"
-#include "platform/serial/fake_transport.h"
 #include "platform/runtime/errors.h"
+#include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
 #include "station/main/frm_main.h"
@@ -322,7 +322,8 @@ class TestCurveReader : public QObject {
     // exchange's port, reply timer and pop-up text as they were.
     void refusedWhileAnotherExchangeRuns() {
         auto* fake = new testing_support::FakeTransport;
-        frm = std::make_unique<frm_main>(*state, FrmMainHooks{}, std::unique_ptr<platform::ByteTransport>(fake));
+        frm = std::make_unique<frm_main>(*state, FrmMainHooks{},
+                                         std::unique_ptr<platform::ByteTransport>(fake));
         Exchange& ex = frm->exchange();
         ex.MSComm1().setPortOpen(true);
         ex.Timer1().setEnabled(true);

@@ -9,8 +9,8 @@
 #include "platform/runtime/number_format.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,19 +30,26 @@ int rowCount(RecordWindow& w) {
 
 QStringList chooser(RecordWindow& w) {
     QStringList items;
-    for (int i = 0; i < w.frm->Combo4->count(); ++i) items << w.frm->Combo4->itemText(i);
+    for (int i = 0; i < w.frm->Combo4->count(); ++i)
+        items << w.frm->Combo4->itemText(i);
     return items;
 }
 
 QString staticFile(RecordWindow& w, const QString& n) {
     return recordFilePath(w.state.program_dir, RecordFile::Static, n);
 }
-QString dataFile(RecordWindow& w, const QString& n) { return recordFilePath(w.state.program_dir, RecordFile::Data, n); }
+QString dataFile(RecordWindow& w, const QString& n) {
+    return recordFilePath(w.state.program_dir, RecordFile::Data, n);
+}
 
-int pictureCount(platform::Workbook& b, int sheet) { return int(b.pictures(sheet).size()); }
+int pictureCount(platform::Workbook& b, int sheet) {
+    return int(b.pictures(sheet).size());
+}
 
 // Enabled by itself, whatever its frame is.
-bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+bool ownEnabled(const QWidget* w) {
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
 
 QStringList filesOutsideQx97(const QString& root) {
     QStringList files;
@@ -67,7 +74,8 @@ class TestRecords : public QObject {
         w.rc->data_new();
         QCOMPARE(w.rc->new_mode, -1);
         const QStringList defaults{"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50"};
-        for (int i = 0; i < 12; ++i) QCOMPARE(w.frm->Text2[i]->text(), defaults[i]);
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(w.frm->Text2[i]->text(), defaults[i]);
         QCOMPARE(w.frm->Text2[16]->text(), QStringLiteral("checker"));
         QVERIFY(w.frm->xpcmdbutton1[0]->isEnabled()); // New ends with the OK of the panel
         QVERIFY(w.frm->isave->isEnabled() && !w.frm->inew->isEnabled() && !w.frm->iserch->isEnabled());
@@ -78,7 +86,8 @@ class TestRecords : public QObject {
             QCOMPARE(pictureCount(w.book(0), s), s >= 7 ? 2 : 1);
             QCOMPARE(pictureCount(w.book(1), s), s >= 7 ? 2 : 1);
         }
-        QVERIFY(w.book(0).textSRC(7, 14, 1).startsWith(QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:%")));
+        QVERIFY(w.book(0).textSRC(7, 14, 1).startsWith(
+            QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:%")));
         w.rc->data_new(); // pictures replaced, not piled up
         QCOMPARE(pictureCount(w.book(0), 7), 2);
         QCOMPARE(pictureCount(w.book(1), 3), 1);
@@ -125,7 +134,8 @@ class TestRecords : public QObject {
         fillDataStore(w.book(2), 9);
         w.rc->isave_Click();
         QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("The generator number is repeated,please try again after modified! ")});
+                 QStringList{
+                     QStringLiteral("The generator number is repeated,please try again after modified! ")});
         QCOMPARE(w.rc->new_mode, -1);
         QVERIFY(w.frm->isave->isEnabled());
         QCOMPARE(rowCount(w), 1);
@@ -193,10 +203,12 @@ class TestRecords : public QObject {
         const auto& input = w.dialogs.log().first();
         QCOMPARE(input.title, QStringLiteral("Search"));
         QCOMPARE(input.defaultText, QStringLiteral("*"));
-        QVERIFY(input.text.startsWith(QStringLiteral("Please input generator number:\n\r(Intellectual trace")));
+        QVERIFY(
+            input.text.startsWith(QStringLiteral("Please input generator number:\n\r(Intellectual trace")));
         if (found.isEmpty()) {
-            QCOMPARE(w.dialogs.messages(),
-                     QStringList{QStringLiteral("Not find the recorder,Pleast input the trace condition again!")});
+            QCOMPARE(
+                w.dialogs.messages(),
+                QStringList{QStringLiteral("Not find the recorder,Pleast input the trace condition again!")});
             QCOMPARE(chooser(w), QStringList{QStringLiteral("1999")});
             QCOMPARE(w.state.search_rs.recordCount(), 0);
             w.frm->Combo4->activated(0); // picking does nothing
@@ -273,12 +285,13 @@ class TestRecords : public QObject {
         QCOMPARE(w.book(1).textSRC(8, 13, 4), QStringLiteral("C phase"));
         QCOMPARE(w.book(0).textSRC(7, 15, 7), QStringLiteral("03:   5.2")); // 52 of 1000
         QCOMPARE(w.book(0).textSRC(8, 16, 5),
-                 QStringLiteral("05:   ") + platform::formatNumber(w.state.harmonics.harm_i[4], QStringLiteral("######0.0#")));
+                 QStringLiteral("05:   ") +
+                     platform::formatNumber(w.state.harmonics.harm_i[4], QStringLiteral("######0.0#")));
         QVERIFY(qAbs(w.state.harmonics.harm_i[4] - 5.0f) < 0.05f);
         QCOMPARE(w.book(0).textSRC(8, 24, 8), QStringLiteral("40:   0.0"));
         QCOMPARE(w.book(0).textSRC(7, 14, 1),
-                 QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:5.2%") + QString(44, u' ') +
-                     QStringLiteral("Unit:%"));
+                 QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:5.2%") +
+                     QString(44, u' ') + QStringLiteral("Unit:%"));
         // Ending: 205 rows again, sheet 1, Edit and Print curve on, chooser beside Search.
         QCOMPARE(w.frm->VtChart1[0]->rowCount(), 205);
         QCOMPARE(w.book(0).sheet(), 1);
@@ -332,12 +345,14 @@ class TestRecords : public QObject {
         QCOMPARE(c.valueAxisMaximum(), maximum);
         // The series labels of the curve are in its picture (the waveform stage relabels the chart later).
         const QByteArray svg = w.book(1).pictures(6).front().data;
-        for (const QString& label : labels.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(svg.contains(label.toUtf8()), qPrintable(label));
+        for (const QString& label : labels.split(u'|', Qt::SkipEmptyParts))
+            QVERIFY2(svg.contains(label.toUtf8()), qPrintable(label));
         if (labels == QStringLiteral("||")) QVERIFY(!svg.contains("%"));
         QCOMPARE(c.valueAxisLabelFormat(), QStringLiteral("0"));
         QCOMPARE(c.rowLabelAt(18), QStringLiteral("1"));
         // The sample cells of the waveforms are whole-number texts after a view.
-        QCOMPARE(ds.textSRC(1, 2, 7), QString::number(qRound(1000 * std::sin(2 * M_PI / 128) + 50 * std::sin(6 * M_PI / 128))));
+        QCOMPARE(ds.textSRC(1, 2, 7),
+                 QString::number(qRound(1000 * std::sin(2 * M_PI / 128) + 50 * std::sin(6 * M_PI / 128))));
     }
 
     void editAndSaveUpdatesTheRow() {
@@ -347,7 +362,8 @@ class TestRecords : public QObject {
         w.search(QStringLiteral("*"));
         w.rc->iedit_Click();
         QVERIFY(!ownEnabled(w.frm->Text2[1]));
-        QVERIFY(w.frm->xpcmdbutton1[0]->isEnabled() && w.frm->isave->isEnabled() && !w.frm->iedit->isEnabled());
+        QVERIFY(w.frm->xpcmdbutton1[0]->isEnabled() && w.frm->isave->isEnabled() &&
+                !w.frm->iedit->isEnabled());
         w.frm->Text2[0]->setText(QStringLiteral("edited"));
         w.book(2).setTextSRC(1, 207, 1, QStringLiteral("399V"));
         w.rc->isave_Click();
@@ -384,11 +400,14 @@ class TestRecords : public QObject {
         w.frm->Text2[7]->setText(QStringLiteral("gov"));
         w.book(2).setTextSRC(1, 1, 1, QStringLiteral("kept"));
         w.rc->icancel_Click();
-        const QStringList expected{"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50", "", "", "", "", ""};
-        for (int i = 0; i < 17; ++i) QCOMPARE(w.frm->Text2[i]->text(), expected[i]);
+        const QStringList expected{"0", "0", "380", "50", "1", "1", "", "", "",
+                                   "",  "1", "50",  "",   "",  "",  "", ""};
+        for (int i = 0; i < 17; ++i)
+            QCOMPARE(w.frm->Text2[i]->text(), expected[i]);
         QCOMPARE(w.rc->new_mode, 0);
         QCOMPARE(w.book(2).textSRC(1, 1, 1), QStringLiteral("kept"));
-        QVERIFY(w.frm->inew->isEnabled() && !w.frm->isave->isEnabled() && !w.frm->xpcmdbutton1[0]->isEnabled());
+        QVERIFY(w.frm->inew->isEnabled() && !w.frm->isave->isEnabled() &&
+                !w.frm->xpcmdbutton1[0]->isEnabled());
         QVERIFY(!w.frm->mnubg->menuAction()->isEnabled());
         QCOMPARE(rowCount(w), 0);
     }
@@ -418,7 +437,8 @@ class TestRecords : public QObject {
         QFETCH(QString, shownAfter);
         RecordWindow w;
         QStringList numbers{"D1", "D2", "D3", "D4", "D5"};
-        for (int i = 0; i < 5; ++i) w.saveNew(numbers[i], i);
+        for (int i = 0; i < 5; ++i)
+            w.saveNew(numbers[i], i);
         w.search(QStringLiteral("D"));
         w.frm->Combo4->setCurrentIndex(index);
         w.frm->Combo4->activated(index);
@@ -465,7 +485,8 @@ class TestRecords : public QObject {
         w.dialogs.queueAnswer(platform::MsgAnswer::OK);
         w.rc->idel_Click();
         QCOMPARE(rowCount(w), 1);
-        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("E1"))) && QFile::exists(dataFile(w, QStringLiteral("E1"))));
+        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("E1"))) &&
+                QFile::exists(dataFile(w, QStringLiteral("E1"))));
         QCOMPARE(w.dialogs.log().size(), 1); // the question only
         QCOMPARE(chooser(w), QStringList{QStringLiteral("E1")});
     }
@@ -504,7 +525,8 @@ class TestRecords : public QObject {
         w.rc->idel_Click();
         QCOMPARE(w.dialogs.messages().size(), 2);
         QVERIFY(w.dialogs.messages().last().contains(QStringLiteral("row is locked")));
-        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("R1"))) && QFile::exists(dataFile(w, QStringLiteral("R1"))));
+        QVERIFY(QFile::exists(staticFile(w, QStringLiteral("R1"))) &&
+                QFile::exists(dataFile(w, QStringLiteral("R1"))));
         QCOMPARE(chooser(w), QStringList{QStringLiteral("R1")});
     }
 
@@ -521,13 +543,15 @@ class TestRecords : public QObject {
         w.search(QStringLiteral("M1"));
         QVERIFY(w.frm->iedit->isEnabled());
         const QString before = w.book(0).textSRC(1, 13, 2);
-        QFile::remove(staticMissing ? staticFile(w, QStringLiteral("M2")) : dataFile(w, QStringLiteral("M2")));
+        QFile::remove(staticMissing ? staticFile(w, QStringLiteral("M2"))
+                                    : dataFile(w, QStringLiteral("M2")));
         w.book(0).setTextSRC(1, 13, 2, QStringLiteral("marker"));
         w.dialogs.clear();
         w.search(QStringLiteral("M2"));
         QCOMPARE(w.dialogs.messages().size(), 1);
         const QString message = w.dialogs.messages().first();
-        QCOMPARE(message.startsWith(QStringLiteral("The diagram curves of the record can't be found!")), !staticMissing);
+        QCOMPARE(message.startsWith(QStringLiteral("The diagram curves of the record can't be found!")),
+                 !staticMissing);
         QVERIFY(message.size() > 50 || staticMissing);
         QCOMPARE(w.frm->Text2[0]->text(), QStringLiteral("T2"));
         QCOMPARE(w.state.phase3, qint16(0));
@@ -541,11 +565,16 @@ class TestRecords : public QObject {
     void numbersStayInsideTheFolder_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("staticName");
-        QTest::newRow("slash") << "a/b" << "da%2Fb.vts";
-        QTest::newRow("dot dot") << "../x" << "d..%2Fx.vts";
-        QTest::newRow("only dots") << ".." << "d...vts";
-        QTest::newRow("backslash") << "..\\y" << "d..%5Cy.vts";
-        QTest::newRow("percent") << "a%2Fb" << "da%252Fb.vts";
+        QTest::newRow("slash") << "a/b"
+                               << "da%2Fb.vts";
+        QTest::newRow("dot dot") << "../x"
+                                 << "d..%2Fx.vts";
+        QTest::newRow("only dots") << ".."
+                                   << "d...vts";
+        QTest::newRow("backslash") << "..\\y"
+                                   << "d..%5Cy.vts";
+        QTest::newRow("percent") << "a%2Fb"
+                                 << "da%252Fb.vts";
     }
     void numbersStayInsideTheFolder() {
         QFETCH(QString, number);
@@ -556,7 +585,8 @@ class TestRecords : public QObject {
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QStringList files = QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files);
         files.sort();
-        QCOMPARE(files, QStringList({staticName, QStringLiteral("h") + QStringLiteral("v") + staticName.mid(1)}));
+        QCOMPARE(files,
+                 QStringList({staticName, QStringLiteral("h") + QStringLiteral("v") + staticName.mid(1)}));
         QCOMPARE(filesOutsideQx97(w.path(QString())), outside);
         QVERIFY(!QFileInfo::exists(w.path(QStringLiteral("x.vts"))));
         w.search(QStringLiteral("*"));
@@ -618,7 +648,8 @@ class TestRecords : public QObject {
     void viewTwiceAndAfterAFailure() {
         RecordWindow w;
         w.saveNew(QStringLiteral("W1"), 1);
-        w.saveNew(QStringLiteral("W2"), 2, true, [](platform::Workbook& ds) { ds.setTextSRC(1, 5, 8, QString()); });
+        w.saveNew(QStringLiteral("W2"), 2, true,
+                  [](platform::Workbook& ds) { ds.setTextSRC(1, 5, 8, QString()); });
         w.search(QStringLiteral("W2"));
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Type mismatch")});
         QVERIFY(!w.frm->iedit->isEnabled());

@@ -11,8 +11,8 @@
 #include "support/staged_files.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtMath>
 

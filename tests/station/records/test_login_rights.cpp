@@ -31,21 +31,21 @@ class TestLoginRights : public QObject {
         QTest::addColumn<LoginOutcome>("outcome");
         QTest::addColumn<RightsTable>("expected");
         using namespace member;
-        QTest::newRow("master") << LoginOutcome::Master
-                                << RightsTable{vis(mnubb),      vis(mnuzdy),         en(mnumdb, true),
-                                               en(mnuzip, true), en(mnurec, true),
-                                               en(mnuzl, true), en(mnuprn, true),    en(mnudata, true),
-                                               en(mnubg, true), en(newButton, true), en(searchButton, true),
-                                               en(mnubb, true)};
+        QTest::newRow("master")
+            << LoginOutcome::Master
+            << RightsTable{vis(mnubb),       vis(mnuzdy),         en(mnumdb, true),       en(mnuzip, true),
+                           en(mnurec, true), en(mnuzl, true),     en(mnuprn, true),       en(mnudata, true),
+                           en(mnubg, true),  en(newButton, true), en(searchButton, true), en(mnubb, true)};
         QTest::newRow("administrator")
             << LoginOutcome::Administrator
-            << RightsTable{en(mnumdb, true), en(mnuzip, true),    en(mnurec, true),
-                           en(mnuzl, true),  en(mnuprn, true),    en(mnudata, true),
-                           en(mnubg, true),  en(newButton, true), en(searchButton, true), en(mnubb, true)};
+            << RightsTable{en(mnumdb, true),       en(mnuzip, true),  en(mnurec, true), en(mnuzl, true),
+                           en(mnuprn, true),       en(mnudata, true), en(mnubg, true),  en(newButton, true),
+                           en(searchButton, true), en(mnubb, true)};
         QTest::newRow("operator") << LoginOutcome::Operator
-                                  << RightsTable{en(mnumdb, true),       en(mnuzip, false), en(mnurec, false),
-                                                 en(mnuzl, true),        en(mnuprn, true),
-                                                 en(mnudata, true),      en(mnubg, true), en(newButton, true),
+                                  << RightsTable{en(mnumdb, true),       en(mnuzip, false),
+                                                 en(mnurec, false),      en(mnuzl, true),
+                                                 en(mnuprn, true),       en(mnudata, true),
+                                                 en(mnubg, true),        en(newButton, true),
                                                  en(searchButton, true), en(mnubb, false)};
         const RightsTable locked{en(mnumdb, false), en(mnuzl, false),     en(mnudata, false),
                                  en(mnubg, false),  en(newButton, false), en(searchButton, false),

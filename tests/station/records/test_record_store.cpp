@@ -24,14 +24,31 @@ namespace {
 // data store as large as a full one (six curves, two waveforms, a wave record).
 void saveGeneration(platform::Database& db, const QString& dir, int g, bool isNew) {
     RecordValues v;
-    v.boxes = {QStringLiteral("g%1").arg(g), QStringLiteral("K1"), "380", "50", "1", "1", "", "", "", "", "1", "50",
-               "", "", "", "", ""};
+    v.boxes = {QStringLiteral("g%1").arg(g),
+               QStringLiteral("K1"),
+               "380",
+               "50",
+               "1",
+               "1",
+               "",
+               "",
+               "",
+               "",
+               "1",
+               "50",
+               "",
+               "",
+               "",
+               "",
+               ""};
     platform::BookData st;
     st.sheets.resize(9);
-    for (std::size_t i = 0; i < st.sheets.size(); ++i) st.sheets[i].name = QStringLiteral("s%1").arg(i + 1);
+    for (std::size_t i = 0; i < st.sheets.size(); ++i)
+        st.sheets[i].name = QStringLiteral("s%1").arg(i + 1);
     platform::Workbook ds;
     for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= (c == 9 ? 3000 : 205); ++r) ds.setTextSRC(1, r, c, QString::number(r * c + g));
+        for (int r = 1; r <= (c == 9 ? 3000 : 205); ++r)
+            ds.setTextSRC(1, r, c, QString::number(r * c + g));
     ds.setTextSRC(1, 1, 1, QStringLiteral("g%1").arg(g));
     platform::Workbook sb;
     sb.replaceData(st);
@@ -41,7 +58,8 @@ void saveGeneration(platform::Database& db, const QString& dir, int g, bool isNe
 
 int childSaveLoop(const QString& dir) {
     platform::Database db = platform::openStationDatabase(dir);
-    for (int g = 1;; ++g) saveGeneration(db, dir, g, false);
+    for (int g = 1;; ++g)
+        saveGeneration(db, dir, g, false);
 }
 
 } // namespace
@@ -53,12 +71,18 @@ class TestRecordStore : public QObject {
     void fileNames_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("stem");
-        QTest::newRow("ordinary") << "200201" << "200201";
-        QTest::newRow("blanks kept") << " 12 " << " 12 ";
-        QTest::newRow("dots") << ".." << "..";
-        QTest::newRow("slash") << "../../etc/x" << "..%2F..%2Fetc%2Fx";
-        QTest::newRow("backslash") << "a\\b" << "a%5Cb";
-        QTest::newRow("percent") << "a%2F" << "a%252F";
+        QTest::newRow("ordinary") << "200201"
+                                  << "200201";
+        QTest::newRow("blanks kept") << " 12 "
+                                     << " 12 ";
+        QTest::newRow("dots") << ".."
+                              << "..";
+        QTest::newRow("slash") << "../../etc/x"
+                               << "..%2F..%2Fetc%2Fx";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a%5Cb";
+        QTest::newRow("percent") << "a%2F"
+                                 << "a%252F";
         QTest::newRow("control") << QStringLiteral("a\nb") << "a%0Ab";
         QTest::newRow("non-latin") << QStringLiteral("号1") << QStringLiteral("号1");
     }
@@ -74,12 +98,18 @@ class TestRecordStore : public QObject {
     void likePatterns_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("star") << "*" << "%%%";
-        QTest::newRow("question") << "20?1" << "%20_1%";
-        QTest::newRow("percent") << "5%" << "%5\\%%";
-        QTest::newRow("underscore") << "a_b" << "%a\\_b%";
-        QTest::newRow("backslash") << "a\\" << "%a\\\\%";
-        QTest::newRow("quote") << "O'B" << "%O'B%";
+        QTest::newRow("star") << "*"
+                              << "%%%";
+        QTest::newRow("question") << "20?1"
+                                  << "%20_1%";
+        QTest::newRow("percent") << "5%"
+                                 << "%5\\%%";
+        QTest::newRow("underscore") << "a_b"
+                                    << "%a\\_b%";
+        QTest::newRow("backslash") << "a\\"
+                                   << "%a\\\\%";
+        QTest::newRow("quote") << "O'B"
+                               << "%O'B%";
     }
     void likePatterns() {
         QFETCH(QString, answer);
@@ -167,8 +197,8 @@ class TestRecordStore : public QObject {
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
             platform::Database db = platform::openStationDatabase(dir.path());
-            platform::Recordset rs =
-                db.openRecordset(QStringLiteral("select xinghao from fdj where bianhao = ?"), {QStringLiteral("K1")});
+            platform::Recordset rs = db.openRecordset(
+                QStringLiteral("select xinghao from fdj where bianhao = ?"), {QStringLiteral("K1")});
             QCOMPARE(rs.recordCount(), 1);
             const int rowGen = rs.value(0).toString().mid(1).toInt();
             platform::Workbook st, ds;
@@ -178,8 +208,10 @@ class TestRecordStore : public QObject {
             const int dataGen = ds.textSRC(1, 1, 1).mid(1).toInt();
             // The files are moved into place just before the commit: at most one
             // generation ahead of the row, never behind it.
-            QVERIFY2(staticGen >= rowGen && staticGen <= rowGen + 1 && dataGen >= rowGen && dataGen <= rowGen + 1,
-                     qPrintable(QStringLiteral("row %1 static %2 data %3").arg(rowGen).arg(staticGen).arg(dataGen)));
+            QVERIFY2(staticGen >= rowGen && staticGen <= rowGen + 1 && dataGen >= rowGen &&
+                         dataGen <= rowGen + 1,
+                     qPrintable(
+                         QStringLiteral("row %1 static %2 data %3").arg(rowGen).arg(staticGen).arg(dataGen)));
             QCOMPARE(ds.textSRC(1, 3000, 9), QString::number(3000 * 9 + dataGen));
             lastGen = rowGen;
         }
