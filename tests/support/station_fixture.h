@@ -66,7 +66,9 @@ struct MainWindowFixture {
         state.program_dir = folder.path();
         frm = std::make_unique<station::frm_main>(state, std::move(hooks), std::move(transport));
     }
+    // As the unload step: the search result first, then the database.
     ~MainWindowFixture() {
+        state.search_rs = platform::Recordset();
         if (state.main_db.isOpen()) state.main_db.close();
     }
 };
