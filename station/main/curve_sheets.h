@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class Chart;
@@ -15,8 +16,6 @@ class Workbook;
 } // namespace platform
 
 namespace station {
-
-class frm_main;
 
 // ---- pictures ----
 
@@ -55,9 +54,9 @@ void setTransientRow(platform::Chart& chart, int row, const QString& value, cons
 // Value axis and series labels of a transient curve. With a rated value the axis
 // spans 0.65 to 1.35 of it in tens; without one (current curves) it runs from 0
 // to 5, or to 1.5 x the whole part of the peak, and the series go unlabelled.
-// Relabels the rows when row 205 is not "12" yet.
-void setTransientAxis(frm_main& frm, platform::Chart& chart, double rated, double tolerance,
-                      const QString& ratedText, double peak);
+// Runs labelRows (the row labels 1 to 12) when row 205 is not "12" yet.
+void setTransientAxis(const std::function<void()>& labelRows, platform::Chart& chart, double rated,
+                      double tolerance, const QString& ratedText, double peak);
 
 // The curve's picture on the curve book's current sheet and on the same sheet of
 // the print book, each after its old picture went (removeOld); then the value

@@ -11,9 +11,9 @@
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
 #include "station/main/frm_main_ids.h"
+#include "station/link/link_exchange.h"
+#include "station/link/link_senders.h"
 #include "station/main/frm_press.h"
-#include "station/main/link_exchange.h"
-#include "station/main/link_senders.h"
 #include "station/main/stand_ins.h"
 #include "station/main/station_state.h"
 #include "station/main/wait_popup_host.h"

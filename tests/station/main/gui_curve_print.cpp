@@ -8,6 +8,7 @@
 #include "platform/workbook/workbook.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/logo.h"
 #include "station/main/reader_curves.h"
 #include "support/tool_output.h"
@@ -72,7 +73,8 @@ class GuiCurvePrint : public QObject {
         state->link.rx_buf = testing_support::curveFrame(r);
         frm->book(0).setSheet(1);
         frm->book(1).setSheet(1);
-        qxjx_write(*frm, 400.f, 10);
+        station::MainReaderHost host(*frm);
+        readTransientReply(host, 400.f, 10);
     }
     void cleanup() {
         frm.reset();

@@ -7,9 +7,10 @@
 #include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
+#include "station/link/link_exchange.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/frm_press.h"
-#include "station/main/link_exchange.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
@@ -29,7 +30,10 @@ class TestCurveReader : public QObject {
     std::unique_ptr<StationState> state;
     std::unique_ptr<frm_main> frm;
 
+    std::unique_ptr<MainReaderHost> host_;
+
     void feed(const QByteArray& reply) { state->link.rx_buf = reply; }
+    MainReaderHost& host() { return *host_; }
 
   private slots:
     void init() {
@@ -38,8 +42,10 @@ class TestCurveReader : public QObject {
         fft_init(state->harmonics); // as the load step does
         frm = std::make_unique<frm_main>(*state);
         frm->exchange().comm_label = QStringLiteral("Call test:");
+        host_ = std::make_unique<MainReaderHost>(*frm);
     }
     void cleanup() {
+        host_.reset();
         frm.reset();
         state.reset();
         scoped.reset();
@@ -138,7 +144,7 @@ class TestCurveReader : public QObject {
         frm->book(0).setSheet(sheet);
         frm->book(1).setSheet(sheet);
         state->curve_scale = 9.0f;
-        qxjx_write(*frm, rated, divisor);
+        readTransientReply(host(), rated, divisor);
 
         QCOMPARE(state->curve_scale, curveScale);
         platform::Workbook& curves = frm->book(0);
@@ -196,7 +202,7 @@ class TestCurveReader : public QObject {
         frm->book(0).setSheet(1);
         for (bool shade : {true, false, false}) {
             frm->iqxdw->setChecked(shade);
-            qxjx_write(*frm, 400.f, 10);
+            readTransientReply(host(), 400.f, 10);
             const auto& cp = frm->book(0).pictures(1);
             const auto& pp = frm->book(1).pictures(1);
             QCOMPARE(int(cp.size()), 1);
@@ -229,7 +235,7 @@ class TestCurveReader : public QObject {
         frm->iqxdw->setChecked(shade);
         frm->book(0).setSheet(startSheet);
         for (int round = 0; round < 2; ++round)
-            qxxb_write(*frm, QStringLiteral("  harmonic"), startSheet);
+            readHarmonicReply(host(), QStringLiteral("  harmonic"), startSheet);
 
         platform::Workbook& curves = frm->book(0);
         platform::Workbook& print = frm->book(1);
@@ -299,7 +305,7 @@ class TestCurveReader : public QObject {
         i[127] = 0x8000;
         feed(testing_support::harmonicFrame(0, u, i));
         frm->book(0).setSheet(7);
-        qxxb_write(*frm, QStringLiteral("  harmonic"), 7);
+        readHarmonicReply(host(), QStringLiteral("  harmonic"), 7);
         platform::Workbook& store = frm->book(2);
         QCOMPARE(store.text(1, 7), QStringLiteral("32767"));
         QCOMPARE(store.text(2, 7), QStringLiteral("-32768"));
@@ -313,9 +319,9 @@ class TestCurveReader : public QObject {
     void shortReply() {
         feed(QByteArray(100, char(0xAA)));
         frm->book(0).setSheet(1);
-        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxjx_write(*frm, 400.f, 10));
+        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, readTransientReply(host(), 400.f, 10));
         state->link.rx_buf.reset();
-        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxxb_write(*frm, QStringLiteral("h"), 7));
+        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, readHarmonicReply(host(), QStringLiteral("h"), 7));
     }
 
     // A reading asked for while another exchange waits is refused and leaves that
