@@ -4,12 +4,12 @@
 // set up as the load step does, and a short reply time-out.
 #include "support/sim_fixture.h"
 
-#include "platform/ui/scripted_dialog_service.h"
 #include "station/main/default_books.h"
 #include "station/main/frm_main.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/strip_chart.h"
 #include "station/main/test_console.h"
+#include "support/station_fixture.h"
 
 #include <QComboBox>
 #include <memory>
@@ -17,8 +17,8 @@
 namespace testing_support {
 
 struct ConsoleWindow {
-    platform::ScriptedDialogService dialogs;
-    platform::ScopedDialogs scoped{dialogs};
+    ScriptedDialogs scripted;
+    platform::ScriptedDialogService& dialogs = scripted.service;
     station::StationState state;
     std::unique_ptr<station::frm_main> frm;
 
