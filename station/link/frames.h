@@ -52,7 +52,7 @@ constexpr quint8 code(Command c) {
 
 // Every command the instrument answers, in code order.
 std::span<const Command> commands();
-// The command of a code; false for a code the instrument does not know.
+// Whether the instrument knows the code.
 bool isCommand(quint8 code);
 
 // 8 for the block read (start and length follow the command), 4 for the rest.

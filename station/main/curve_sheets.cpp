@@ -99,6 +99,13 @@ void setTransientAxis(const std::function<void()>& labelRows, platform::Chart& c
     if (chart.rowLabel() != QStringLiteral("12")) labelRows();
 }
 
+void labelTransientRows(platform::Chart& chart) {
+    for (int k = 1; k <= 12; ++k) {
+        chart.setRow(18 + 17 * (k - 1));
+        chart.setRowLabel(QString::number(k));
+    }
+}
+
 void placeTransientPictures(StationState& state, platform::Chart& chart, platform::Workbook& curves,
                             platform::Workbook& print, bool shade, void (*removeOld)(platform::Workbook&)) {
     const CellRect& r = state.pic_rect;

@@ -64,6 +64,9 @@ void setTransientAxis(const std::function<void()>& labelRows, platform::Chart& c
 void placeTransientPictures(StationState& state, platform::Chart& chart, platform::Workbook& curves,
                             platform::Workbook& print, bool shade, void (*removeOld)(platform::Workbook&));
 
+// Row labels 1 to 12 of the transient chart, one per second (rows 18, 35, .. 205).
+void labelTransientRows(platform::Chart& chart);
+
 // Back to the transient layout: 205 rows, both scale switches off.
 void setTransientForm(platform::Chart& chart);
 

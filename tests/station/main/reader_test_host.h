@@ -5,6 +5,7 @@
 #include "platform/charts/chart.h"
 #include "platform/serial/fake_transport.h"
 #include "platform/workbook/workbook.h"
+#include "station/main/curve_sheets.h"
 #include "station/main/default_books.h"
 #include "station/main/reader_host.h"
 
@@ -35,6 +36,10 @@ class TestReaderHost : public station::ReaderHost, public station::ReaderReporte
     bool popupShown = false;
 
     TestReaderHost() {
+        // The charts as the main window builds them.
+        curve.setRowCount(205);
+        curve.setColumnCount(4);
+        bars.setRowCount(40);
         for (int i = 0; i < 3; ++i)
             station::buildDefaultBook(books[std::size_t(i)], i);
         station::buildStaticBook(books[3], true);
@@ -55,7 +60,7 @@ class TestReaderHost : public station::ReaderHost, public station::ReaderReporte
     station::ReaderReporter& reporter() override { return *this; }
     bool printShading() const override { return shading; }
     void setRunningTime(const QString& text) override { runningTime = text; }
-    void labelTransientRows() override {}
+    void labelTransientRows() override { station::labelTransientRows(curve); }
 
     void setStatusText(const QString& text) override { status = text; }
     void setPopupMessage(const QString& text) override { popupMessage = text; }
