@@ -2,6 +2,8 @@
 // OLE colours and screen units of hosted controls. An OLE colour is a Long: red in
 // bits 0-7, green 8-15, blue 16-23; with the top bit set it names the system colour
 // whose index is in the low bits instead.
+#include "platform/runtime/twips.h"
+
 #include <QColor>
 #include <QtGlobal>
 
@@ -67,8 +69,7 @@ QColor toQColor(OleColour c);
 OleColour systemColourValue(int index);
 void setSystemColourValue(SystemColour index, OleColour rgb);
 
-// The screen's twips per pixel, horizontal and vertical (15 on this platform).
-constexpr int kTwipsPerPixel = 15;
+// The screen's twips per pixel, horizontal and vertical.
 inline int twipsPerPixelX() {
     return kTwipsPerPixel;
 }

@@ -229,9 +229,22 @@ bool xpcmdbutton::Enabled() const {
 }
 
 void xpcmdbutton::setEnabled(bool on) {
-    QWidget::setEnabled(on);
+    QWidget::setEnabled(on); // the look follows in changeEvent
     PropertyChanged(QStringLiteral("Enabled"));
     refreshLook();
+    colourCaption();
+}
+
+void xpcmdbutton::changeEvent(QEvent* event) {
+    UserControl::changeEvent(event);
+    // Hosts that hold the button as a plain widget switch it through QWidget.
+    if (event->type() == QEvent::EnabledChange) {
+        refreshLook();
+        colourCaption();
+    }
+}
+
+void xpcmdbutton::colourCaption() {
     QPalette pal = lbl_->palette();
     const QColor caption = Enabled() ? QColor(Qt::black) : QColor::fromRgb(kDisabledCaption);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

@@ -73,12 +73,14 @@ class xpcmdbutton : public platform::UserControl {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void refreshLook();
+    void colourCaption();
     void drawCell(int cell);
     void placeCaption();
     void pollPointer();
