@@ -12,6 +12,8 @@
 //   platform::FormBuilder form(centralWidget);
 //   form.build(kTopBar);
 //   Combo6 = form.get<QComboBox>("Combo6");
+#include "platform/runtime/twips.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -23,8 +25,6 @@
 #include <span>
 
 namespace platform {
-
-inline constexpr int kTwipsPerPixel = 15;
 
 // A place in twips; each value converts on its own (whole pixels, rounded down).
 struct TwipsRect {

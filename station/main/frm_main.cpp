@@ -326,7 +326,7 @@ void frm_main::F1Book1_MouseMove(int index, int x, int y) {
 // ---------------------------------------------------------------- test controls
 
 void frm_main::en_btn() {
-    for (QPushButton* b : xpcmdbutton1)
+    for (xpcmdbutton* b : xpcmdbutton1)
         b->setEnabled(true);
     F1Book1[CurveBook]->setEnabled(true);
     CurtButton2[OtherParameterTool]->setEnabled(true);
@@ -334,7 +334,7 @@ void frm_main::en_btn() {
 }
 
 void frm_main::dis_btn() {
-    for (QPushButton* b : xpcmdbutton1)
+    for (xpcmdbutton* b : xpcmdbutton1)
         b->setEnabled(false);
     F1Book1[CurveBook]->setEnabled(false);
     CurtButton2[OtherParameterTool]->setEnabled(false);

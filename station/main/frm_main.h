@@ -10,6 +10,7 @@
 // and rights in frm_main_menus.cpp, the handlers in frm_main.cpp.
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
+#include "station/controls/xpcmdbutton.h"
 #include "station/link/link_exchange.h"
 #include "station/link/link_senders.h"
 #include "station/main/frm_main_ids.h"
@@ -175,7 +176,7 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QLabel* ZPAniLabel24 = nullptr;  // "test system of alternator 2.0       "
     QLabel* ZPAniLabel25 = nullptr;  // "5172F1"
     QGroupBox* xp_canvas1 = nullptr; // left test panel, caption "parameter"
-    std::array<QPushButton*, 16> xpcmdbutton1{};
+    std::array<xpcmdbutton*, 16> xpcmdbutton1{};
     std::array<QPushButton*, 3> CurtButton1{}; // 0 "Return", 1 "OK", 2 "other"
     std::array<QToolButton*, 9> CurtButton2{}; // tool bar 0-7, 8 "Other parameter..."
     QPushButton* CurtButton3 = nullptr;        // "Stop"

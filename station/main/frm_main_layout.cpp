@@ -86,14 +86,14 @@ const ControlSpec kTestPanel[] = {
     {K::Panel, kWork, "", {0, 435, 15255, 9800}},
     {K::Frame, kTests, "parameter", {0, 0, 3375, 9735}, kWork},
     {K::Label, "", "Control test", {240, 300, 2800, 300}, kTests},
-    {K::Button, "xpcmdbutton1(2)", "Wave motion", {240, 660, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(3)", "Sudden increase load", {240, 1200, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(4)", "Sudden decrease load", {240, 1740, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(5)", "Harmonic test", {240, 2280, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(9)", "Adjust of voltage", {240, 2820, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(10)", "Adjust of frequency", {240, 3360, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(14)", "Wave record ", {240, 3900, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(8)", "Return static", {240, 4440, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(2)", "Wave motion", {240, 660, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(3)", "Sudden increase load", {240, 1200, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(4)", "Sudden decrease load", {240, 1740, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(5)", "Harmonic test", {240, 2280, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(9)", "Adjust of voltage", {240, 2820, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(10)", "Adjust of frequency", {240, 3360, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(14)", "Wave record ", {240, 3900, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(8)", "Return static", {240, 4440, 2880, 450}, kTests, Disabled},
     {K::Label, "", "Dynamic data", {240, 5040, 2800, 300}, kTests},
     {K::DropDownCombo,
      "Combo5",
@@ -105,9 +105,9 @@ const ControlSpec kTestPanel[] = {
      {"sudden increase voltage", "sudden increase frequency", "sudden increase current",
       "sudden decrease voltage", "sudden decrease frequency", "sudden decrease current", "  harmonic",
       "  Full curve"}},
-    {K::Button, "xpcmdbutton1(6)", "Call data", {240, 5820, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(7)", "Print curve", {240, 6360, 2880, 450}, kTests, Disabled},
-    {K::Button, "xpcmdbutton1(15)", "Export", {240, 6900, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(6)", "Call data", {240, 5820, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(7)", "Print curve", {240, 6360, 2880, 450}, kTests, Disabled},
+    {K::Custom, "xpcmdbutton1(15)", "Export", {240, 6900, 2880, 450}, kTests, Disabled},
     {K::ToolButton, "CurtButton2(8)", "Other parameter...", {240, 7440, 2880, 400}, kTests, Disabled},
     {K::TextBox, "Text1", "Running:00h00m00s", {240, 7940, 2880, 315}, kTests, ReadOnly},
 };
@@ -149,8 +149,8 @@ const ControlSpec kRecordButtons[] = {
 const ControlSpec kStaticPanel[] = {
     {K::Frame, kStatic, "", {3360, 1290, 11775, 2400}, kWork},
     {K::Custom, "F1Book1(3)", "", {60, 120, 8900, 2220}, kStatic, {}, "static book"},
-    {K::Button, "xpcmdbutton1(0)", "static parameters", {9060, 90, 2640, 330}, kStatic, Disabled},
-    {K::Button,
+    {K::Custom, "xpcmdbutton1(0)", "static parameters", {9060, 90, 2640, 330}, kStatic, Disabled},
+    {K::Custom,
      "xpcmdbutton1(1)",
      "wave motion data",
      {9060, 450, 2640, 330},
@@ -159,9 +159,9 @@ const ControlSpec kStaticPanel[] = {
      {},
      {},
      "Test recall of steady voltage diviation,range of steady frequency"},
-    {K::Button, "xpcmdbutton1(11)", "Adjusting data", {9060, 810, 2640, 330}, kStatic, Disabled},
-    {K::Button, "xpcmdbutton1(13)", "voltage modulation ", {9060, 1170, 2640, 330}, kStatic, Disabled},
-    {K::Button,
+    {K::Custom, "xpcmdbutton1(11)", "Adjusting data", {9060, 810, 2640, 330}, kStatic, Disabled},
+    {K::Custom, "xpcmdbutton1(13)", "voltage modulation ", {9060, 1170, 2640, 330}, kStatic, Disabled},
+    {K::Custom,
      "xpcmdbutton1(12)",
      "Data of frequency adjusted",
      {9060, 1530, 2640, 330},
@@ -258,6 +258,31 @@ frm_main::frm_main(StationState& state, FrmMainHooks hooks,
 
 frm_main::~frm_main() = default;
 
+namespace {
+
+// A test button from its stored form: its caption, stored disabled, in "宋体"
+// 10.5 bold (a CJK font stands in where that face is missing).
+QWidget* makeTestButton(const ControlSpec& spec, QWidget* parent) {
+    auto* b = new xpcmdbutton(parent);
+    platform::ControlSite* site = platform::ControlSite::attach(b);
+    const qsizetype open = spec.name.indexOf(QLatin1Char('('));
+    site->setIndex(spec.name.mid(open + 1).chopped(1).toInt());
+    site->setName(spec.name.left(open));
+    QFont font(QStringLiteral("SimSun"));
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(10.5);
+    font.setBold(true);
+    site->setAmbientFont(font);
+    platform::PropertyBag stored;
+    stored.set(QStringLiteral("Enabled"), false);
+    stored.set(QStringLiteral("Caption"), spec.caption);
+    stored.set(QStringLiteral("Font"), font);
+    b->ReadProperties(stored);
+    return b;
+}
+
+} // namespace
+
 void frm_main::buildLayout() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("client"));
@@ -271,6 +296,7 @@ void frm_main::buildLayout() {
     setCentralWidget(central);
 
     platform::FormBuilder form(central, [](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+        if (spec.name.startsWith(QLatin1String("xpcmdbutton1"))) return makeTestButton(spec, parent);
         if (spec.name.startsWith(QLatin1String("F1Book1"))) return new platform::WorkbookView(parent);
         if (spec.name == kStrip) return new VirtualFormStandIn(spec.caption, parent);
         if (spec.name == QLatin1String("Pego1")) return new platform::GraphControl(parent);
@@ -418,7 +444,7 @@ void frm_main::connectControls() {
     connect(Combo6, &QComboBox::activated, this, [this] { trapped([this] { Combo6_Click(); }); });
     connect(Combo5, &QComboBox::activated, this, [this] { trapped([this] { Combo5_Click(); }); });
     for (int i = 0; i < int(xpcmdbutton1.size()); ++i)
-        connect(xpcmdbutton1[i], &QPushButton::clicked, this, [this, i] { xpcmdbutton1_Click(i); });
+        connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
     for (int i = 0; i < int(CurtButton1.size()); ++i)
         connect(CurtButton1[i], &QPushButton::clicked, this, [this, i] { CurtButton1_Click(i); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });

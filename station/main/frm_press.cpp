@@ -80,6 +80,39 @@ QPushButton* whiteButton(const QString& caption, QWidget* parent) {
     return b;
 }
 
+// The gauge's stored form: only the needle shows, sweeping 270 degrees from
+// lower left over the top to lower right as the value runs to 150.
+platform::PropertyBag gaugeStoredForm() {
+    platform::PropertyBag bag;
+    bag.set(QStringLiteral("Max"), kLastGaugeTick);
+    bag.set(QStringLiteral("Value"), 0);
+    bag.set(QStringLiteral("MidColor"), 0x800000);
+    bag.set(QStringLiteral("TextColor"), 0x800000);
+    bag.set(QStringLiteral("MaskColor"), 0);
+    bag.set(QStringLiteral("Border"), false);
+    bag.set(QStringLiteral("Gradient"), false);
+    bag.set(QStringLiteral("ShowNeedle"), true);
+    bag.set(QStringLiteral("ShowArc"), false);
+    bag.set(QStringLiteral("ShowCircle"), false);
+    bag.set(QStringLiteral("OffsetAngle"), 228);
+    bag.set(QStringLiteral("Span"), 270);
+    bag.set(QStringLiteral("BorderWidth"), 2);
+    bag.set(QStringLiteral("TickSize"), 2);
+    bag.set(QStringLiteral("TickFrequency"), 12.0f);
+    bag.set(QStringLiteral("XCenter"), 705.0);
+    bag.set(QStringLiteral("YCenter"), 675.0);
+    bag.set(QStringLiteral("Radius"), 660.0);
+    bag.set(QStringLiteral("TextOffsetX"), -15.0);
+    bag.set(QStringLiteral("TextOffsetY"), 450.0);
+    QFont font(QStringLiteral("SimSun"));
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(9);
+    bag.set(QStringLiteral("Font"), font);
+    bag.set(QStringLiteral("TickPosition"), 1);
+    bag.set(QStringLiteral("UseMask"), true);
+    return bag;
+}
+
 // Labels are read by their text, so their accessible name follows it.
 void setLabelText(QLabel* l, const QString& text) {
     l->setText(text);
@@ -151,11 +184,7 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
     bkCProg1_->setObjectName(QStringLiteral("bkCProg1"));
     bkCProg1_->setAccessibleName(QStringLiteral("bkCProg1"));
     bkCProg1_->setGeometry(0, 0, 94, 90);
-    bkCProg1_->setMax(kLastGaugeTick);
-    bkCProg1_->setOffsetAngle(228);
-    bkCProg1_->setSpan(270);
-    bkCProg1_->setShowNeedle(true);
-    bkCProg1_->setShowArc(false);
+    bkCProg1_->ReadProperties(gaugeStoredForm());
 
     Label1_ = new QLabel(Picture1_);
     Label1_->setObjectName(QStringLiteral("Label1"));

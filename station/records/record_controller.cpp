@@ -59,7 +59,7 @@ float strictSingle(const QString& text) {
 }
 
 void setTestsOpen(frm_main& frm, bool on) {
-    for (QPushButton* b : frm.xpcmdbutton1)
+    for (xpcmdbutton* b : frm.xpcmdbutton1)
         b->setEnabled(on);
     frm.F1Book1[CurveBook]->setEnabled(on);
     frm.CurtButton2[PrintTool]->setEnabled(on);
@@ -181,7 +181,7 @@ void RecordController::CurtButton1_Click(int index) {
         platform::dialogs().message(QStringLiteral("Please fill in main parameter!"));
         return;
     }
-    for (QPushButton* b : frm_.xpcmdbutton1)
+    for (xpcmdbutton* b : frm_.xpcmdbutton1)
         b->setEnabled(true);
     frm_.F1Book1[CurveBook]->setEnabled(true);
     frm_.CurtButton2[PrintTool]->setEnabled(true);
@@ -236,7 +236,7 @@ void RecordController::data_new() {
         frm_.Frame3[0]->setVisible(true);
         frm_.Text2[TypeBox]->setFocus();
         frm_.Text1->setText(QStringLiteral("Running:00h00m00s"));
-        for (QPushButton* b : frm_.xpcmdbutton1)
+        for (xpcmdbutton* b : frm_.xpcmdbutton1)
             b->setEnabled(false);
         // The first panel's defaults and four empty boxes of the second, by box number.
         const std::array<const char*, F2Box + 1> defaults{"0", "0", "380", "50", "1", "1",
@@ -356,7 +356,7 @@ void RecordController::isave_Click() {
         frm_.CurtButton2[std::size_t(i)]->setEnabled(true);
     for (int i : {SaveTool, CancelTool, PrintTool, OtherParameterTool})
         frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
-    for (QPushButton* b : frm_.xpcmdbutton1)
+    for (xpcmdbutton* b : frm_.xpcmdbutton1)
         b->setEnabled(false);
     frm_.F1Book1[CurveBook]->setEnabled(false);
     frm_.Combo5->setEnabled(false);

@@ -79,6 +79,7 @@ class FrmMainTest : public QObject {
     void panelClickShowsTheLastReply();
     void pageSizeShadeAndTitleHandlers();
     void testControlsAndCurveChooser();
+    void testTestButtonsArePictureButtons();
     void recordBoxesAndWorkingPanelInView();
     void typedTextLeavesTheLists_data();
     void typedTextLeavesTheLists();
@@ -396,16 +397,16 @@ void FrmMainTest::pageSizeShadeAndTitleHandlers() {
 void FrmMainTest::testControlsAndCurveChooser() {
     Window w;
     frm_main& f = *w.frm;
-    for (QPushButton* b : f.xpcmdbutton1)
+    for (station::xpcmdbutton* b : f.xpcmdbutton1)
         QVERIFY(!b->isEnabled());
     QVERIFY(f.xpcmdbutton1[12]->isHidden());
     f.en_btn();
-    for (QPushButton* b : f.xpcmdbutton1)
+    for (station::xpcmdbutton* b : f.xpcmdbutton1)
         QVERIFY(b->isEnabled());
     QVERIFY(f.F1Book1[0]->isEnabled() && f.CurtButton2[8]->isEnabled() && f.Combo5->isEnabled());
     QVERIFY(f.xpcmdbutton1[12]->isHidden());
     f.dis_btn();
-    for (QPushButton* b : f.xpcmdbutton1)
+    for (station::xpcmdbutton* b : f.xpcmdbutton1)
         QVERIFY(!b->isEnabled());
     QVERIFY(!f.F1Book1[0]->isEnabled() && !f.CurtButton2[8]->isEnabled() && !f.Combo5->isEnabled());
 
@@ -537,7 +538,7 @@ void FrmMainTest::countdownEndGivesTheControlsBack() {
     QVERIFY(!f.xpcmdbutton1[0]->isEnabled());
     f.popup().countdownTick();
     QVERIFY(!f.popup().isLoaded());
-    for (QPushButton* b : f.xpcmdbutton1)
+    for (station::xpcmdbutton* b : f.xpcmdbutton1)
         QVERIFY(b->isEnabled());
     QVERIFY(f.Combo5->isEnabled());
 }
@@ -615,6 +616,38 @@ void FrmMainTest::screenshot() {
     QTest::qWait(50);
     f.popup().grab().save(out + "/popup.png");
     f.popup().unload();
+}
+
+// The sixteen test buttons are picture buttons named by their captions; they
+// show the disabled look and grey captions until the console enables them, and
+// key presses do nothing on them.
+void FrmMainTest::testTestButtonsArePictureButtons() {
+    Window w;
+    frm_main& f = *w.frm;
+    const QColor grey(161, 161, 146);
+    for (int i = 0; i < 16; ++i) {
+        xpcmdbutton* b = f.xpcmdbutton1[i];
+        QCOMPARE(b->objectName(), QStringLiteral("xpcmdbutton1(%1)").arg(i));
+        QVERIFY(!b->Enabled());
+        QCOMPARE(b->shownCell(), int(xpcmdbutton::Disabled));
+        QCOMPARE(b->label()->palette().color(QPalette::WindowText), grey);
+        QVERIFY(!b->Caption().isEmpty());
+        QCOMPARE(b->accessibleName(), b->Caption().trimmed());
+        QCOMPARE(b->ambient().displayName, b->objectName());
+    }
+    QCOMPARE(f.xpcmdbutton1[5]->Caption(), QStringLiteral("Harmonic test"));
+    QCOMPARE(f.xpcmdbutton1[2]->height(), 30); // 450 twips
+    f.en_btn();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(f.xpcmdbutton1[i]->shownCell(), int(xpcmdbutton::Normal));
+        QCOMPARE(f.xpcmdbutton1[i]->label()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+    QSignalSpy clicks(f.xpcmdbutton1[5], &xpcmdbutton::Click);
+    QTest::keyClick(f.xpcmdbutton1[5], Qt::Key_Space);
+    QTest::keyClick(f.xpcmdbutton1[5], Qt::Key_Return);
+    QCOMPARE(clicks.size(), 0);
+    f.dis_btn();
+    QCOMPARE(f.xpcmdbutton1[5]->shownCell(), int(xpcmdbutton::Disabled));
 }
 
 QTEST_MAIN(FrmMainTest)

@@ -149,6 +149,14 @@ void TestFrmPress::opensOnMessagePanelAtDesign() {
     QCOMPARE(popup->findChild<QPushButton*>("Command2")->text(), QStringLiteral("CANCEL"));
     QCOMPARE(popup->gauge()->Max(), 150L);
     QCOMPARE(popup->gauge()->Value(), 0L);
+    // Its stored form shows only the needle, pointing lower left at 0.
+    const bkCProg* g = popup->gauge();
+    QCOMPARE((QList<long>{g->XCenter(), g->YCenter(), g->Radius()}), (QList<long>{47, 45, 44}));
+    QVERIFY(g->ShowNeedle() && !g->ShowArc() && !g->ShowBorder() && !g->ShowCircle() && !g->Gradient());
+    QCOMPARE(g->OffsetAngle(), 228L);
+    QCOMPARE(g->Span(), 270L);
+    QCOMPARE(g->surface().pixelColor(31, 59), QColor(Qt::black));
+    QCOMPARE(g->surface().pixelColor(63, 59), g->surface().pixelColor(2, 2));
 }
 
 void TestFrmPress::touchingAControlLoadsIt() {
