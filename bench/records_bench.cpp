@@ -109,7 +109,7 @@ void BM_SearchCommand100k(benchmark::State& state) {
     frm.Form_Load();
     RecordController* rc = RecordController::attach(frm);
     frm.show();
-    const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("10002");
+    const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("00000");
     for (auto _ : state) {
         dialogs.queueInput(answer);
         rc->iserch_Click();
@@ -133,7 +133,7 @@ BENCHMARK(BM_SearchCommand100k)
 void BM_SearchQuery100k(benchmark::State& state) {
     HundredThousandRecords& records = HundredThousandRecords::shared();
     platform::Database db = platform::openStationDatabase(records.dir.path());
-    const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("10002");
+    const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("00000");
     int found = 0;
     for (auto _ : state) {
         platform::Recordset rs = searchRecords(db, answer);
