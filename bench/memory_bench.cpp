@@ -50,7 +50,7 @@ int runStation(int argc, char** argv) {
     station::frm_main frm(state);
     frm.Form_Load();
     frm.showMaximized();
-    bench::fillFullDataStore(frm.book(2));
+    bench::fillFullDataStore(frm.book(station::DataStore));
     platform::GraphControl& g = *frm.Pego1;
     std::vector<float> values(9);
     for (int k = 0; k < 20000; ++k) {
@@ -60,8 +60,9 @@ int runStation(int argc, char** argv) {
         g.appendPoint(values);
     }
     g.redraw();
-    for (int i = 0; i < 4; ++i)
-        frm.book(i).setSheet(1);
+    for (const station::MainBook b :
+         {station::CurveBook, station::PrintBook, station::DataStore, station::StaticBook})
+        frm.book(b).setSheet(1);
     frm.repaint();
     app.processEvents();
     std::printf("%ld\n", peakResidentKb());

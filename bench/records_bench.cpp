@@ -119,7 +119,8 @@ void BM_SearchCommand100k(benchmark::State& state) {
     state.SetLabel(answer.toStdString());
     if (!dialogs.messages().isEmpty())
         state.SkipWithError(dialogs.messages().join(u'|').toStdString().c_str());
-    if (frm.Text2[1]->text() != frm.Combo4->itemText(0)) state.SkipWithError("the first record is not shown");
+    if (frm.Text2[NumberBox]->text() != frm.Combo4->itemText(0))
+        state.SkipWithError("the first record is not shown");
 }
 BENCHMARK(BM_SearchCommand100k)
     ->Arg(0)
@@ -174,7 +175,7 @@ void BM_RecordView100k(benchmark::State& state) {
     }
     if (!dialogs.messages().isEmpty())
         state.SkipWithError(dialogs.messages().join(u'|').toStdString().c_str());
-    if (frm.Text2[1]->text() != kLastFull) state.SkipWithError("the chosen record is not shown");
+    if (frm.Text2[NumberBox]->text() != kLastFull) state.SkipWithError("the chosen record is not shown");
 }
 BENCHMARK(BM_RecordView100k)
     ->Unit(benchmark::kMillisecond)
