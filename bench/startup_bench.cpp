@@ -1,12 +1,15 @@
 // Start-up as the operator sees it: from starting the program to the login window
 // mapped on the X display (run under Xvfb: xvfb-run -a build/bench/startup_bench).
 // Each run starts the staged program on its own copy of the program folder and
-// stops it once the login window is on screen.
+// stops it once the login window is on screen. The floor is this program started
+// as a bare Qt application that maps one empty window of the same title.
 #include "bench/bench_stats.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -21,6 +24,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr const char* kFloorFlag = "--bare-window";
 
 // Copies the staged program folder (database, books, folders) without the program.
 bool copyFolder(const QString& from, const QString& to) {
@@ -47,7 +52,9 @@ QByteArray windowName(xcb_connection_t* c, xcb_window_t w) {
     return name;
 }
 
+// Arg 0: the station; 1: the floor (a bare window).
 void startupToLogin(benchmark::State& state) {
+    const bool floor = state.range(0) == 1;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         state.SkipWithError("no X display: run under xvfb-run");
@@ -60,13 +67,17 @@ void startupToLogin(benchmark::State& state) {
     xcb_flush(c);
 
     QTemporaryDir folder;
-    QFile::remove(QStringLiteral(STATION_STAGE_DIR "/5172f1.lock"));
     if (!copyFolder(QStringLiteral(STATION_STAGE_DIR), folder.path())) {
         state.SkipWithError("cannot copy the program folder");
         return;
     }
     QFile::remove(folder.filePath(QStringLiteral("5172f1")));
-    const QByteArray program = QByteArrayLiteral(STATION_STAGE_DIR "/5172f1");
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        state.SkipWithError("cannot find this program");
+        return;
+    }
+    const QByteArray program = floor ? QByteArray(self) : QByteArrayLiteral(STATION_STAGE_DIR "/5172f1");
     const QByteArray dirEnv = "STATION_DIR=" + folder.path().toLocal8Bit();
 
     // The program's environment: this one, on the X display, in the copied folder.
@@ -80,7 +91,8 @@ void startupToLogin(benchmark::State& state) {
     for (QByteArray& e : envText)
         env.push_back(e.data());
     env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.constData()), nullptr};
+    char* argv[] = {const_cast<char*>(program.constData()), floor ? const_cast<char*>(kFloorFlag) : nullptr,
+                    nullptr};
 
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -116,9 +128,27 @@ void startupToLogin(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(startupToLogin)
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(15)
     ->ComputeStatistics("min", bench::minimum)
     ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kFloorFlag) == 0) {
+        QApplication app(argc, argv);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Login"));
+        window.resize(400, 300);
+        window.show();
+        return app.exec();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
