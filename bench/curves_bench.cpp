@@ -1,7 +1,10 @@
 // From the reply's last byte (rx_buf holding a good reply) to the sheets, the
-// pictures and the data store being updated: one transient curve, one harmonic
-// block. The wire times at 57600 baud are 72 ms and 90 ms.
+// pictures and the data store updated and the main window repainted with the
+// curve book on show: one transient curve, one harmonic block. The wire times at
+// 57600 baud are 72 ms and 90 ms.
 #include "curve_frames.h"
+
+#include "bench/bench_stats.h"
 
 #include "station/main/frm_main.h"
 #include "station/main/frm_main_reader_host.h"
@@ -22,6 +25,15 @@ struct Window {
         station::fft_init(state.harmonics);
         frm = std::make_unique<station::frm_main>(state);
         frm->exchange().comm_label = QStringLiteral("Call bench:");
+        // The working panel with the curve book, as while tests run.
+        frm->Picture1[1]->hide();
+        frm->show();
+        frm->repaint();
+    }
+    // The repaint the operator waits for; false when the curve book is not on show.
+    bool repaint() {
+        frm->repaint();
+        return frm->F1Book1[station::CurveBook]->isVisible();
     }
 };
 
@@ -33,15 +45,20 @@ void transientCurve(benchmark::State& s) {
     r.extreme = 3400;
     r.recoveryMs = 1200;
     const QByteArray reply = testing_support::curveFrame(r);
-    w.frm->book(0).setSheet(1);
-    w.frm->book(1).setSheet(1);
+    w.frm->book(station::CurveBook).setSheet(1);
+    w.frm->book(station::PrintBook).setSheet(1);
     station::MainReaderHost host(*w.frm);
     for (auto _ : s) {
         w.state.link.rx_buf = reply;
         station::readTransientReply(host, 400.f, 10);
+        if (!w.repaint()) s.SkipWithError("the curve book is not on show");
     }
 }
-BENCHMARK(transientCurve)->Unit(benchmark::kMillisecond);
+BENCHMARK(transientCurve)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", bench::minimum)
+    ->ReportAggregatesOnly(true);
 
 void harmonicBlock(benchmark::State& s) {
     Window w;
@@ -52,13 +69,18 @@ void harmonicBlock(benchmark::State& s) {
         i[std::size_t(k)] = int(8000 * std::sin(x - 0.6));
     }
     const QByteArray reply = testing_support::harmonicFrame(0, u, i);
-    w.frm->book(0).setSheet(7);
+    w.frm->book(station::CurveBook).setSheet(7);
     station::MainReaderHost host(*w.frm);
     for (auto _ : s) {
         w.state.link.rx_buf = reply;
         station::readHarmonicReply(host, QStringLiteral("  harmonic"), 7);
+        if (!w.repaint()) s.SkipWithError("the curve book is not on show");
     }
 }
-BENCHMARK(harmonicBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(harmonicBlock)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", bench::minimum)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

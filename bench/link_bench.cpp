@@ -2,7 +2,11 @@
 // a peer that paces its reply like a 57600-baud line. overhead_ms is the time
 // beyond the reply's wire time (216 bytes x 10 bits / baud); it splits into
 // open_close_ms (port set-up and close: the device lock file, termios) and
-// exchange_ms (send to handled reply, less the wire time).
+// exchange_ms (send to handled reply, less the wire time). The third argument picks
+// the transport: the station's own on the terminal interface, or QSerialPort.
+#include "bench/bench_stats.h"
+#include "platform/serial/posix_transport.h"
+#include "platform/serial/serial_transport.h"
 #include "station/link/link_exchange.h"
 #include "tests/station/link/link_pty_peer.h"
 
@@ -26,7 +30,12 @@ void staticBlockExchange(benchmark::State& state) {
     qputenv("STATION_COM9", peer.path().toLocal8Bit());
 
     station::LinkBuffers buffers;
-    station::Exchange ex(buffers, 6000);
+    std::unique_ptr<platform::ByteTransport> transport;
+    if (state.range(2) == 0)
+        transport = std::make_unique<platform::PosixTransport>();
+    else
+        transport = std::make_unique<platform::SerialTransport>();
+    station::Exchange ex(buffers, 6000, std::move(transport));
     const station::LinkSettings link{"1", "9", QString::number(baud)};
     const double wireMs = paced ? 216.0 * 10.0 * 1000.0 / baud : 0.0;
     using clock = std::chrono::steady_clock;
@@ -60,9 +69,14 @@ void staticBlockExchange(benchmark::State& state) {
 } // namespace
 
 // Args: baud, paced (1: the peer sends at line speed; 0: all at once, so the whole
-// time is the station's and the pty's).
+// time is the station's and the pty's), transport (0: terminal interface, 1: QSerialPort).
 BENCHMARK(staticBlockExchange)
-    ->Args({57600, 1})
-    ->Args({57600, 0})
+    ->Args({57600, 1, 0})
+    ->Args({57600, 0, 0})
+    ->Args({57600, 1, 1})
+    ->Args({57600, 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(50)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", bench::minimum)
+    ->ReportAggregatesOnly(true);

@@ -3,6 +3,7 @@
 #include "platform/charts/axis_format.h"
 #include "platform/charts/plot_support.h"
 #include "platform/runtime/errors.h"
+#include "platform/workbook/workbook_data.h"
 
 #include <QLinearGradient>
 #include <cmath>
@@ -42,23 +43,58 @@ QPen seriesPen(int column) {
     return pen;
 }
 
+std::unique_ptr<QCustomPlot> newPlot(QSize size) {
+    auto plot = std::make_unique<QCustomPlot>();
+    plot->setAttribute(Qt::WA_DontShowOnScreen);
+    plot->resize(size);
+    plot->plotLayout()->insertRow(0);
+    auto* titleElement =
+        new QCPTextElement(plot.get(), QString(), QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    plot->plotLayout()->addElement(0, 0, titleElement);
+    plot->legend->setFont(QFont(QStringLiteral("Arial"), 8));
+    plot->legend->setBrush(QColor(255, 255, 255, 200));
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis})
+        axis->setTickLabelFont(QFont(QStringLiteral("Arial"), 8));
+    return plot;
+}
+
+void syncPlot(QCustomPlot& plot, const Chart::Drawing& d);
+
+// A chart picture kept as the drawing's inputs; the plot is laid out and drawn
+// only when the picture is shown, printed or saved.
+class ChartPicture : public PictureSource {
+  public:
+    explicit ChartPicture(Chart::Drawing d) : d_(std::move(d)) {}
+
+    QByteArray svg() const override {
+        if (svg_.isEmpty()) svg_ = plotToSvg(*plot(), d_.size, d_.title);
+        return svg_;
+    }
+
+    QImage image(const QSize& size) const override {
+        if (image_.size() != size) image_ = plotToImage(*plot(), d_.size, size);
+        return image_;
+    }
+
+  private:
+    // A plot of its own for each drawing: pictures wait long, and a plot is large.
+    std::unique_ptr<QCustomPlot> plot() const {
+        auto p = newPlot(d_.size);
+        syncPlot(*p, d_);
+        return p;
+    }
+
+    Chart::Drawing d_;
+    mutable QByteArray svg_;
+    mutable QImage image_; // at the last size asked for: a view repaints at one size
+};
+
 } // namespace
 
 Chart::Chart(Kind kind, QObject* parent)
     : QObject(parent), kind_(kind), values_(1, 0.0), rowLabels_(1), columnLabels_(1), size_(kDesignSize),
-      plot_(std::make_unique<QCustomPlot>()) {
-    plot_->setAttribute(Qt::WA_DontShowOnScreen);
-    plot_->resize(size_);
-    plot_->plotLayout()->insertRow(0);
-    auto* titleElement =
-        new QCPTextElement(plot_.get(), QString(), QFont(QStringLiteral("Arial"), 10, QFont::Bold));
-    plot_->plotLayout()->addElement(0, 0, titleElement);
-    plot_->legend->setFont(QFont(QStringLiteral("Arial"), 8));
-    plot_->legend->setBrush(QColor(255, 255, 255, 200));
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis})
-        axis->setTickLabelFont(QFont(QStringLiteral("Arial"), 8));
-}
+      plot_(newPlot(kDesignSize)) {}
 
 Chart::~Chart() = default;
 
@@ -213,123 +249,38 @@ void Chart::setSize(const QSize& size) {
 
 QCustomPlot* Chart::plot() {
     sync();
+    // Inspection wants the tick vectors, which only a replot lays out.
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
     return plot_.get();
 }
 
+Chart::Drawing Chart::drawing(QSize size) const {
+    Drawing d;
+    d.kind = kind_;
+    d.rows = rows_;
+    d.columns = columns_;
+    d.values = values_;
+    d.rowLabels = rowLabels_;
+    d.columnLabels = columnLabels_;
+    d.title = title_;
+    d.fillStyle = fillStyle_;
+    d.autoScale = autoScale_;
+    d.divisions = divisions_;
+    d.minimum = minimum_;
+    d.maximum = maximum_;
+    d.labelFormat = labelFormat_;
+    d.scaleHidden[0] = scaleHidden_[0];
+    d.scaleHidden[1] = scaleHidden_[1];
+    d.size = size.isEmpty() ? size_ : size;
+    return d;
+}
+
 void Chart::sync() {
-    QCustomPlot* p = plot_.get();
-    p->clearPlottables();
-    p->resize(size_);
-    static_cast<QCPTextElement*>(p->plotLayout()->element(0, 0))->setText(title_);
+    syncPlot(*plot_, drawing(size_));
+}
 
-    // Series: a graph per column for the line form, bars for the bar form.
-    QVector<double> keys(rows_);
-    for (int r = 0; r < rows_; ++r)
-        keys[r] = r + 1;
-    bool anyLabel = false;
-    for (int c = 1; c <= columns_; ++c) {
-        QVector<double> vals(rows_);
-        for (int r = 1; r <= rows_; ++r)
-            vals[r - 1] = values_[cell(r, c)];
-        const QString label = columnLabels_[static_cast<std::size_t>(c - 1)];
-        QCPAbstractPlottable* plottable = nullptr;
-        if (kind_ == Kind::Bar) {
-            auto* bars = new QCPBars(p->xAxis, p->yAxis);
-            bars->setWidth(columns_ > 1 ? 0.8 / columns_ : 0.6);
-            if (columns_ > 1) bars->setWidthType(QCPBars::wtPlotCoords);
-            QVector<double> shifted = keys;
-            for (double& k : shifted)
-                k += (c - 1 - (columns_ - 1) / 2.0) * (0.8 / columns_);
-            bars->setData(columns_ > 1 ? shifted : keys, vals, true);
-            bars->setPen(QPen(seriesColour(c - 1).darker(130)));
-            bars->setBrush(seriesColour(c - 1));
-            plottable = bars;
-        } else {
-            auto* graph = p->addGraph();
-            graph->setData(keys, vals, true);
-            graph->setPen(seriesPen(c - 1));
-            plottable = graph;
-        }
-        plottable->setName(label);
-        if (label.trimmed().isEmpty())
-            plottable->removeFromLegend();
-        else
-            anyLabel = true;
-    }
-    p->legend->setVisible(anyLabel);
-
-    // Category axis: the row labels where rows carry them, else row numbers.
-    QCPAxis* x = p->xAxis;
-    QMap<double, QString> labelled;
-    for (int r = 1; r <= rows_; ++r)
-        if (!rowLabels_[static_cast<std::size_t>(r - 1)].isEmpty())
-            labelled.insert(r, rowLabels_[static_cast<std::size_t>(r - 1)]);
-    if (!labelled.isEmpty()) {
-        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-        ticker->setTicks(labelled);
-        x->setTicker(ticker);
-    } else {
-        auto ticker =
-            QSharedPointer<PatternTicker<QCPAxisTicker>>::create(parseAxisPattern(QStringLiteral("0")));
-        x->setTicker(ticker);
-    }
-    if (kind_ == Kind::Bar)
-        x->setRange(0.5, rows_ + 0.5);
-    else
-        x->setRange(1, std::max(rows_, 2));
-
-    // Value axis.
-    QCPAxis* y = p->yAxis;
-    const AxisPattern pattern = parseAxisPattern(labelFormat_);
-    if (!autoScale_ && maximum_ > minimum_) {
-        auto ticker = QSharedPointer<PatternTicker<QCPAxisTickerFixed>>::create(pattern);
-        ticker->setTickStep((maximum_ - minimum_) / divisions_);
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
-        ticker->setTickOrigin(minimum_);
-        y->setTicker(ticker);
-        y->setRange(minimum_, maximum_);
-    } else {
-        auto ticker = QSharedPointer<PatternTicker<QCPAxisTicker>>::create(pattern);
-        ticker->setTickCount(divisions_);
-        y->setTicker(ticker);
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        for (double v : values_)
-            if (!std::isnan(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        if (kind_ == Kind::Bar) {
-            lo = std::min(lo, 0.0);
-            hi = std::max(hi, 0.0);
-        }
-        if (!(hi >= lo)) lo = hi = 0;
-        if (hi == lo) {
-            lo -= 1;
-            hi += 1;
-        }
-        const double pad = (hi - lo) * 0.05;
-        y->setRange(kind_ == Kind::Bar && lo == 0 ? 0 : lo - pad, hi + pad);
-    }
-    for (int a : {0, 1}) {
-        QCPAxis* axis = a == CategoryAxis ? x : y;
-        axis->setTicks(!scaleHidden_[a]);
-        axis->setTickLabels(!scaleHidden_[a]);
-    }
-
-    // Backdrop.
-    QBrush backdrop;
-    if (fillStyle_ == GradientFill) {
-        QLinearGradient g(0, 0, 0, size_.height());
-        g.setColorAt(0, QColor(214, 226, 240));
-        g.setColorAt(1, QColor(255, 255, 255));
-        backdrop = QBrush(g);
-    } else if (fillStyle_ == SolidFill) {
-        backdrop = QBrush(QColor(236, 240, 246));
-    }
-    p->setBackground(backdrop);
-    p->axisRect()->setBackground(fillStyle_ == NoFill ? QBrush() : QBrush(QColor(255, 255, 255, 180)));
-    p->replot(QCustomPlot::rpImmediateRefresh);
+std::shared_ptr<const PictureSource> Chart::picture(QSize size) const {
+    return std::make_shared<ChartPicture>(drawing(size));
 }
 
 QByteArray Chart::renderSvg(QSize size) {
@@ -358,5 +309,126 @@ QImage Chart::renderImage(QSize size) {
     size_ = saved;
     return image;
 }
+
+namespace {
+
+void syncPlot(QCustomPlot& plot, const Chart::Drawing& d) {
+    QCustomPlot* p = &plot;
+    p->clearPlottables();
+    p->resize(d.size);
+    static_cast<QCPTextElement*>(p->plotLayout()->element(0, 0))->setText(d.title);
+
+    // Series: a graph per column for the line form, bars for the bar form.
+    QVector<double> keys(d.rows);
+    for (int r = 0; r < d.rows; ++r)
+        keys[r] = r + 1;
+    bool anyLabel = false;
+    for (int c = 1; c <= d.columns; ++c) {
+        QVector<double> vals(d.rows);
+        for (int r = 1; r <= d.rows; ++r)
+            vals[r - 1] = d.values[std::size_t(r - 1) * std::size_t(d.columns) + std::size_t(c - 1)];
+        const QString label = d.columnLabels[static_cast<std::size_t>(c - 1)];
+        QCPAbstractPlottable* plottable = nullptr;
+        if (d.kind == Chart::Kind::Bar) {
+            auto* bars = new QCPBars(p->xAxis, p->yAxis);
+            bars->setWidth(d.columns > 1 ? 0.8 / d.columns : 0.6);
+            if (d.columns > 1) bars->setWidthType(QCPBars::wtPlotCoords);
+            QVector<double> shifted = keys;
+            for (double& k : shifted)
+                k += (c - 1 - (d.columns - 1) / 2.0) * (0.8 / d.columns);
+            bars->setData(d.columns > 1 ? shifted : keys, vals, true);
+            bars->setPen(QPen(seriesColour(c - 1).darker(130)));
+            bars->setBrush(seriesColour(c - 1));
+            plottable = bars;
+        } else {
+            auto* graph = p->addGraph();
+            graph->setData(keys, vals, true);
+            graph->setPen(seriesPen(c - 1));
+            plottable = graph;
+        }
+        plottable->setName(label);
+        if (label.trimmed().isEmpty())
+            plottable->removeFromLegend();
+        else
+            anyLabel = true;
+    }
+    p->legend->setVisible(anyLabel);
+
+    // Category axis: the row labels where rows carry them, else row numbers.
+    QCPAxis* x = p->xAxis;
+    QMap<double, QString> labelled;
+    for (int r = 1; r <= d.rows; ++r)
+        if (!d.rowLabels[static_cast<std::size_t>(r - 1)].isEmpty())
+            labelled.insert(r, d.rowLabels[static_cast<std::size_t>(r - 1)]);
+    if (!labelled.isEmpty()) {
+        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        ticker->setTicks(labelled);
+        x->setTicker(ticker);
+    } else {
+        auto ticker =
+            QSharedPointer<PatternTicker<QCPAxisTicker>>::create(parseAxisPattern(QStringLiteral("0")));
+        x->setTicker(ticker);
+    }
+    if (d.kind == Chart::Kind::Bar)
+        x->setRange(0.5, d.rows + 0.5);
+    else
+        x->setRange(1, std::max(d.rows, 2));
+
+    // Value axis.
+    QCPAxis* y = p->yAxis;
+    const AxisPattern pattern = parseAxisPattern(d.labelFormat);
+    if (!d.autoScale && d.maximum > d.minimum) {
+        auto ticker = QSharedPointer<PatternTicker<QCPAxisTickerFixed>>::create(pattern);
+        ticker->setTickStep((d.maximum - d.minimum) / d.divisions);
+        ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+        ticker->setTickOrigin(d.minimum);
+        y->setTicker(ticker);
+        y->setRange(d.minimum, d.maximum);
+    } else {
+        auto ticker = QSharedPointer<PatternTicker<QCPAxisTicker>>::create(pattern);
+        ticker->setTickCount(d.divisions);
+        y->setTicker(ticker);
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (double v : d.values)
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        if (d.kind == Chart::Kind::Bar) {
+            lo = std::min(lo, 0.0);
+            hi = std::max(hi, 0.0);
+        }
+        if (!(hi >= lo)) lo = hi = 0;
+        if (hi == lo) {
+            lo -= 1;
+            hi += 1;
+        }
+        const double pad = (hi - lo) * 0.05;
+        y->setRange(d.kind == Chart::Kind::Bar && lo == 0 ? 0 : lo - pad, hi + pad);
+    }
+    for (int a : {0, 1}) {
+        QCPAxis* axis = a == Chart::CategoryAxis ? x : y;
+        axis->setTicks(!d.scaleHidden[a]);
+        axis->setTickLabels(!d.scaleHidden[a]);
+    }
+
+    // Backdrop.
+    QBrush backdrop;
+    if (d.fillStyle == Chart::GradientFill) {
+        QLinearGradient g(0, 0, 0, d.size.height());
+        g.setColorAt(0, QColor(214, 226, 240));
+        g.setColorAt(1, QColor(255, 255, 255));
+        backdrop = QBrush(g);
+    } else if (d.fillStyle == Chart::SolidFill) {
+        backdrop = QBrush(QColor(236, 240, 246));
+    }
+    p->setBackground(backdrop);
+    p->axisRect()->setBackground(d.fillStyle == Chart::NoFill ? QBrush()
+                                                              : QBrush(QColor(255, 255, 255, 180)));
+    // No replot here: a picture lays the plot out as it draws, straight into its target.
+}
+
+} // namespace
 
 } // namespace platform

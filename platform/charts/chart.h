@@ -15,6 +15,8 @@ class QCustomPlot;
 
 namespace platform {
 
+class PictureSource;
+
 class Chart : public QObject {
     Q_OBJECT
   public:
@@ -88,13 +90,36 @@ class Chart : public QObject {
 
     QByteArray renderSvg(QSize size = {});
     QImage renderImage(QSize size = {});
+    // The chart as it stands now, as a workbook picture that is drawn only when
+    // it is shown, printed or saved; its SVG is the one renderSvg gives now.
+    std::shared_ptr<const PictureSource> picture(QSize size = {}) const;
 
     // The plot as the next picture will show it (for inspection).
     QCustomPlot* plot();
 
+    // What a drawing of the chart depends on.
+    struct Drawing {
+        Kind kind = Kind::Line;
+        int rows = 1;
+        int columns = 1;
+        std::vector<double> values;
+        std::vector<QString> rowLabels;
+        std::vector<QString> columnLabels;
+        QString title;
+        int fillStyle = GradientFill;
+        bool autoScale = true;
+        int divisions = 5;
+        double minimum = 0;
+        double maximum = 100;
+        QString labelFormat;
+        bool scaleHidden[2] = {false, false};
+        QSize size;
+    };
+
   private:
     void checkRow(int row) const;
     void checkColumn(int column) const;
+    Drawing drawing(QSize size) const;
     void sync();
     std::size_t cell(int row, int column) const {
         return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +

@@ -3,6 +3,7 @@
 #include "platform/charts/axis_format.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
@@ -26,6 +27,31 @@ inline QByteArray plotToSvg(QCustomPlot& plot, QSize size, const QString& title 
         painter.end();
     }
     return bytes;
+}
+
+// Resolution of the SVG pictures: their fonts are laid out at it.
+inline int svgDpi() {
+    static const int dpi = QSvgGenerator().resolution();
+    return dpi;
+}
+
+// The plot at the given size drawn straight into an image of imageSize pixels,
+// laid out as its SVG picture is (same resolution, stretched the same way).
+inline QImage plotToImage(QCustomPlot& plot, QSize size, QSize imageSize) {
+    QImage image(imageSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = int(svgDpi() / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    QCPPainter painter;
+    if (painter.begin(&image)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(double(image.width()) / size.width(), double(image.height()) / size.height());
+        plot.toPainter(&painter, size.width(), size.height());
+        painter.end();
+    }
+    return image;
 }
 
 // Axis ticks whose labels follow a tick-label pattern; Base decides where ticks go.

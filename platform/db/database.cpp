@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <memory>
+#include <sqlite3.h>
 #include <utility>
 
 namespace platform {
@@ -25,10 +27,15 @@ QSqlDatabase connection(const QString& name) {
 void raiseSqlError(const QSqlError& error) {
     QString text = error.databaseText();
     if (text.isEmpty()) text = error.text();
-    if (text.isEmpty()) text = QStringLiteral("The database engine refused the statement.");
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    if (ok) {
+    raiseEngineError(ok ? code : -1, text);
+}
+
+void raiseEngineError(int code, const QString& engineText) {
+    QString text = engineText;
+    if (text.isEmpty()) text = QStringLiteral("The database engine refused the statement.");
+    if (code >= 0) {
         switch (code) {
         case 2067: // SQLITE_CONSTRAINT_UNIQUE
         case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
@@ -57,6 +64,95 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& p
     }
     if (!q.exec()) raiseSqlError(q.lastError());
     return q;
+}
+
+qint64 RowReader::integer(int column) const {
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(statement_), column);
+}
+
+QVariant RowReader::value(int column) const {
+    auto* st = static_cast<sqlite3_stmt*>(statement_);
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_TEXT: {
+        const auto* text = static_cast<const ushort*>(sqlite3_column_text16(st, column));
+        return QVariant(QString(reinterpret_cast<const QChar*>(text),
+                                sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar))));
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                                   sqlite3_column_bytes(st, column)));
+    default:
+        return QVariant();
+    }
+}
+
+bool fetchRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
+               const std::function<void(const RowReader&)>& each) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    if (!engine) return false;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(engine);
+        const QString why = QString::fromUtf8(sqlite3_errmsg(engine));
+        sqlite3_finalize(st);
+        raiseEngineError(code, why);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, sqlite3_finalize);
+    int at = 1;
+    for (const QVariant& v : params) {
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                // A null QString binds as empty text, as exec binds a box's empty text.
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * qsizetype(sizeof(QChar))),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            raiseEngineError(sqlite3_extended_errcode(engine), QString::fromUtf8(sqlite3_errmsg(engine)));
+        ++at;
+    }
+    const RowReader row(st);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            each(row);
+            continue;
+        }
+        if (rc == SQLITE_DONE) return true;
+        raiseEngineError(sqlite3_extended_errcode(engine), QString::fromUtf8(sqlite3_errmsg(engine)));
+    }
 }
 
 QString quoteIdentifier(const QString& name) {

@@ -145,12 +145,20 @@ void Recordset::loadTableRows(const QString& connection, const QString& table, c
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
                             .arg(list, detail::quoteIdentifier(table),
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    QSqlQuery q = detail::exec(db, sql, params);
     QList<QVariantList> values(wanted.size());
-    while (q.next()) {
-        rowids_ << q.value(0).toLongLong();
-        for (qsizetype k = 0; k < wanted.size(); ++k)
-            values[k] << (q.isNull(int(k) + 1) ? QVariant() : q.value(int(k) + 1));
+    // The engine's own cursor when the driver hands it out: a large set then opens
+    // without a variant per row and column on the way.
+    if (!detail::fetchRows(db, sql, params, [&](const detail::RowReader& row) {
+            rowids_ << row.integer(0);
+            for (qsizetype k = 0; k < wanted.size(); ++k)
+                values[k] << row.value(int(k) + 1);
+        })) {
+        QSqlQuery q = detail::exec(db, sql, params);
+        while (q.next()) {
+            rowids_ << q.value(0).toLongLong();
+            for (qsizetype k = 0; k < wanted.size(); ++k)
+                values[k] << (q.isNull(int(k) + 1) ? QVariant() : q.value(int(k) + 1));
+        }
     }
     for (qsizetype k = 0; k < wanted.size(); ++k)
         preloaded_.insert(wanted.at(k), std::move(values[k]));
@@ -267,6 +275,17 @@ bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate
     }
     noMatch_ = true;
     return false;
+}
+
+QVariantList Recordset::column(int field) const {
+    if (field < 0 || field >= fields_.size()) raise(dberr::ItemNotFound);
+    const auto preloaded = preloaded_.constFind(field);
+    if (preloaded != preloaded_.constEnd()) return *preloaded;
+    QVariantList values;
+    values.reserve(rows_.size());
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        values << cellAt(i, field);
+    return values;
 }
 
 QVariant Recordset::value(const QString& field) const {

@@ -69,6 +69,12 @@ class Recordset {
     bool findFirst(const std::function<bool(const RecordRow&)>& predicate);
     bool noMatch() const { return noMatch_; }
 
+    // Index of the current row counted from 0; -1 at BOF, recordCount() at EOF.
+    int absolutePosition() const { return static_cast<int>(pos_); }
+    // One field of every row, in order (Null: an invalid QVariant). A field read at
+    // open comes as it was read, without touching the table again.
+    QVariantList column(int field) const;
+
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     QStringList fieldNames() const { return fields_; }
     int fieldIndex(const QString& field) const; // -1 when there is no such field

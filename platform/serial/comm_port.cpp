@@ -2,7 +2,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
-#include "platform/serial/serial_transport.h"
+#include "platform/serial/posix_transport.h"
 
 #include <QMetaObject>
 #include <QStringList>
@@ -10,7 +10,7 @@
 namespace platform {
 
 CommPort::CommPort(std::unique_ptr<ByteTransport> transport, QObject* parent)
-    : QObject(parent), transport_(transport ? std::move(transport) : std::make_unique<SerialTransport>()) {
+    : QObject(parent), transport_(transport ? std::move(transport) : std::make_unique<PosixTransport>()) {
     transport_->setParent(nullptr);
     connect(transport_.get(), &ByteTransport::received, this, &CommPort::onReceived);
     connect(transport_.get(), &ByteTransport::sent, this, &CommPort::onSent);

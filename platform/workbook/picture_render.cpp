@@ -9,12 +9,25 @@ namespace platform {
 
 void drawPicture(QPainter& painter, const Picture& picture, const QRectF& target) {
     if (picture.kind == PictureKind::Svg) {
-        QSvgRenderer renderer(picture.data);
+        QSvgRenderer renderer(picture.bytes());
         if (renderer.isValid()) renderer.render(&painter, target);
         return;
     }
     QImage image;
     if (image.loadFromData(picture.data, "PNG")) painter.drawImage(target, image);
+}
+
+void drawPictureOnScreen(QPainter& painter, const Picture& picture, const QRectF& target) {
+    if (!picture.source) {
+        drawPicture(painter, picture, target);
+        return;
+    }
+    // Drawn straight at the pixels it covers; no SVG is written or read for the screen.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
+    QImage image = picture.source->image(pixels);
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(target, image);
 }
 
 QImage pictureImage(const Picture& picture, const QSize& size) {

@@ -12,6 +12,10 @@ namespace platform {
 // Draws the picture stretched over the target rectangle.
 void drawPicture(QPainter& painter, const Picture& picture, const QRectF& target);
 
+// The same for a view on screen: a picture not yet drawn is drawn at the pixels it covers
+// (looking as its SVG does) rather than through an SVG document.
+void drawPictureOnScreen(QPainter& painter, const Picture& picture, const QRectF& target);
+
 // The picture rendered at a size in pixels, on a transparent background.
 QImage pictureImage(const Picture& picture, const QSize& size);
 

@@ -321,7 +321,7 @@ QByteArray serialiseVts(const BookData& book) {
             o.raw("],\"type\":");
             o.raw(pic.kind == PictureKind::Svg ? "\"svg\"" : "\"png\"");
             o.raw(",\"data\":\"");
-            o.bytes.append(pic.data.toBase64());
+            o.bytes.append(pic.bytes().toBase64());
             o.raw("\"}");
         }
         o.raw("]}");

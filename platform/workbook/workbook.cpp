@@ -569,7 +569,7 @@ void Workbook::setPrintFooter(const QString& text) {
 int Workbook::addPicture(double x1, double y1, double x2, double y2, PictureKind kind, QByteArray data) {
     if (!(x1 >= 0 && y1 >= 0 && x2 > x1 && y2 > y1 && x2 <= kMaxColumns && y2 <= kMaxRows)) raise(380);
     if (data.isEmpty()) raise(380, QStringLiteral("Empty picture"));
-    Picture p{d_.nextPictureId++, x1, y1, x2, y2, kind, std::move(data)};
+    Picture p{d_.nextPictureId++, x1, y1, x2, y2, kind, std::move(data), {}};
     sheetRef(sheet()).pictures.push_back(std::move(p));
     emit picturesChanged(sheet());
     return d_.nextPictureId - 1;
@@ -598,6 +598,16 @@ int Workbook::placePicture(double x1, double y1, double x2, double y2, const QPi
 
 int Workbook::placeSvgPicture(double x1, double y1, double x2, double y2, const QByteArray& svg) {
     return addPicture(x1, y1, x2, y2, PictureKind::Svg, svg);
+}
+
+int Workbook::placeSvgPicture(double x1, double y1, double x2, double y2,
+                              std::shared_ptr<const PictureSource> source) {
+    if (!source) raise(380, QStringLiteral("Empty picture"));
+    if (!(x1 >= 0 && y1 >= 0 && x2 > x1 && y2 > y1 && x2 <= kMaxColumns && y2 <= kMaxRows)) raise(380);
+    Picture p{d_.nextPictureId++, x1, y1, x2, y2, PictureKind::Svg, QByteArray(), std::move(source)};
+    sheetRef(sheet()).pictures.push_back(std::move(p));
+    emit picturesChanged(sheet());
+    return d_.nextPictureId - 1;
 }
 
 int Workbook::placeImagePicture(double x1, double y1, double x2, double y2, const QImage& image) {

@@ -133,6 +133,9 @@ class Workbook : public QObject {
     int placePicture(double x1, double y1, double x2, double y2, const QPicture& picture, int mapMode = 8,
                      int extentX = 0, int extentY = 0);
     int placeSvgPicture(double x1, double y1, double x2, double y2, const QByteArray& svg);
+    // An SVG picture drawn when it is first shown, printed or saved.
+    int placeSvgPicture(double x1, double y1, double x2, double y2,
+                        std::shared_ptr<const PictureSource> source);
     int placeImagePicture(double x1, double y1, double x2, double y2, const QImage& image);
     int firstPicture() const; // 0 when the sheet has none
     void selectPicture(int id);

@@ -1,4 +1,6 @@
 #pragma once
+#include <QImage>
+#include <memory>
 // Plain data of a workbook, shared by the model, the file codecs, the view and the printer.
 #include <QByteArray>
 #include <QColor>
@@ -62,13 +64,25 @@ struct Cell {
 
 enum class PictureKind { Svg, Png };
 
+// An SVG picture drawn only when it is needed: the document on the first save,
+// print or export, an image of it for the screen. Both are made once and kept.
+class PictureSource {
+  public:
+    virtual ~PictureSource() = default;
+    virtual QByteArray svg() const = 0;
+    // The picture stretched over an image of that many pixels, as its SVG looks.
+    virtual QImage image(const QSize& size) const = 0;
+};
+
 // A picture over a cell rectangle: x counts columns and y rows from the sheet's top-left
 // corner (0, 0), fractions allowed; x2 > x1 and y2 > y1.
 struct Picture {
     int id = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     PictureKind kind = PictureKind::Svg;
-    QByteArray data; // SVG document or PNG image
+    QByteArray data;                             // SVG document or PNG image; empty while source draws it
+    std::shared_ptr<const PictureSource> source; // an SVG picture not yet drawn
+    QByteArray bytes() const { return source ? source->svg() : data; }
 };
 
 struct CellRange {

@@ -206,7 +206,7 @@ class SheetTable : public QTableView {
         for (const Picture& p : s.pictures) {
             const QRectF r = pictureRect(p);
             if (!r.intersects(viewport()->rect())) continue;
-            drawPicture(painter, p, r);
+            drawPictureOnScreen(painter, p, r);
             if (p.id == model_->book()->selectedPicture()) {
                 painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
                 painter.drawRect(r.adjusted(0, 0, -1, -1));

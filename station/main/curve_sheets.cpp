@@ -34,7 +34,8 @@ void placeChartPicture(StationState& state, platform::Chart& chart, platform::Wo
                        const CellRect& r) {
     chart.setTitle(book.readText());
     chart.setDrawMode(2);
-    const int id = book.placeSvgPicture(r.x1, r.y1, r.x2, r.y2, chart.renderSvg());
+    // The chart as it stands, drawn when the sheet is shown, printed or saved.
+    const int id = book.placeSvgPicture(r.x1, r.y1, r.x2, r.y2, chart.picture());
     state.pic_id = QString::number(id);
     chart.setDrawMode(0);
 }

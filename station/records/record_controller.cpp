@@ -5,6 +5,7 @@
 #include "station/main/frm_main.h"
 #include "station/records/record_files.h"
 #include "station/records/record_store.h"
+#include "station/records/search_number_model.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -100,6 +102,11 @@ RecordController* RecordController::attach(frm_main& frm) {
     h.recordDelete = [rc](frm_main&) { rc->idel_Click(); };
     h.recordCancel = [rc](frm_main&) { rc->icancel_Click(); };
     h.recordPanelButton = [rc](frm_main&, int index) { rc->CurtButton1_Click(index); };
+    // The chooser lists the numbers of a search through a model: no item per record.
+    auto* numbers = new SearchNumberModel(frm.Combo4);
+    numbers->setObjectName(QStringLiteral("searchNumbers"));
+    frm.Combo4->setModel(numbers);
+    if (auto* list = qobject_cast<QListView*>(frm.Combo4->view())) list->setUniformItemSizes(true);
     QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] {
         // A slot: nothing may leave it.
         try {
@@ -366,6 +373,10 @@ void RecordController::isave_Click() {
 
 // ---------------------------------------------------------------- Search and Choose
 
+SearchNumberModel* RecordController::numberModel() const {
+    return static_cast<SearchNumberModel*>(frm_.Combo4->model());
+}
+
 bool RecordController::findInSearch(const QString& number) {
     platform::Recordset& rs = frm_.state().search_rs;
     if (!rs.isOpen() || rs.recordCount() == 0) return false;
@@ -400,17 +411,11 @@ void RecordController::iserch_Click() {
             }
             st.search_rs.moveLast();
             st.search_rs.moveFirst();
-            QStringList numbers;
-            numbers.reserve(st.search_rs.recordCount());
-            const int col = st.search_rs.fieldIndex(QStringLiteral("bianhao"));
-            while (!st.search_rs.eof()) {
-                numbers << st.search_rs.value(col).toString();
-                st.search_rs.moveNext();
-            }
             {
+                // The chooser turns a number into text only when it shows it.
                 const QSignalBlocker quiet(frm_.Combo4);
-                frm_.Combo4->clear();
-                frm_.Combo4->addItems(numbers);
+                numberModel()->setNumbers(
+                    st.search_rs.column(st.search_rs.fieldIndex(QStringLiteral("bianhao"))));
                 frm_.Combo4->setCurrentIndex(0);
             }
             frm_.Combo4->setVisible(true);

@@ -15,6 +15,7 @@ class Workbook;
 namespace station {
 
 class frm_main;
+class SearchNumberModel;
 
 // Reads the blank static table of the current phase (JT.VTS or JT1.VTS) into the
 // static book and lays it out: column 7 hidden, columns 1-6 widened by 1.1.
@@ -57,6 +58,7 @@ class RecordController : public QObject {
     explicit RecordController(frm_main& frm);
     // Positions search_rs on the first row of a number; false when none matches.
     bool findInSearch(const QString& number);
+    SearchNumberModel* numberModel() const;
     void redrawTransients();
     void redrawHarmonics();
     void viewFailed();

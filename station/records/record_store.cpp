@@ -166,8 +166,13 @@ QString searchLikePattern(const QString& answer) {
 platform::Recordset searchRecords(platform::Database& db, const QString& answer) {
     // Only the numbers are read up front (the chooser lists them); a row's other fields
     // are read when the record view asks for them.
-    return db.openTableRows(QStringLiteral("fdj"), QStringLiteral("bianhao like ? escape '\\'"),
-                            {searchLikePattern(answer)}, {QStringLiteral("bianhao")});
+    const QString pattern = searchLikePattern(answer);
+    // A pattern of wildcards only matches every number (the column holds no Null):
+    // no test per row is needed.
+    if (pattern.count(u'%') == pattern.size())
+        return db.openTableRows(QStringLiteral("fdj"), QString(), {}, {QStringLiteral("bianhao")});
+    return db.openTableRows(QStringLiteral("fdj"), QStringLiteral("bianhao like ? escape '\\'"), {pattern},
+                            {QStringLiteral("bianhao")});
 }
 
 int deleteRecordRow(platform::Database& db, const QString& number) {

@@ -197,7 +197,7 @@ class TestCurveReader : public QObject {
             QCOMPARE(int(cp.size()), 1);
             QCOMPARE(int(pp.size()), 1);
             // Same chart, same title, same size: only the fill can tell them apart.
-            QCOMPARE(cp[0].data == pp[0].data, shade);
+            QCOMPARE(cp[0].bytes() == pp[0].bytes(), shade);
         }
         // A picture of another sheet is never touched.
         QCOMPARE(int(book(0).pictures(2).size()), 0);
@@ -271,7 +271,8 @@ class TestCurveReader : public QObject {
         // Curve-book pictures keep the fill; print copies lose it without shade.
         for (int s : {7, 8})
             for (int p : {0, 1})
-                QCOMPARE(curves.pictures(s)[std::size_t(p)].data == print.pictures(s)[std::size_t(p)].data,
+                QCOMPARE(curves.pictures(s)[std::size_t(p)].bytes() ==
+                             print.pictures(s)[std::size_t(p)].bytes(),
                          shade);
 
         platform::Chart& wave = host().curve;

@@ -344,7 +344,7 @@ class TestRecords : public QObject {
         QCOMPARE(c.valueAxisMinimum(), minimum);
         QCOMPARE(c.valueAxisMaximum(), maximum);
         // The series labels of the curve are in its picture (the waveform stage relabels the chart later).
-        const QByteArray svg = w.book(1).pictures(6).front().data;
+        const QByteArray svg = w.book(1).pictures(6).front().bytes();
         for (const QString& label : labels.split(u'|', Qt::SkipEmptyParts))
             QVERIFY2(svg.contains(label.toUtf8()), qPrintable(label));
         if (labels == QStringLiteral("||")) QVERIFY(!svg.contains("%"));
