@@ -68,6 +68,8 @@ struct RecordWindow {
         frm = std::make_unique<frm_main>(state);
         frm->Form_Load();
         rc = RecordController::attach(*frm);
+        // As after a login whose rights open the Data menu.
+        frm->setMemberState(QStringLiteral("mnudata"), false, true);
         dialogs.clear();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
