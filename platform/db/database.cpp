@@ -202,6 +202,11 @@ Database Database::openFile(const QString& filePath, bool create) {
             raise(76, QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     } else if (!info.isFile()) {
         raise(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(absolute));
+    } else if (info.size() == 0) {
+        // The engine would take an empty file for a new database and build one in it; a
+        // database file that lost its contents is damaged, not empty.
+        raise(dberr::UnrecognizedFormat,
+              QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(absolute));
     }
 
     Database result;

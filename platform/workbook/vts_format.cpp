@@ -1,13 +1,14 @@
 #include "platform/workbook/vts_format.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include <cmath>
 #include <set>
 
 namespace platform {
@@ -115,8 +116,9 @@ template <typename Map, typename F> void writePairs(Out& o, const Map& map, F va
 }
 
 int intIn(const QJsonValue& v, int lo, int hi, const char* what) {
-    const double d = v.toDouble(-1e300);
-    if (!v.isDouble() || d != double(qint64(d)) || d < lo || d > hi)
+    const double d = v.toDouble();
+    // The range comes first: a number beyond every integer must not be converted.
+    if (!v.isDouble() || !(d >= lo && d <= hi) || d != std::trunc(d))
         damaged(QStringLiteral("%1 out of range").arg(QLatin1String(what)));
     return int(d);
 }
@@ -459,9 +461,7 @@ BookData readVts(const QString& path) {
 
 void writeVts(const BookData& book, const QString& path) {
     const QByteArray bytes = serialiseVts(book);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    writeWholeFile(path, bytes);
 }
 
 } // namespace platform

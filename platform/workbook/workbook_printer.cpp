@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook_printer.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/workbook/cell_paint.h"
 #include "platform/workbook/picture_render.h"
 #include "platform/workbook/workbook.h"
@@ -11,7 +12,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -316,9 +316,7 @@ void WorkbookPrinter::printToPdf(const QString& path) const {
     QFile in(tmp);
     if (!in.open(QIODevice::ReadOnly)) raise(75, QStringLiteral("Cannot write %1").arg(path));
     const QByteArray bytes = in.readAll();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+    writeWholeFile(path, bytes);
 }
 
 void WorkbookPrinter::print(bool showDialog) const {

@@ -1,10 +1,17 @@
 #include "platform/workbook/xls_reader.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/workbook/vts_format.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <freexl.h>
+
+#include <new>
 
 namespace platform {
 
@@ -14,7 +21,7 @@ bool looksLikeXls(const QString& path) {
     return file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 }
 
-BookData readXls(const QString& path) {
+BookData readXlsInProcess(const QString& path) {
     if (!QFile::exists(path)) raise(53, QStringLiteral("File not found: %1").arg(path));
     const QByteArray native = QFile::encodeName(path);
     const void* handle = nullptr;
@@ -29,6 +36,7 @@ BookData readXls(const QString& path) {
         raise(321, QStringLiteral("Invalid file format: %1: not a readable Excel workbook (%2)")
                        .arg(path, QLatin1String(what)));
     };
+    if (rc == FREEXL_INSUFFICIENT_MEMORY) fail("more memory than allowed");
     if (rc != FREEXL_OK || !handle) fail("open");
 
     unsigned int sheetCount = 0;
@@ -76,6 +84,78 @@ BookData readXls(const QString& path) {
         book.sheets.push_back(std::move(sheet));
     }
     return book;
+}
+
+namespace {
+
+constexpr int kImportTimeoutMs = 30000;
+
+QString importProgram() {
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kXlsImportProgram));
+    if (QFileInfo(beside).isExecutable()) return beside;
+#ifdef STATION_XLS_IMPORT_PROGRAM
+    if (QFileInfo(QStringLiteral(STATION_XLS_IMPORT_PROGRAM)).isExecutable())
+        return QStringLiteral(STATION_XLS_IMPORT_PROGRAM);
+#endif
+    return {};
+}
+
+[[noreturn]] void unreadable(const QString& path, const QString& why) {
+    raise(321, QStringLiteral("Invalid file format: %1: not a readable Excel workbook (%2)").arg(path, why));
+}
+
+} // namespace
+
+BookData readXls(const QString& path) {
+    if (!QFile::exists(path)) raise(53, QStringLiteral("File not found: %1").arg(path));
+    // The spreadsheet library trusts the sizes inside the file; a damaged file can make it
+    // allocate without bound or read past its buffers. It runs in a child process under
+    // memory and time limits, so such a file costs the child, never the station.
+    const QString program = importProgram();
+    if (program.isEmpty())
+        unreadable(path,
+                   QStringLiteral("the Excel reader %1 is missing").arg(QLatin1String(kXlsImportProgram)));
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments({QFileInfo(path).absoluteFilePath()});
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted()) unreadable(path, QStringLiteral("the Excel reader could not start"));
+    if (!child.waitForFinished(kImportTimeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        unreadable(path, QStringLiteral("reading took longer than %1 s").arg(kImportTimeoutMs / 1000));
+    }
+    if (child.exitStatus() != QProcess::NormalExit)
+        unreadable(path, QStringLiteral("the file is damaged: the reader stopped on it"));
+    if (child.exitCode() != 0) {
+        const QString reason = QString::fromUtf8(child.readAllStandardError()).section(u'\n', 0, 0).trimmed();
+        if (reason.isEmpty()) unreadable(path, QStringLiteral("the reader failed"));
+        raise(321, reason);
+    }
+    return parseVts(child.readAllStandardOutput());
+}
+
+int runXlsImport(const QString& path) {
+    try {
+        const QByteArray bytes = serialiseVts(readXlsInProcess(path));
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)) return 1;
+        return out.write(bytes) == bytes.size() && out.flush() ? 0 : 1;
+    } catch (const RuntimeError& e) {
+        QFile err;
+        if (err.open(stderr, QIODevice::WriteOnly)) err.write(e.description().toUtf8() + '\n');
+        return 2;
+    } catch (const std::bad_alloc&) {
+        QFile err;
+        if (err.open(stderr, QIODevice::WriteOnly))
+            err.write(
+                QStringLiteral("Invalid file format: %1: not a readable Excel workbook (more memory than "
+                               "allowed)\n")
+                    .arg(path)
+                    .toUtf8());
+        return 2;
+    }
 }
 
 } // namespace platform

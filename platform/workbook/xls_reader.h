@@ -7,7 +7,18 @@ namespace platform {
 // True when the file starts with the signature of a compound document (an .xls workbook).
 bool looksLikeXls(const QString& path);
 
-// Raises 53 when missing and 321 when freexl cannot read it.
+// The program that reads .xls files for the station, beside the station's program.
+inline constexpr const char* kXlsImportProgram = "5172f1-xls";
+
+// Reads the file in that program, under memory and time limits. Raises 53 when the file
+// is missing and 321, saying why, when it cannot be read.
 BookData readXls(const QString& path);
+
+// The reading itself, in the calling process; only the reading program calls it.
+BookData readXlsInProcess(const QString& path);
+
+// The reading program's work: the book as .vts on stdout and 0, or the reason on
+// stderr and 2.
+int runXlsImport(const QString& path);
 
 } // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/workbook/xlsx_writer.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/workbook/picture_render.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -200,9 +200,7 @@ void writeXlsx(const BookData& book, const QString& path) {
     QFile tmp(QString::fromLocal8Bit(tmpPath));
     if (!tmp.open(QIODevice::ReadOnly)) raise(75, QStringLiteral("Cannot write %1").arg(path));
     const QByteArray bytes = tmp.readAll();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+    writeWholeFile(path, bytes);
 }
 
 } // namespace platform

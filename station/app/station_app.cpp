@@ -1,6 +1,8 @@
 #include "station/app/station_app.h"
 
+#include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/ui/dialog_service.h"
 #include "station/main/curve_print.h"
 #include "station/main/test_console.h"
 #include "station/records/db_upkeep.h"
@@ -8,14 +10,20 @@
 #include "station/records/frmlogin.h"
 #include "station/records/master_account.h"
 #include "station/records/record_controller.h"
+#include "station/records/record_store.h"
 #include "station/records/user_table.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace station {
 
@@ -34,6 +42,13 @@ void applyLogin(frm_main& frm, const LoginResult& result) {
     for (const MemberState& m : result.rights())
         frm.setMemberState(m.member, m.property == MemberProperty::Visible, m.value);
     state.user_rights = result.user_rights;
+    // What the rights lock is locked wherever it can be reached, not only in the menus.
+    if (!frm.memberState(QString::fromLatin1(member::mnudata), false))
+        if (RecordController* rc = RecordController::of(frm)) rc->lockForRights();
+    // An open user window shows the earlier login's view and rights: it closes.
+    if (result.outcome != LoginOutcome::Closed)
+        for (frm_operator* w : frm.findChildren<frm_operator*>())
+            w->close();
     if (!result.accepted) return;
     state.cur_user = result.user;
     state.cur_user_is_master = result.graphOptionsOn;
@@ -56,17 +71,18 @@ namespace {
 
 // The user window is not modal: one instance, raised again when it is already open.
 void showUserWindow(frm_main& frm) {
-    static QPointer<frm_operator> open;
-    if (open) {
+    // A window closed a moment ago may wait for its deletion: only a visible one is raised.
+    for (frm_operator* open : frm.findChildren<frm_operator*>()) {
+        if (!open->isVisible()) continue;
         open->raise();
         open->activateWindow();
         return;
     }
     StationState& state = frm.state();
     LoginState login{state.cur_user, state.user_rights, state.cur_user_is_master};
-    open = new frm_operator(&state.main_db, login, &frm);
-    open->setAttribute(Qt::WA_DeleteOnClose);
-    open->show();
+    auto* window = new frm_operator(&state.main_db, login, &frm);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 // Repair and compaction run the main window's unload step, work on the closed file and
@@ -100,16 +116,49 @@ FrmMainHooks stationHooks() {
     return hooks;
 }
 
+namespace {
+
+// What the system says when a file cannot be created in the folder.
+QString lockProblem(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(SingleCopyLock::lockPath(folder) + QStringLiteral(".probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return QStringLiteral("the lock file cannot be made");
+    }
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
 int runStation(QApplication& app) {
     const QString folder = platform::programDir();
     SingleCopyLock lock(folder);
-    if (!lock.acquired()) return 0;
+    if (!lock.acquired()) {
+        if (lock.heldByAnotherCopy()) return 0;
+        // The station keeps its database, settings and records in its folder: without
+        // write access it could not store a thing, so it says why and stops.
+        platform::dialogs().message(
+            QStringLiteral("The program folder %1 cannot be written (%2). The station keeps its database "
+                           "and records there; it needs write access to that folder.")
+                .arg(QDir::toNativeSeparators(folder), lockProblem(folder)),
+            platform::MsgButtons::OK, platform::MsgIcon::Critical);
+        return 1;
+    }
 
     StationState state;
     state.program_dir = folder;
     frm_main window(state, stationHooks());
     RecordController::attach(window);
     window.Form_Load();
+    if (state.main_db.isOpen()) {
+        try {
+            finishInterruptedSaves(state.main_db, folder);
+        } catch (const platform::RuntimeError& e) {
+            platform::dialogs().message(e.description());
+        }
+    }
     window.showMaximized();
     showLogin(window);
     return app.exec();

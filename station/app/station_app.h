@@ -17,6 +17,8 @@ class SingleCopyLock {
   public:
     explicit SingleCopyLock(const QString& folder);
     bool acquired() const { return acquired_; }
+    // True when another running copy holds the lock; false when it could not be made at all.
+    bool heldByAnotherCopy() const { return lock_.error() == QLockFile::LockFailedError; }
     static QString lockPath(const QString& folder);
 
   private:
@@ -35,8 +37,9 @@ void showLogin(frm_main& frm);
 // The hooks the subsystems built so far fill in.
 FrmMainHooks stationHooks();
 
-// Main: returns at once with 0 when another copy holds the program folder; else
-// shows the main window and the login and runs the event loop.
+// Main: returns at once with 0 when another copy holds the program folder, and with 1
+// after a message when the folder cannot be written; else shows the main window and
+// the login and runs the event loop.
 int runStation(QApplication& app);
 
 } // namespace station

@@ -415,7 +415,7 @@ void frm_main::styleControls() {
     banner.setBold(true);
     Label2[20]->setFont(banner);
 
-    setBackColour(Picture1[1], vbColour(0xECE9D8));
+    setBackColour(Picture1[1], vbColour(0xD8E9EC)); // RGB 236, 233, 216
     Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
                                          "#d8e9ec, stop:0.6 #b8d0e8, stop:1 #7898c0);"));
     QFont f24(QStringLiteral("Arial"));

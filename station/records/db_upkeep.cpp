@@ -14,9 +14,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace station {
 namespace {
 
@@ -48,16 +45,6 @@ void removeDatabaseFile(const QString& path) {
     for (const QString& suffix : journalSuffixes)
         removeFile(path + suffix);
     removeFile(path);
-}
-
-// Makes a file's contents (or a folder's entries) durable before we rely on them.
-void syncPath(const QString& path, bool directory) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0) fail(QStringLiteral("Could not open '%1'.").arg(path));
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0) fail(QStringLiteral("Could not write '%1' to disk.").arg(path));
 }
 
 } // namespace
@@ -141,43 +128,23 @@ void DatabaseUpkeep::compactFile() {
     if (!QFileInfo(path).isFile())
         platform::raise(platform::dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
 
+    // A copy left by an earlier way of compacting holds nothing the database lacks.
     removeDatabaseFile(temp);
     fault(CompactStep::StaleCopyRemoved);
 
-    {
-        platform::Database db = platform::Database::open(path);
-        // Everything committed goes into the main file, so the journals left afterwards hold nothing.
-        platform::Recordset cp = db.openRecordset(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (cp.recordCount() != 1 || cp.value(0).toInt() != 0) fail(QStringLiteral("The database is busy."));
-        db.execute(QStringLiteral("VACUUM INTO ?"), {temp});
-        db.close();
-    }
-    fault(CompactStep::CopyWritten);
-
-    {
-        platform::Database copy = platform::Database::open(temp);
-        if (!integrityOk(copy)) fail(QStringLiteral("The compacted copy is damaged."));
-        copy.close();
-    }
-    // A journal with content would mean writes the copy may not hold, or would be replayed
-    // into the copy once it carries the name.
-    for (const QString& p : {path, temp}) {
-        const QFileInfo wal(p + QStringLiteral("-wal"));
-        if ((wal.exists() && wal.size() > 0) || QFileInfo::exists(p + QStringLiteral("-journal")))
-            fail(QStringLiteral("The database '%1' has unwritten changes.").arg(p));
-        removeFile(p + QStringLiteral("-wal"));
-        removeFile(p + QStringLiteral("-shm"));
-    }
-    syncPath(temp, false);
-    fault(CompactStep::CopyChecked);
-
-    fault(CompactStep::Replace);
-    // One rename replaces the file, so the name always stands for a whole database.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
-    if (ec) fail(QStringLiteral("Could not rename '%1': %2").arg(temp, QString::fromStdString(ec.message())));
-    syncPath(dir_, true);
+    // The file is compacted in place through the engine, never replaced: another program
+    // that holds it open (a query tool, a backup) keeps writing into the same database,
+    // and the engine's locks make the compaction wait for it or refuse, never lose its write.
+    platform::Database db = platform::Database::open(path);
+    if (!integrityOk(db)) fail(QStringLiteral("The database is damaged; repair it first."));
+    fault(CompactStep::Checked);
+    db.execute(QStringLiteral("VACUUM"));
+    fault(CompactStep::Compacted);
+    if (!integrityOk(db)) fail(QStringLiteral("The compacted database is damaged."));
+    // Everything goes into the main file, so the file shrinks now and the log is empty.
+    platform::Recordset cp = db.openRecordset(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (cp.recordCount() != 1 || cp.value(0).toInt() != 0) fail(QStringLiteral("The database is busy."));
+    db.close();
 }
 
 void DatabaseUpkeep::failCompaction() {

@@ -28,10 +28,9 @@ struct UpkeepSteps {
 
 // Points inside the compaction where a test can make it fail (by throwing).
 enum class CompactStep {
-    StaleCopyRemoved, // a left-over tmp.mdb is gone
-    CopyWritten,      // tmp.mdb holds the compacted copy, not yet checked
-    CopyChecked,      // tmp.mdb passed its check; the original is closed
-    Replace,          // just before tmp.mdb replaces the database file
+    StaleCopyRemoved, // a copy left by an earlier compaction is gone
+    Checked,          // the database passed its check, not yet compacted
+    Compacted,        // the database is compacted in place, not yet checked again
 };
 
 class DatabaseUpkeep {
@@ -40,8 +39,8 @@ class DatabaseUpkeep {
 
     // "repair": checks the file, rebuilds its indexes; success needs a sound file and a reload.
     bool repair();
-    // "compress": writes a compacted, checked copy to tmp.mdb and puts it in place with one
-    // rename, so fdj97.mdb is whole at every moment.
+    // "compress": compacts fdj97.mdb in place through the engine, as one transaction, so the
+    // file is whole at every moment and other connections to it lose nothing.
     bool compact();
 
     // Tests only: called at each CompactStep; whatever it throws fails the compaction there.

@@ -59,7 +59,8 @@ class frm_operator : public QDialog {
     void report(const QString& text);
 
     platform::Database* db_;
-    const LoginState& login_;
+    // The login the window was opened for, kept by value: the opener's copy does not outlive it.
+    const LoginState login_;
     bool admin_ = false;
     platform::Recordset rs_;
     bool found_ = false; // the recordset stands on a row the window found

@@ -3,20 +3,27 @@
 #include "station/main/curve_sheets.h"
 #include "station/main/default_books.h"
 #include "station/main/frm_main.h"
+#include "station/main/strip_chart.h"
+#include "station/records/login_rights.h"
 #include "station/records/record_files.h"
 #include "station/records/record_store.h"
 #include "station/records/search_number_model.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/timer.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -31,6 +38,7 @@ namespace {
 
 const QString kPrompt = QStringLiteral("Prompt");
 const QString kNotFound = QStringLiteral("Can't find relative record!");
+constexpr int kTextBoxLimit = 12;
 
 void showError(const QString& description) {
     platform::dialogs().message(description);
@@ -60,14 +68,45 @@ float strictSingle(const QString& text) {
     return float(*v);
 }
 
-void setTestsOpen(frm_main& frm, bool on) {
-    for (xpcmdbutton* b : frm.xpcmdbutton1)
-        b->setEnabled(on);
-    frm.F1Book1[CurveBook]->setEnabled(on);
-    frm.CurtButton2[PrintTool]->setEnabled(on);
-    frm.CurtButton2[OtherParameterTool]->setEnabled(on);
-    frm.Combo5->setEnabled(on);
-}
+// The boxes' texts after New; they hold the same when the window opens.
+constexpr std::array<const char*, F2Box + 1> kNewBoxTexts{"0", "0", "380", "50", "1", "1",
+                                                          "",  "",  "",    "",   "1", "50"};
+
+// The 12-character limit of a text box is for typing only: a text the program puts in
+// (a stored record, the login's user name) stays whole. Typed or pasted text goes in only
+// as far as the limit leaves room; deleting is never refused.
+class TypingLimit : public QObject {
+  public:
+    TypingLimit(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit) {
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                box_->insert(QGuiApplication::clipboard()->text().left(room()));
+                return true;
+            }
+            const QString text = key->text();
+            return !text.isEmpty() && text.at(0).isPrint() && text.size() > room();
+        }
+        if (event->type() == QEvent::InputMethod) {
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            return im->commitString().size() > room();
+        }
+        return false;
+    }
+
+  private:
+    qsizetype room() const {
+        return std::max<qsizetype>(0, limit_ - (box_->text().size() - box_->selectedText().size()));
+    }
+
+    QLineEdit* box_;
+    int limit_;
+};
 
 RecordValues valuesOnScreen(frm_main& frm) {
     RecordValues v;
@@ -78,6 +117,15 @@ RecordValues valuesOnScreen(frm_main& frm) {
 }
 
 } // namespace
+
+void setTestsOpen(frm_main& frm, bool on) {
+    for (xpcmdbutton* b : frm.xpcmdbutton1)
+        b->setEnabled(on);
+    frm.F1Book1[CurveBook]->setEnabled(on);
+    frm.CurtButton2[PrintTool]->setEnabled(on);
+    frm.CurtButton2[OtherParameterTool]->setEnabled(on);
+    frm.Combo5->setEnabled(on);
+}
 
 void load_static_template(frm_main& frm) {
     load_static_template(frm.book(StaticBook), frm.state().program_dir, frm.state().phase3 == -1);
@@ -95,19 +143,28 @@ RecordController* RecordController::attach(frm_main& frm) {
     if (RecordController* existing = of(frm)) return existing;
     auto* rc = new RecordController(frm);
     FrmMainHooks& h = frm.hooks();
-    h.recordNew = [rc](frm_main&) { rc->inew_Click(); };
-    h.recordSave = [rc](frm_main&) { rc->isave_Click(); };
-    h.recordEdit = [rc](frm_main&) { rc->iedit_Click(); };
-    h.recordSearch = [rc](frm_main&) { rc->iserch_Click(); };
-    h.recordDelete = [rc](frm_main&) { rc->idel_Click(); };
-    h.recordCancel = [rc](frm_main&) { rc->icancel_Click(); };
-    h.recordPanelButton = [rc](frm_main&, int index) { rc->CurtButton1_Click(index); };
+    // Whatever path reaches an operation, the login's rights are asked first.
+    const auto guarded = [rc](void (RecordController::*operation)()) {
+        return [rc, operation](frm_main&) {
+            if (rc->recordsAllowed()) (rc->*operation)();
+        };
+    };
+    h.recordNew = guarded(&RecordController::inew_Click);
+    h.recordSave = guarded(&RecordController::isave_Click);
+    h.recordEdit = guarded(&RecordController::iedit_Click);
+    h.recordSearch = guarded(&RecordController::iserch_Click);
+    h.recordDelete = guarded(&RecordController::idel_Click);
+    h.recordCancel = guarded(&RecordController::icancel_Click);
+    h.recordPanelButton = [rc](frm_main&, int index) {
+        if (rc->recordsAllowed()) rc->CurtButton1_Click(index);
+    };
     // The chooser lists the numbers of a search through a model: no item per record.
     auto* numbers = new SearchNumberModel(frm.Combo4);
     numbers->setObjectName(QStringLiteral("searchNumbers"));
     frm.Combo4->setModel(numbers);
     if (auto* list = qobject_cast<QListView*>(frm.Combo4->view())) list->setUniformItemSizes(true);
     QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] {
+        if (!rc->recordsAllowed()) return;
         // A slot: nothing may leave it.
         try {
             rc->Combo4_Click();
@@ -120,11 +177,43 @@ RecordController* RecordController::attach(frm_main& frm) {
     // The phase box (and the load step through it) runs the record-aware handler.
     h.phaseClick = [rc](frm_main&) { rc->Combo6_Click(); };
     for (int box = 0; box < RecordBoxCount; ++box) {
-        if (!isNumberBox(box)) frm.Text2[std::size_t(box)]->setMaxLength(12);
+        QLineEdit* b = frm.Text2[std::size_t(box)];
+        if (box < int(kNewBoxTexts.size())) b->setText(QString::fromLatin1(kNewBoxTexts[std::size_t(box)]));
+        if (!isNumberBox(box)) new TypingLimit(b, kTextBoxLimit);
     }
     frm.Text2[RatedVoltageBox]->installEventFilter(rc);
     frm.Text2[RatedFrequencyBox]->installEventFilter(rc);
     return rc;
+}
+
+bool RecordController::recordsAllowed() const {
+    return frm_.memberState(QString::fromLatin1(member::mnudata), false);
+}
+
+void RecordController::stopCycle() {
+    if (!frm_.Timer2->isEnabled() && !frm_.Check1->isChecked()) return;
+    frm_.Timer2->setEnabled(false);
+    frm_.Check1->setChecked(false);
+    frm_.Check1->setEnabled(true);
+    // "curve" goes with "cycle"; the test controls the cycle had taken are decided by the
+    // operation that stopped it.
+    if (StripChart* chart = StripChart::of(frm_))
+        chart->Check1_Click();
+    else
+        frm_.Check2[9]->setEnabled(false);
+}
+
+void RecordController::lockForRights() {
+    stopCycle();
+    for (QAction* a : {frm_.inew, frm_.isave, frm_.iedit, frm_.iserch, frm_.idel, frm_.icancel})
+        a->setEnabled(false);
+    for (ToolButton i : {NewTool, SaveTool, EditTool, SearchTool, DelTool, CancelTool, OtherParameterTool})
+        frm_.CurtButton2[i]->setEnabled(false);
+    for (xpcmdbutton* b : frm_.xpcmdbutton1)
+        b->setEnabled(false);
+    frm_.Combo4->setEnabled(false);
+    frm_.Combo5->setEnabled(false);
+    frm_.Frame3[0]->setEnabled(false);
 }
 
 bool RecordController::eventFilter(QObject* watched, QEvent* event) {
@@ -148,7 +237,18 @@ void RecordController::Text2_LostFocus(int index) {
 
 // ---------------------------------------------------------------- phase and panel
 
+void RecordController::setEditing(bool on) {
+    editing_ = on;
+    frm_.Combo6->setEnabled(!on);
+}
+
 void RecordController::Combo6_Click() {
+    if (editing_) {
+        // However the box was changed, the edited record keeps its phase and static values.
+        const QSignalBlocker quiet(frm_.Combo6);
+        frm_.Combo6->setCurrentIndex(frm_.state().phase3 == -1 ? 0 : 1);
+        return;
+    }
     frm_.state().phase3 = frm_.Combo6->currentIndex() == 0 ? -1 : 0;
     // A shown record now has a blank static book: Edit and Save would write it over the
     // stored one. The record view enables Edit again once the record's files are read.
@@ -205,12 +305,15 @@ void RecordController::CurtButton1_Click(int index) {
 // ---------------------------------------------------------------- New
 
 void RecordController::inew_Click() {
+    stopCycle();
     frm_.VirtualForm[0]->hide();
     frm_.Check2[9]->setChecked(false);
     data_new();
 }
 
 void RecordController::data_new() {
+    stopCycle();
+    setEditing(false);
     StationState& st = frm_.state();
     platform::Chart& curve = *frm_.VtChart1[0];
     platform::Chart& bars = *frm_.VtChart1[1];
@@ -246,10 +349,8 @@ void RecordController::data_new() {
         for (xpcmdbutton* b : frm_.xpcmdbutton1)
             b->setEnabled(false);
         // The first panel's defaults and four empty boxes of the second, by box number.
-        const std::array<const char*, F2Box + 1> defaults{"0", "0", "380", "50", "1", "1",
-                                                          "",  "",  "",    "",   "1", "50"};
         for (int i = TypeBox; i <= F2Box; ++i)
-            frm_.Text2[std::size_t(i)]->setText(QString::fromLatin1(defaults[std::size_t(i)]));
+            frm_.Text2[std::size_t(i)]->setText(QString::fromLatin1(kNewBoxTexts[std::size_t(i)]));
         frm_.Combo4->hide();
         for (int row = 1; row <= 205; ++row) {
             curve.setRow(row);
@@ -277,9 +378,15 @@ void RecordController::data_new() {
         if (i > 1) skipFailure([&] { cb.setSheet(i); });
         removePictures(cb, 2);
         skipFailure([&] { placeChartPicture(st, curve, cb, r); });
+        // The previous record's results: phase, extreme and time, and on the voltage and
+        // frequency sheets the deviation text, which is printed and read by the reports.
         for (int c : {4, 6, 8}) {
             skipFailure([&] { cb.setTextSRC(i, 13, c, QString()); });
             skipFailure([&] { pb.setTextSRC(i, 13, c, QString()); });
+        }
+        if (i == 1 || i == 2 || i == 4 || i == 5) {
+            skipFailure([&] { cb.setTextSRC(i, 13, 2, QString()); });
+            skipFailure([&] { pb.setTextSRC(i, 13, 2, QString()); });
         }
         if (i == 7 || i == 8) {
             const QString line = (i == 7 ? voltageLine : currentLine) + tail;
@@ -328,6 +435,7 @@ void RecordController::data_new() {
 // ---------------------------------------------------------------- Save
 
 void RecordController::isave_Click() {
+    stopCycle();
     StationState& st = frm_.state();
     const RecordValues values = valuesOnScreen(frm_);
     const bool isNew = new_mode == -1;
@@ -353,6 +461,7 @@ void RecordController::isave_Click() {
         return;
     }
     if (!isNew) frm_.Text2[NumberBox]->setEnabled(true);
+    setEditing(false);
     new_mode = 0;
     shown_number = values.boxes[NumberBox];
     for (QAction* a : {frm_.inew, frm_.iedit, frm_.iserch, frm_.idel})
@@ -385,6 +494,7 @@ bool RecordController::findInSearch(const QString& number) {
 }
 
 void RecordController::iserch_Click() {
+    stopCycle();
     StationState& st = frm_.state();
     if (frm_.xpcmdbutton1[StaticParametersButton]->isEnabled() &&
         platform::dialogs().message(QStringLiteral("The data is not stored,continue?"),
@@ -435,6 +545,7 @@ void RecordController::iserch_Click() {
 }
 
 void RecordController::Combo4_Click() {
+    stopCycle();
     const platform::Recordset& rs = frm_.state().search_rs;
     if (!rs.isOpen() || rs.recordCount() == 0) return;
     if (!findInSearch(frm_.Combo4->currentText())) {
@@ -451,6 +562,7 @@ void RecordController::Combo4_Click() {
 // ---------------------------------------------------------------- Edit and Cancel
 
 void RecordController::iedit_Click() {
+    stopCycle();
     StationState& st = frm_.state();
     new_mode = 0;
     frm_.Frame3[0]->setEnabled(true);
@@ -478,10 +590,12 @@ void RecordController::iedit_Click() {
         showError(e.description());
     }
     frm_.Text2[NumberBox]->setEnabled(false);
+    setEditing(true);
     frm_.F1Book1[CurveBook]->setFocus();
 }
 
 void RecordController::icancel_Click() {
+    stopCycle();
     auto closeRecord = [this] {
         frm_.Frame3[0]->setEnabled(false);
         frm_.inew->setEnabled(true);
@@ -509,6 +623,7 @@ void RecordController::icancel_Click() {
                 frm_.Text2[std::size_t(box)]->setText(QString::fromLatin1(text));
         } else {
             closeRecord();
+            setEditing(false);
             frm_.idel->setEnabled(true);
             frm_.CurtButton2[DelTool]->setEnabled(true);
             const platform::Recordset& rs = frm_.state().search_rs;
@@ -528,6 +643,7 @@ void RecordController::icancel_Click() {
 // ---------------------------------------------------------------- Delete
 
 void RecordController::idel_Click() {
+    stopCycle();
     StationState& st = frm_.state();
     if (platform::dialogs().message(QStringLiteral("Sure delete the record?"), platform::MsgButtons::OKCancel,
                                     platform::MsgIcon::None, kPrompt) != platform::MsgAnswer::OK)

@@ -21,6 +21,10 @@ class SearchNumberModel;
 // static book and lays it out: column 7 hidden, columns 1-6 widened by 1.1.
 void load_static_template(frm_main& frm);
 
+// Opens or closes the tests of the record on screen: the test buttons, the curve book,
+// tool buttons 6 and 8 and the curve chooser.
+void setTestsOpen(frm_main& frm, bool on);
+
 class RecordController : public QObject {
     Q_OBJECT
   public:
@@ -47,6 +51,17 @@ class RecordController : public QObject {
     void iedit_Click();
     void icancel_Click();
     void idel_Click();
+    // Ends a running cyclic static measurement and unticks "cycle": every record operation
+    // runs it first, so no reading goes on into another record.
+    void stopCycle();
+
+    // Locks every record operation, wherever it can be reached (menu entry, tool button,
+    // number chooser, test button, keyboard): run when a login's rights lock the Data menu.
+    // The record on screen stays shown; a later login with rights opens New and Search.
+    void lockForRights();
+    // False while the login's rights lock the Data menu.
+    bool recordsAllowed() const;
+
     // The record view: shows the row search_rs stands on. False when it ended
     // through one of its failure paths (the message is shown).
     bool cx();
@@ -61,9 +76,14 @@ class RecordController : public QObject {
     SearchNumberModel* numberModel() const;
     void redrawTransients();
     void redrawHarmonics();
-    void viewFailed();
+    void viewFailed(bool booksRead);
+
+    // Switches edit mode of a stored record: the phase box is locked meanwhile, since a
+    // phase change loads the blank static table, which Save would write over the stored one.
+    void setEditing(bool on);
 
     frm_main& frm_;
+    bool editing_ = false; // a stored record is open through Edit
 };
 
 } // namespace station

@@ -7,6 +7,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/workbook/vts_format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+#include <utility>
 
 namespace station {
 
@@ -36,11 +39,59 @@ QString pendingPath(const QString& path) {
     return path + QStringLiteral(".saving");
 }
 
-void replaceFile(const QString& from, const QString& to) {
+// The file as it was before the save, kept until the save has committed.
+QString previousPath(const QString& path) {
+    return path + QStringLiteral(".previous");
+}
+
+void renameFile(const QString& from, const QString& to) {
     // rename() replaces the target in one step: readers see the old or the new file.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         platform::raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                                 .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Keeps the current file under its previous name; a hard link costs nothing and leaves
+// the file itself in place.
+void keepPrevious(const QString& path) {
+    const QString previous = previousPath(path);
+    QFile::remove(previous);
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(previous);
+    if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, previous))
+        platform::raise(75, QStringLiteral("Path/File access error: %1").arg(previous));
+}
+
+// The journal names every save whose files may have moved while its row was not yet
+// committed. The commit of a save deletes its entry together with the row change.
+constexpr const char* kJournalTable = "save_journal";
+
+bool journalExists(platform::Database& db) {
+    platform::Recordset rs =
+        db.openRecordset(QStringLiteral("select name from sqlite_master where type = 'table' and name = ?"),
+                         {QString::fromLatin1(kJournalTable)});
+    return !rs.eof();
+}
+
+// Puts a save that did not commit back: each file that existed returns from its previous
+// name, a file that did not exist is removed, the pending files go. Safe to repeat.
+void rollBackFiles(const QString& programDir, const QString& number, bool hadStatic, bool hadData) {
+    for (const auto& [kind, had] :
+         {std::pair{RecordFile::Static, hadStatic}, std::pair{RecordFile::Data, hadData}}) {
+        const QString path = recordFilePath(programDir, kind, number);
+        if (!had)
+            QFile::remove(path);
+        else if (QFile::exists(previousPath(path)))
+            renameFile(previousPath(path), path);
+        QFile::remove(pendingPath(path));
+    }
+}
+
+void removeJournalEntry(platform::Database& db, const QString& number) {
+    platform::Transaction tx(db);
+    db.execute(QStringLiteral("delete from %1 where bianhao = ?").arg(QLatin1String(kJournalTable)),
+               {number});
+    tx.commit();
 }
 
 } // namespace
@@ -91,61 +142,95 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
     }
     const QString staticPath = recordFilePath(programDir, RecordFile::Static, number);
     const QString dataPath = recordFilePath(programDir, RecordFile::Data, number);
-    const QString staticPending = pendingPath(staticPath);
-    const QString dataPending = pendingPath(dataPath);
     struct Cleanup {
-        QString a, b;
+        QStringList files;
         ~Cleanup() {
-            QFile::remove(a);
-            QFile::remove(b);
+            for (const QString& f : files)
+                QFile::remove(f);
         }
-    } cleanup{staticPending, dataPending};
+    } cleanup{{pendingPath(staticPath), pendingPath(dataPath)}};
 
-    // 1. Both books whole on disk (each through QSaveFile), nothing replaced yet.
-    platform::writeVts(staticBook, staticPending);
-    platform::writeVts(dataStore, dataPending);
+    // Both books whole on disk beside their final names, nothing replaced yet.
+    platform::writeVts(staticBook, pendingPath(staticPath));
+    platform::writeVts(dataStore, pendingPath(dataPath));
 
-    // 2. The row, then the files, then commit: a crash before the commit leaves the
-    //    old row, a failure rolls the row back and the old files stay.
-    platform::Transaction tx(db);
-    QString columns;
-    for (const char* c : kFdjColumns)
-        columns += (columns.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c);
-    if (isNew) {
-        db.execute(
-            QStringLiteral("insert into fdj(%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns),
-            row);
-    } else {
-        QString pairs;
-        for (const char* c : kFdjColumns)
-            pairs +=
-                (pairs.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) + QStringLiteral("=?");
-        QVariantList params = row;
-        params << storedNumber;
-        if (db.execute(QStringLiteral("update fdj set %1 where bianhao=?").arg(pairs), params) == 0)
-            return SaveOutcome::NoRow;
-    }
-    // The old static file is kept aside until the data file is in place, so a failed
-    // second rename can put the first one back and the previous record stays whole.
-    const QString staticPrevious = staticPath + QStringLiteral(".previous");
-    QFile::remove(staticPrevious);
+    // The files as they are now stay reachable, and the journal says so, before either
+    // file moves: whenever the process dies before the commit below, the next start
+    // puts both files back, so the row and both files are always from one save.
     const bool hadStatic = QFile::exists(staticPath);
-    if (hadStatic && !QFile::copy(staticPath, staticPrevious))
-        platform::raise(75, QStringLiteral("Path/File access error: %1").arg(staticPrevious));
-    replaceFile(staticPending, staticPath);
+    const bool hadData = QFile::exists(dataPath);
+    cleanup.files << previousPath(staticPath) << previousPath(dataPath);
+    if (hadStatic) keepPrevious(staticPath);
+    if (hadData) keepPrevious(dataPath);
+    {
+        platform::Transaction tx(db);
+        db.execute(
+            QStringLiteral("create table if not exists %1 (bianhao text primary key, had_static integer, "
+                           "had_data integer)")
+                .arg(QLatin1String(kJournalTable)));
+        db.execute(
+            QStringLiteral("insert or replace into %1 (bianhao, had_static, had_data) values (?, ?, ?)")
+                .arg(QLatin1String(kJournalTable)),
+            {number, int(hadStatic), int(hadData)});
+        tx.commit();
+    }
+
+    // The row, both files and the end of the journal entry commit as one.
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
-        replaceFile(dataPending, dataPath);
+        platform::Transaction tx(db);
+        QString columns;
+        for (const char* c : kFdjColumns)
+            columns += (columns.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c);
+        if (isNew) {
+            db.execute(QStringLiteral("insert into fdj(%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                           .arg(columns),
+                       row);
+        } else {
+            QString pairs;
+            for (const char* c : kFdjColumns)
+                pairs += (pairs.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1String(c) +
+                         QStringLiteral("=?");
+            QVariantList params = row;
+            params << storedNumber;
+            if (db.execute(QStringLiteral("update fdj set %1 where bianhao=?").arg(pairs), params) == 0)
+                outcome = SaveOutcome::NoRow;
+        }
+        if (outcome == SaveOutcome::Saved) {
+            renameFile(pendingPath(staticPath), staticPath);
+            renameFile(pendingPath(dataPath), dataPath);
+            db.execute(QStringLiteral("delete from %1 where bianhao = ?").arg(QLatin1String(kJournalTable)),
+                       {number});
+            tx.commit();
+        }
     } catch (...) {
-        if (hadStatic)
-            std::rename(QFile::encodeName(staticPrevious).constData(),
-                        QFile::encodeName(staticPath).constData());
-        else
-            QFile::remove(staticPath);
+        rollBackFiles(programDir, number, hadStatic, hadData);
+        removeJournalEntry(db, number);
         throw;
     }
-    QFile::remove(staticPrevious);
-    tx.commit();
-    return SaveOutcome::Saved;
+    if (outcome != SaveOutcome::Saved) {
+        rollBackFiles(programDir, number, hadStatic, hadData);
+        removeJournalEntry(db, number);
+    }
+    return outcome;
+}
+
+void finishInterruptedSaves(platform::Database& db, const QString& programDir) {
+    if (journalExists(db)) {
+        platform::Recordset rs = db.openRecordset(
+            QStringLiteral("select bianhao, had_static, had_data from %1").arg(QLatin1String(kJournalTable)));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString number = rs.value(0).toString();
+            rollBackFiles(programDir, number, rs.value(1).toInt() != 0, rs.value(2).toInt() != 0);
+            removeJournalEntry(db, number);
+        }
+    }
+    // What is left beside the record files belongs to saves that committed or never
+    // reached the journal: the files in place are the ones that go with the rows.
+    QDir folder(QDir(programDir).filePath(QStringLiteral("qx97")));
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.vts.saving*"), QStringLiteral("*.vts.previous")}, QDir::Files))
+        folder.remove(name);
 }
 
 QString searchLikePattern(const QString& answer) {

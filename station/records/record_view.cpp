@@ -51,12 +51,38 @@ float strictSingle(const QString& text) {
     return float(*v);
 }
 
+// One stored waveform sample; an empty or damaged one names its place.
+std::int32_t waveformSample(platform::Workbook& ds, int row, int column) {
+    const QString text = ds.text(row, column);
+    try {
+        return platform::clng(text);
+    } catch (const platform::RuntimeError& e) {
+        platform::raise(e.number(),
+                        QStringLiteral("%1 waveform sample %2 is \"%3\" (%4)")
+                            .arg(column == 7 ? QStringLiteral("voltage") : QStringLiteral("current"))
+                            .arg(row)
+                            .arg(text, e.description()));
+    }
+}
+
+// The harmonic table of both books' current sheets without values, as New leaves it.
+void blankHarmonicTable(platform::Workbook& curves, platform::Workbook& print) {
+    for (platform::Workbook* b : {&curves, &print})
+        for (int row = 15; row <= 24; ++row)
+            for (int c = 5; c <= 8; ++c)
+                b->setText(row, c, QString());
+}
+
 } // namespace
 
-void RecordController::viewFailed() {
-    // A partly shown record must not be saved over the stored one.
-    frm_.iedit->setEnabled(false);
-    frm_.CurtButton2[EditTool]->setEnabled(false);
+void RecordController::viewFailed(bool booksRead) {
+    // The curve book can always be looked at; printing and Edit only for a record whose
+    // two files were read whole: a partly read record must not be saved over the stored one.
+    frm_.F1Book1[CurveBook]->setEnabled(true);
+    frm_.mnuprn->menuAction()->setEnabled(booksRead);
+    frm_.xpcmdbutton1[PrintCurveButton]->setEnabled(booksRead);
+    frm_.iedit->setEnabled(booksRead);
+    frm_.CurtButton2[EditTool]->setEnabled(booksRead);
     // The transient chart goes back to its own layout, so the next view or New can use it.
     try {
         setTransientForm(*frm_.VtChart1[0]);
@@ -66,8 +92,15 @@ void RecordController::viewFailed() {
 
 bool RecordController::cx() {
     StationState& st = frm_.state();
+    // A record from the store is read, not measured: no reading may write into it until
+    // the user chooses Edit, which opens the tests again.
+    stopCycle();
+    setTestsOpen(frm_, false);
+    setEditing(false);
     platform::Recordset& rs = st.search_rs;
     bool readingDataFile = false;
+    bool booksRead = false; // the static book and the data store hold the record's files
+    QString drawing;        // what the view was drawing, for the message of a failure there
     try {
         shown_number = rs.value(QStringLiteral("bianhao")).toString();
         frm_.Text2[TypeBox]->setText(fieldText(rs, "xinghao"));
@@ -93,9 +126,13 @@ bool RecordController::cx() {
         readingDataFile = true;
         frm_.book(DataStore).readFile(recordFilePath(st.program_dir, RecordFile::Data, number));
         readingDataFile = false;
+        booksRead = true;
 
+        drawing = QStringLiteral("The transient curves of the record can't be shown: ");
         redrawTransients();
+        drawing = QStringLiteral("The waveforms and harmonics of the record can't be shown: ");
         redrawHarmonics();
+        drawing = QStringLiteral("The record can't be shown: ");
 
         platform::Workbook& cb = frm_.book(CurveBook);
         setTransientForm(*frm_.VtChart1[0]);
@@ -122,15 +159,19 @@ bool RecordController::cx() {
         if (readingDataFile) {
             platform::dialogs().message(QStringLiteral("The diagram curves of the record can't be found!") +
                                         e.description());
-        } else {
+        } else if (!booksRead) {
             try {
                 load_static_template(frm_);
             } catch (const platform::RuntimeError& again) {
                 platform::dialogs().message(again.description());
             }
             platform::dialogs().message(e.description());
+        } else {
+            // Both files are read whole: the static book keeps the record's own values and
+            // the message names the part that could not be drawn.
+            platform::dialogs().message(drawing + e.description());
         }
-        viewFailed();
+        viewFailed(booksRead);
         return false;
     }
     frm_.F1Book1[CurveBook]->setFocus();
@@ -188,28 +229,43 @@ void RecordController::redrawHarmonics() {
     const bool shade = frm_.iqxdw->isChecked();
 
     QApplication::processEvents();
-    for (int k = 0; k < 128; ++k) {
-        h.fft_in[std::size_t(k)] = platform::clng(ds.text(k + 1, 7));
-        h.fft_in[std::size_t(k + 128)] = platform::clng(ds.text(k + 1, 8));
+    // A record saved without a harmonic reading has no waveform samples at all: its
+    // sheets show an empty waveform, no harmonics and no distortion, without an error.
+    bool sampled = false;
+    for (int k = 1; k <= 128 && !sampled; ++k)
+        sampled = !ds.text(k, 7).isEmpty() || !ds.text(k, 8).isEmpty();
+    if (!sampled) {
+        h.fft_in.fill(0);
+        h.harm_u.fill(0);
+        h.harm_i.fill(0);
+        h.thd_u = h.thd_i = 0;
+    } else {
+        for (int k = 0; k < 128; ++k) {
+            h.fft_in[std::size_t(k)] = waveformSample(ds, k + 1, 7);
+            h.fft_in[std::size_t(k + 128)] = waveformSample(ds, k + 1, 8);
+        }
+        fft_harmonics(h);
     }
-    fft_harmonics(h);
 
     setWaveformForm(curve);
     fillWaveform(curve, ds, h.fft_in, 0, 7);
     blankWaveformLabels(curve);
-    drawHarmonicSheet(st, curve, bars, cb, pb, 7, h.harm_u, QString(), shade);
+    // The print book keeps the station title where a reading would put its own.
+    drawHarmonicSheet(st, curve, bars, cb, pb, 7, h.harm_u, st.report_title, shade);
     writeHarmonicTable(cb, pb, h.harm_u);
     cb.setText(13, 4, ds.text(206, 7));
     pb.setText(13, 4, ds.text(206, 7));
+    if (!sampled) blankHarmonicTable(cb, pb);
     const QString voltageLine = distortionLine(true, h.thd_u);
     cb.setText(14, 1, voltageLine);
     pb.setText(14, 1, voltageLine);
 
     fillWaveform(curve, ds, h.fft_in, 128, 8);
-    drawHarmonicSheet(st, curve, bars, cb, pb, 8, h.harm_i, QString(), shade);
+    drawHarmonicSheet(st, curve, bars, cb, pb, 8, h.harm_i, st.report_title, shade);
     writeHarmonicTable(cb, pb, h.harm_i);
     cb.setText(13, 4, ds.text(206, 8));
     pb.setText(13, 4, ds.text(206, 8));
+    if (!sampled) blankHarmonicTable(cb, pb);
     const QString currentLine = distortionLine(false, h.thd_i);
     cb.setText(14, 1, currentLine);
     pb.setText(14, 1, currentLine);

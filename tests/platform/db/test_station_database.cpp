@@ -119,17 +119,26 @@ class TestStationDatabase : public QObject {
                  3024);
     }
 
+    // A file that is not a database, also one that lost all its contents, is refused as
+    // damaged and left as it was; it never becomes a new empty database.
+    void notADatabase_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("garbage") << QByteArray(4096, 'x');
+        QTest::newRow("zero length") << QByteArray();
+    }
     void notADatabase() {
-        const QString folder = dir_.filePath(QStringLiteral("garbage"));
+        QFETCH(QByteArray, content);
+        const QString folder = dir_.filePath(QStringLiteral("garbage%1").arg(content.size()));
         QDir().mkpath(folder);
         QFile f(platform::stationDatabasePath(folder));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
+        f.write(content);
         f.close();
         const RuntimeError e = errorOf([&] { platform::openStationDatabase(folder); });
         QCOMPARE(e.number(), 3343);
         QVERIFY(e.description().contains(QLatin1String("fdj97.mdb")));
-        QCOMPARE(QFileInfo(f.fileName()).size(), 4096); // left as it was
+        QCOMPARE(QFileInfo(f.fileName()).size(), content.size());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("fdj97.mdb")});
     }
 
     void emptySettingsTable() {

@@ -3,11 +3,18 @@
 #include "platform/workbook/vts_format.h"
 #include "platform/workbook/workbook.h"
 
+#include "support/private_mount.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using platform::CellFormat;
 using platform::RuntimeError;
@@ -244,6 +251,10 @@ class TestWorkbookFiles : public QObject {
         QByteArray noSheets = good;
         noSheets.replace("\"sheets\":[", "\"sheets\":[] ,\"x\":[");
         QTest::newRow("no sheets") << noSheets << 321 << "sheets";
+        QFile huge(QStringLiteral(TEST_DATA_DIR "/damaged/vts-huge-number.vts"));
+        QVERIFY(huge.open(QIODevice::ReadOnly));
+        QTest::newRow("number beyond every integer")
+            << huge.readAll() << 321 << "selected sheet out of range";
     }
     void badFilesFailAndLeaveTheBook() {
         QFETCH(QByteArray, content);
@@ -358,20 +369,112 @@ class TestWorkbookFiles : public QObject {
         QCOMPARE(book.textSRC(1, 9, 9), QString());
     }
 
-    void damagedXlsFailsAndLeavesTheBook() {
+    // A full disk: the message gives the system's reason, not "Unknown error".
+    void fullDiskNamesTheCause() {
+        QTemporaryDir mountPoint;
+        const std::optional<testing_support::ChildRun> run = testing_support::runWithMountedFolder(
+            testing_support::FolderMount::Full, mountPoint.path(),
+            {QStringLiteral("--write-into-full-folder"), mountPoint.path()});
+        if (!run) QSKIP("no private mount namespace here");
+        QVERIFY2(run->output.startsWith("75 ") && run->output.contains("No space left on device"),
+                 run->output.constData());
+    }
+
+    // Files that made the spreadsheet library allocate without bound or read past its
+    // buffers: each gives a clear message and the program and its book stay as they were.
+    void damagedXlsFailsAndLeavesTheBook_data() {
+        QTest::addColumn<QString>("path");
         const QString path = dir_.filePath(QStringLiteral("broken.xls"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'));
         f.close();
+        QTest::newRow("signature only") << path;
+        QTest::newRow("huge allocation") << QStringLiteral(TEST_DATA_DIR "/damaged/xls-huge-allocation.xls");
+        QTest::newRow("stack over-read") << QStringLiteral(TEST_DATA_DIR "/damaged/xls-stack-overread.xls");
+    }
+    void damagedXlsFailsAndLeavesTheBook() {
+        QFETCH(QString, path);
         Workbook book;
         book.setText(1, 1, QStringLiteral("kept"));
         QString description;
         QCOMPARE(errorOf([&] { book.readFile(path); }, &description), 321);
-        QVERIFY(description.contains(QStringLiteral("Excel")));
+        QVERIFY2(description.contains(QStringLiteral("not a readable Excel workbook")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(path), qPrintable(description));
         QCOMPARE(book.text(1, 1), QStringLiteral("kept"));
+    }
+
+    // Damaged variants of a good workbook through the whole import: each one either gives
+    // a book or the error, never ends the program. Cut, flipped and overwritten bytes
+    // and sizes, with a fixed seed so a failure can be repeated.
+    void xlsImportSurvivesDamage() {
+        QFile good(QStringLiteral(TEST_DATA_DIR "/workbook/values.xls"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray original = good.readAll();
+        QRandomGenerator random(5172);
+        const QString path = dir_.filePath(QStringLiteral("fuzzed.xls"));
+        int read = 0, refused = 0;
+        for (int round = 0; round < 120; ++round) {
+            QByteArray bytes = original;
+            switch (round % 4) {
+            case 0: // cut short
+                bytes.truncate(8 + random.bounded(int(bytes.size()) - 8));
+                break;
+            case 1: // a few flipped bits
+                for (int i = random.bounded(1, 9); i > 0; --i)
+                    bytes[random.bounded(8, int(bytes.size()))] ^= char(1 << random.bounded(8));
+                break;
+            case 2: // a size or count turned huge
+                for (int i = random.bounded(1, 4); i > 0; --i) {
+                    const int at = random.bounded(8, int(bytes.size()) - 4);
+                    bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = char(0x7f);
+                }
+                break;
+            default: // a run of random bytes
+                for (int at = random.bounded(8, int(bytes.size()) - 64), n = random.bounded(1, 64); n > 0;
+                     --n)
+                    bytes[at + n] = char(random.bounded(256));
+                break;
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            Workbook book;
+            try {
+                book.readFile(path);
+                ++read;
+            } catch (const RuntimeError& e) {
+                QVERIFY2(e.number() == 321, qPrintable(e.description()));
+                ++refused;
+            }
+        }
+        qInfo("%d damaged workbooks read, %d refused", read, refused);
     }
 };
 
-QTEST_MAIN(TestWorkbookFiles)
+// The other side of fullDiskNamesTheCause: writes a book into a full folder and tells
+// what the error said.
+int writeIntoFullFolder(const QString& folder) {
+    std::fputs("started\n", stdout);
+    Workbook book;
+    book.setText(1, 1, QString(200000, QLatin1Char('x')));
+    try {
+        book.writeFile(QDir(folder).filePath(QStringLiteral("full.vts")), platform::kFileWorkbook);
+        std::fputs("written\n", stdout);
+    } catch (const RuntimeError& e) {
+        std::fputs(qPrintable(QStringLiteral("%1 %2\n").arg(e.number()).arg(e.description())), stdout);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--write-into-full-folder") == 0)
+        return writeIntoFullFolder(QString::fromLocal8Bit(argv[2]));
+    TestWorkbookFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_workbook_files.moc"

@@ -4,7 +4,9 @@
 #include "station/records/db_upkeep.h"
 #include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
+#include "station/records/password_hash.h"
 #include "station/records/record_controller.h"
+#include "support/private_mount.h"
 #include "support/station_fixture.h"
 
 #include <QAction>
@@ -13,9 +15,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace station;
 
@@ -111,6 +116,8 @@ class StationAppTest : public QObject {
     void databaseMenuLocksEditOfTheShownRecord();
     void userWindowOpensOnce();
     void operatorReachesOwnRow();
+    void userWindowKeepsTheLoginAfterTheMenuReturns();
+    void readOnlyFolderStopsWithAMessage();
     void singleCopyLock();
     void secondCopyEndsSilently();
 };
@@ -275,6 +282,47 @@ void StationAppTest::operatorReachesOwnRow() {
     QVERIFY(!window->adminView());
 }
 
+// The user window outlives the menu handler that opened it: after ADD and SAVE it still
+// knows the logged-in administrator, so EDIT and DEL find that user's row.
+void StationAppTest::userWindowKeepsTheLoginAfterTheMenuReturns() {
+    Station st;
+    platform::ScopedDialogs scoped(dialogs);
+    dialogs.clear();
+    setMinimalHashCost(true);
+    st.state.main_db.execute(QStringLiteral("insert into user (name, pass, level) values (?, ?, 1)"),
+                             {QStringLiteral("ann"), hashPassword(QStringLiteral("Ann1"))});
+    applyLogin(*st.frm, result(LoginOutcome::Administrator, QStringLiteral("ann")));
+    st.frm->mnuopt->trigger();
+    auto* window = st.frm->findChild<frm_operator*>();
+    QVERIFY(window);
+    const auto button = [window](const char* name) {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    // Let the stack of the menu handler be reused before the window reads the login again.
+    QTest::qWait(0);
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    window->findChild<QComboBox*>(QStringLiteral("txt1"))->setEditText(QStringLiteral("bob"));
+    window->findChild<QLineEdit*>(QStringLiteral("txtpw"))->setText(QStringLiteral("Bob1"));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("txt1"))->currentText(), QStringLiteral("ann"));
+    QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(button("cmdUpdate")->text(), QStringLiteral("UPDATE"));
+}
+
+// A program folder that cannot be written: the station says so and ends with a failure
+// code instead of vanishing as if another copy ran.
+void StationAppTest::readOnlyFolderStopsWithAMessage() {
+    QTemporaryDir dir;
+    platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+    const std::optional<testing_support::ChildRun> run = testing_support::runWithMountedFolder(
+        testing_support::FolderMount::ReadOnly, dir.path(), {QStringLiteral("--start-in-folder")},
+        programEnvironment(dir.path()));
+    if (!run) QSKIP("no private mount namespace here");
+    QVERIFY(run->exitCode != 0);
+    QVERIFY2(run->output.contains("cannot be written (Read-only file system)"), run->output.constData());
+}
+
 void StationAppTest::singleCopyLock() {
     QTemporaryDir dir;
     {
@@ -325,5 +373,23 @@ void StationAppTest::secondCopyEndsSilently() {
     QVERIFY(third.waitForFinished(5000));
 }
 
-QTEST_MAIN(StationAppTest)
+// The other side of readOnlyFolderStopsWithAMessage: starts the station in its folder,
+// answering its messages, and tells what they said.
+int startInFolder() {
+    std::fputs("started\n", stdout);
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedDialogs scoped(dialogs);
+    const int code = runStation(*qApp);
+    for (const QString& m : dialogs.messages())
+        std::fputs(qPrintable(m + QLatin1Char('\n')), stdout);
+    return code;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--start-in-folder") == 0) return startInFolder();
+    StationAppTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "gui_station_app.moc"

@@ -444,6 +444,8 @@ void FrmMainTest::recordBoxesAndWorkingPanelInView() {
     const QWidget* work = f.Picture1[0];
     const int workBottom = work->mapTo(&f, QPoint(0, work->height())).y();
     QVERIFY(workBottom <= f.statusBar()->geometry().top());
+    // The start panel's back colour, stored as &H00D8E9EC& (blue, green, red).
+    QCOMPARE(f.Picture1[1]->palette().color(QPalette::Window), QColor(236, 233, 216));
 }
 
 void FrmMainTest::typedTextLeavesTheLists_data() {

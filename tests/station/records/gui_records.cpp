@@ -7,8 +7,10 @@
 #include "platform/db/database.h"
 
 #include "platform/runtime/number_format.h"
+#include "platform/runtime/timer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGroupBox>
@@ -60,6 +62,21 @@ QStringList filesOutsideQx97(const QString& root) {
     }
     files.sort();
     return files;
+}
+
+// Every non-empty cell text of a book as "sheet,row,column=text".
+QStringList cellTexts(platform::Workbook& b) {
+    QStringList out;
+    const platform::BookData& d = b.data();
+    for (std::size_t i = 0; i < d.sheets.size(); ++i)
+        for (const auto& [key, cell] : d.sheets[i].cells)
+            if (!cell.text.isEmpty())
+                out << QStringLiteral("%1,%2,%3=%4")
+                           .arg(i + 1)
+                           .arg(platform::keyRow(key))
+                           .arg(platform::keyColumn(key))
+                           .arg(cell.text);
+    return out;
 }
 
 } // namespace
@@ -597,6 +614,101 @@ class TestRecords : public QObject {
         QVERIFY(QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files).isEmpty());
     }
 
+    // New after a shown record leaves the curve and print books as New leaves them in a
+    // window that never showed one: no result of the previous record stays to be printed.
+    void newEmptiesThePreviousResults() {
+        RecordWindow fresh;
+        fresh.rc->data_new();
+        RecordWindow w;
+        w.saveNew(QStringLiteral("R1"), 1);
+        w.search(QStringLiteral("R1"));
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QVERIFY(w.book(1).textSRC(4, 13, 2).startsWith(QStringLiteral("δu%: ")));
+        w.rc->data_new();
+        for (int b : {0, 1})
+            QCOMPARE(cellTexts(w.book(b)), cellTexts(fresh.book(b)));
+    }
+
+    // The boxes open with the texts New gives them; the 12-character limit holds for typing,
+    // not for a text the program puts in, which can still be shortened.
+    void recordBoxesStartAndTypingLimit() {
+        RecordWindow w;
+        QStringList texts;
+        for (QLineEdit* box : w.frm->Text2)
+            texts << box->text();
+        QCOMPARE(texts, QStringList({"0", "0", "380", "50", "1", "1", "", "", "", "", "1", "50", "", "", "",
+                                     "", ""}));
+        w.rc->data_new(); // the main frame takes typing
+        const QString stored = QStringLiteral("Type 4711 with a long name");
+        w.frm->Text2[0]->setText(stored);
+        QCOMPARE(w.frm->Text2[0]->text(), stored);
+        w.frm->Text2[0]->setFocus();
+        w.frm->Text2[0]->end(false);
+        QTest::keyClick(w.frm->Text2[0], Qt::Key_X);
+        QCOMPARE(w.frm->Text2[0]->text(), stored);
+        QTest::keyClick(w.frm->Text2[0], Qt::Key_Backspace);
+        QCOMPARE(w.frm->Text2[0]->text(), stored.chopped(1));
+        QTest::keyClicks(w.frm->Text2[6], QStringLiteral("diesel engine type 12"));
+        QCOMPARE(w.frm->Text2[6]->text(), QStringLiteral("diesel engin"));
+        QTest::keyClicks(w.frm->Text2[2], QStringLiteral("0000000000000"));
+        QCOMPARE(w.frm->Text2[2]->text().size(), 16); // numbers have no limit
+    }
+
+    // Every record operation ends a running cycle first; a record shown from the store has
+    // its tests closed, so no reading writes into it until Edit opens them.
+    void recordOperationsStopTheCycle_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("testsOpen");
+        QTest::newRow("New") << "New" << true;
+        QTest::newRow("Save") << "Save" << false;
+        QTest::newRow("Search") << "Search" << false;
+        QTest::newRow("Choose") << "Choose" << false;
+        QTest::newRow("Edit") << "Edit" << true;
+        QTest::newRow("DEL") << "DEL" << false;
+        QTest::newRow("Cancel of an edit") << "Cancel" << false;
+    }
+    void recordOperationsStopTheCycle() {
+        QFETCH(QString, operation);
+        QFETCH(bool, testsOpen);
+        RecordWindow w;
+        frm_main& f = *w.frm;
+        w.saveNew(QStringLiteral("C1"), 1);
+        w.saveNew(QStringLiteral("C2"), 2);
+        w.search(QStringLiteral("*"));
+        // Tests open on the shown record, as Edit leaves them, then a cycle started.
+        w.rc->iedit_Click();
+        f.Check1->setChecked(true);
+        f.Timer2->setInterval(60000);
+        f.Timer2->setEnabled(true);
+        f.Check1->setEnabled(false);
+        f.dis_btn();
+        f.xpcmdbutton1[0]->setEnabled(true); // the "static parameters" path is open too
+        w.dialogs.clear();
+        if (operation == QLatin1String("New")) {
+            w.rc->inew_Click();
+        } else if (operation == QLatin1String("Save")) {
+            w.rc->isave_Click();
+        } else if (operation == QLatin1String("Search")) {
+            w.dialogs.queueAnswer(platform::MsgAnswer::OK); // "The data is not stored,continue?"
+            w.search(QStringLiteral("C2"));
+        } else if (operation == QLatin1String("Choose")) {
+            f.Combo4->setCurrentIndex(1);
+            w.rc->Combo4_Click();
+        } else if (operation == QLatin1String("Edit")) {
+            w.rc->iedit_Click();
+        } else if (operation == QLatin1String("DEL")) {
+            w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+            w.rc->idel_Click();
+        } else {
+            w.rc->icancel_Click();
+        }
+        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(u'|')));
+        QVERIFY(!f.Timer2->isEnabled());
+        QVERIFY(!f.Check1->isChecked()); // the next "static parameters" starts no cycle
+        QVERIFY(f.Check1->isEnabled());
+        QCOMPARE(f.xpcmdbutton1[0]->isEnabled(), testsOpen);
+    }
+
     void panelButtons() {
         RecordWindow w;
         w.rc->CurtButton1_Click(2);
@@ -644,15 +756,22 @@ class TestRecords : public QObject {
         QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 1"));
     }
 
-    // A view after a view: the waveform form of the chart (128 rows) does not stay.
+    // A view after a view: the waveform form of the chart (128 rows) does not stay. A
+    // damaged waveform sample is named in the message, and as both files were read whole
+    // the controls come back and the static book keeps the record's values.
     void viewTwiceAndAfterAFailure() {
         RecordWindow w;
         w.saveNew(QStringLiteral("W1"), 1);
         w.saveNew(QStringLiteral("W2"), 2, true,
-                  [](platform::Workbook& ds) { ds.setTextSRC(1, 5, 8, QString()); });
+                  [](platform::Workbook& ds) { ds.setTextSRC(1, 5, 8, QStringLiteral("5x")); });
         w.search(QStringLiteral("W2"));
-        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Type mismatch")});
-        QVERIFY(!w.frm->iedit->isEnabled());
+        QCOMPARE(
+            w.dialogs.messages(),
+            QStringList{QStringLiteral("The waveforms and harmonics of the record can't be shown: current "
+                                       "waveform sample 5 is \"5x\" (Type mismatch)")});
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->CurtButton2[2]->isEnabled());
+        QVERIFY(w.frm->mnuprn->menuAction()->isEnabled() && w.frm->F1Book1[0]->isEnabled());
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 2"));
         QCOMPARE(w.frm->VtChart1[0]->rowCount(), 205);
         w.dialogs.clear();
         w.search(QStringLiteral("W1"));
@@ -662,6 +781,56 @@ class TestRecords : public QObject {
         w.search(QStringLiteral("W1"));
         QCOMPARE(pictureCount(w.book(0), 7), 2);
         QCOMPARE(pictureCount(w.book(1), 1), 1);
+    }
+
+    // A record saved without a harmonic reading shows its transient curves and empty
+    // waveform and harmonic sheets, with no message; the print book keeps the station title.
+    void recordWithoutHarmonicReading() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("H1"), 1, true, [](platform::Workbook& ds) {
+            for (int r = 1; r <= 210; ++r)
+                for (int c : {7, 8})
+                    ds.setTextSRC(1, r, c, QString());
+        });
+        w.saveNew(QStringLiteral("H2"), 2);
+        w.search(QStringLiteral("H2")); // the next view must not keep this one's harmonics
+        w.dialogs.clear();
+        w.search(QStringLiteral("H1"));
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 1"));
+        QVERIFY(w.frm->iedit->isEnabled() && w.frm->mnuprn->menuAction()->isEnabled());
+        QVERIFY(!w.book(0).textSRC(1, 13, 2).isEmpty());
+        for (int sheet : {7, 8}) {
+            for (int b : {0, 1}) {
+                for (int row = 15; row <= 24; ++row)
+                    for (int c = 5; c <= 8; ++c)
+                        QCOMPARE(w.book(b).textSRC(sheet, row, c), QString());
+                QCOMPARE(w.book(b).textSRC(sheet, 13, 4), QString());
+                QCOMPARE(pictureCount(w.book(b), sheet), 2);
+            }
+            QCOMPARE(w.book(1).textSRC(sheet, 1, 5), w.state.report_title);
+        }
+        QVERIFY(!w.state.report_title.isEmpty());
+    }
+
+    // The phase box is locked while a stored record is edited; a change that reaches the
+    // handler anyway leaves the record's phase and static values, so Save keeps them.
+    void phaseChangeWhileEditingKeepsTheStaticBook() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("E1"), 1);
+        w.search(QStringLiteral("E1"));
+        w.rc->iedit_Click();
+        QVERIFY(!w.frm->Combo6->isEnabled());
+        const int other = 1 - w.frm->Combo6->currentIndex();
+        w.frm->Combo6->setCurrentIndex(other);
+        w.frm->Combo6->activated(other);
+        QCOMPARE(w.state.phase3, qint16(-1));
+        w.rc->isave_Click();
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QVERIFY(w.frm->Combo6->isEnabled());
+        platform::Workbook stored;
+        stored.readFile(staticFile(w, QStringLiteral("E1")));
+        QCOMPARE(stored.textSRC(1, 5, 2), QStringLiteral("static 1"));
     }
 
     void screenshot() {

@@ -56,6 +56,8 @@ struct RecordWindow : testing_support::ScriptedDialogs, testing_support::MainWin
                             testing_support::WithRecordFiles) {
         frm->Form_Load();
         rc = RecordController::attach(*frm);
+        // As after a login whose rights open the Data menu.
+        frm->setMemberState(QStringLiteral("mnudata"), false, true);
         dialogs.clear();
     }
     QString path(const QString& name) const { return folder.filePath(name); }

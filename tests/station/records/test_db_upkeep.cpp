@@ -7,11 +7,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace station;
 
@@ -82,6 +85,13 @@ struct FakeMain {
         return {[this] { unload(); }, [this] { return load(); }, [this] { unloadWindow(); }};
     }
 };
+
+// One line the other process wrote, without its line end; empty when it wrote none.
+QByteArray readLine(QProcess& p) {
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000)) return {};
+    return p.readLine().trimmed();
+}
 
 QString msg(const char* text) {
     return QStringLiteral("msg: ") + QString::fromUtf8(text);
@@ -319,9 +329,8 @@ class TestDbUpkeep : public QObject {
     void failureLeavesOriginal_data() {
         QTest::addColumn<CompactStep>("step");
         QTest::newRow("after stale copy removal") << CompactStep::StaleCopyRemoved;
-        QTest::newRow("copy written") << CompactStep::CopyWritten;
-        QTest::newRow("copy checked") << CompactStep::CopyChecked;
-        QTest::newRow("rename") << CompactStep::Replace;
+        QTest::newRow("checked") << CompactStep::Checked;
+        QTest::newRow("compacted") << CompactStep::Compacted;
     }
     void failureLeavesOriginal() {
         QFETCH(CompactStep, step);
@@ -373,6 +382,42 @@ class TestDbUpkeep : public QObject {
         QVERIFY(sound());
     }
 
+    // Another program holds the database open across the compaction (a query tool, a backup):
+    // the write it makes afterwards and is told succeeded is in the database.
+    void otherConnectionKeepsItsWrite() {
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-open"), dir_->path()});
+        QVERIFY(other.waitForStarted());
+        QVERIFY2(readLine(other).startsWith("ready"), other.readAllStandardError().constData());
+        DatabaseUpkeep upkeep(dir_->path(), main_->steps());
+        QVERIFY(upkeep.compact());
+        other.write("insert\n");
+        QCOMPARE(readLine(other), QByteArray("inserted"));
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished());
+        closeMain();
+        platform::Database db = platform::openStationDatabase(dir_->path());
+        platform::Recordset rs = db.openRecordset(
+            QStringLiteral("select count(*) from fdj where bianhao = ?"), {QStringLiteral("LATE")});
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QCOMPARE(dump(db).size(), before_.size() + 1);
+    }
+
+    // A database file that lost its contents is damaged: the compaction refuses it and
+    // leaves it as it was instead of building an empty database in it.
+    void zeroLengthFileRefused() {
+        UpkeepSteps steps = main_->steps();
+        steps.unloadStep = [&] {
+            main_->unload();
+            QFile f(dbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        };
+        DatabaseUpkeep upkeep(dir_->path(), steps);
+        QVERIFY(!upkeep.compact());
+        QCOMPARE(events_.mid(0, 3), (QStringList{"unload", msg(kCompactFailed), "unloadWindow"}));
+        QCOMPARE(QFileInfo(dbPath()).size(), 0);
+    }
+
     // With the database file gone and a copy left over, the copy takes the name back.
     void copyRestoredWhenDatabaseMissing() {
         UpkeepSteps steps = main_->steps();
@@ -388,5 +433,30 @@ class TestDbUpkeep : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbUpkeep)
+// The other program of otherConnectionKeepsItsWrite: opens the database, says so, and
+// inserts a row when told to.
+int holdOpen(const QString& dir) {
+    platform::Database db = platform::openStationDatabase(dir);
+    db.openRecordset(QStringLiteral("select count(*) from fdj"));
+    QFile in, out;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly) ||
+        !out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 1;
+    out.write("ready\n");
+    if (in.readLine().trimmed() != "insert") return 1;
+    try {
+        db.execute(QStringLiteral("insert into fdj (bianhao) values (?)"), {QStringLiteral("LATE")});
+        out.write("inserted\n");
+    } catch (const platform::RuntimeError& e) {
+        out.write(e.description().toUtf8() + '\n');
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold-open") == 0) return holdOpen(QString::fromLocal8Bit(argv[2]));
+    TestDbUpkeep test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_db_upkeep.moc"

@@ -1,5 +1,5 @@
 // The record store without the window: file names, search patterns, strict
-// numbers, and a save killed half-way that leaves the old record readable.
+// numbers, and a save killed half-way that leaves one whole record.
 #include "station/records/record_files.h"
 #include "station/records/record_store.h"
 
@@ -10,11 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 using namespace station;
 
@@ -56,10 +60,38 @@ void saveGeneration(platform::Database& db, const QString& dir, int g, bool isNe
     writeRecord(db, dir, v, isNew, QStringLiteral("K1"), sb.data(), ds.data());
 }
 
-int childSaveLoop(const QString& dir) {
+// Saves generation after generation and reports each completed one on stdout.
+int childSaveLoop(const QString& dir, int first) {
     platform::Database db = platform::openStationDatabase(dir);
-    for (int g = 1;; ++g)
+    QFile out;
+    // The descriptor itself, so each report leaves at once (a FILE* would buffer them).
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) return 1;
+    for (int g = first;; ++g) {
         saveGeneration(db, dir, g, false);
+        out.write(QByteArray::number(g) + '\n');
+    }
+}
+
+// The generation of the row and of both files of record K1.
+struct Generations {
+    int row = -1, staticBook = -1, dataStore = -1;
+};
+
+Generations readGenerations(platform::Database& db, const QString& dir) {
+    Generations g;
+    platform::Recordset rs =
+        db.openRecordset(QStringLiteral("select xinghao from fdj where bianhao = ?"), {QStringLiteral("K1")});
+    if (rs.recordCount() != 1) return g;
+    g.row = rs.value(0).toString().mid(1).toInt();
+    platform::Workbook st, ds;
+    st.readFile(recordFilePath(dir, RecordFile::Static, QStringLiteral("K1")));
+    ds.readFile(recordFilePath(dir, RecordFile::Data, QStringLiteral("K1")));
+    g.staticBook = st.textSRC(1, 1, 1).mid(1).toInt();
+    // The last cell of the data store proves the file is whole.
+    g.dataStore = ds.textSRC(1, 3000, 9) == QString::number(3000 * 9 + ds.textSRC(1, 1, 1).mid(1).toInt())
+                      ? ds.textSRC(1, 1, 1).mid(1).toInt()
+                      : -2;
+    return g;
 }
 
 } // namespace
@@ -168,7 +200,8 @@ class TestRecordStore : public QObject {
                  QStringList{QStringLiteral("dK1.vts")});
     }
 
-    // A program killed at any moment of a save leaves a row with two whole files.
+    // A program killed at any moment of a save: after the next start's recovery the row
+    // and both files come from one save, the last committed one or the one before.
     void killDuringSave() {
         try {
             killDuringSaveBody();
@@ -186,43 +219,55 @@ class TestRecordStore : public QObject {
             platform::Database db = platform::openStationDatabase(dir.path());
             saveGeneration(db, dir.path(), 0, true);
         }
-        int lastGen = 0;
-        for (int round = 0; round < 4; ++round) {
+        QRandomGenerator random(20261214);
+        int committed = 0; // the last generation a child reported as saved
+        int rolledBack = 0, landed = 0;
+        for (int round = 0; round < 60; ++round) {
             QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-loop"), dir.path()});
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--save-loop"), dir.path(), QString::number(committed + 1)});
             QVERIFY(child.waitForStarted());
-            QTest::qWait(150 + 70 * round);
+            // Wait for the report of the first completed save, then kill at a random
+            // moment of one of the next saves.
+            QByteArray reports;
+            while (!reports.contains('\n')) {
+                QVERIFY2(child.waitForReadyRead(60000), "the child reported no save");
+                reports += child.readAllStandardOutput();
+            }
+            QThread::usleep(random.bounded(60000));
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            reports += child.readAllStandardOutput();
+            // The last whole report; a kill can cut the one being written.
+            const QList<QByteArray> lines = reports.left(reports.lastIndexOf('\n')).split('\n');
+            const int reported = lines.last().toInt();
 
             platform::Database db = platform::openStationDatabase(dir.path());
-            platform::Recordset rs = db.openRecordset(
-                QStringLiteral("select xinghao from fdj where bianhao = ?"), {QStringLiteral("K1")});
-            QCOMPARE(rs.recordCount(), 1);
-            const int rowGen = rs.value(0).toString().mid(1).toInt();
-            platform::Workbook st, ds;
-            st.readFile(recordFilePath(dir.path(), RecordFile::Static, QStringLiteral("K1")));
-            ds.readFile(recordFilePath(dir.path(), RecordFile::Data, QStringLiteral("K1")));
-            const int staticGen = st.textSRC(1, 1, 1).mid(1).toInt();
-            const int dataGen = ds.textSRC(1, 1, 1).mid(1).toInt();
-            // The files are moved into place just before the commit: at most one
-            // generation ahead of the row, never behind it.
-            QVERIFY2(staticGen >= rowGen && staticGen <= rowGen + 1 && dataGen >= rowGen &&
-                         dataGen <= rowGen + 1,
-                     qPrintable(
-                         QStringLiteral("row %1 static %2 data %3").arg(rowGen).arg(staticGen).arg(dataGen)));
-            QCOMPARE(ds.textSRC(1, 3000, 9), QString::number(3000 * 9 + dataGen));
-            lastGen = rowGen;
+            finishInterruptedSaves(db, dir.path());
+            const Generations g = readGenerations(db, dir.path());
+            const QString seen = QStringLiteral("round %1: reported %2, row %3, static %4, data %5")
+                                     .arg(round)
+                                     .arg(reported)
+                                     .arg(g.row)
+                                     .arg(g.staticBook)
+                                     .arg(g.dataStore);
+            QVERIFY2(g.row == g.staticBook && g.row == g.dataStore, qPrintable(seen));
+            // The last reported save or the one the kill interrupted after its commit.
+            QVERIFY2(g.row == reported || g.row == reported + 1, qPrintable(seen));
+            (g.row == reported ? rolledBack : landed) += 1;
+            QCOMPARE(QDir(dir.path() + QStringLiteral("/qx97")).entryList(QDir::Files),
+                     QStringList({QStringLiteral("dK1.vts"), QStringLiteral("hvK1.vts")}));
+            committed = g.row;
         }
-        QVERIFY2(lastGen > 0, "the child saved nothing before it was killed");
+        qInfo("%d kills found the save rolled back, %d found it committed", rolledBack, landed);
     }
 };
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--save-loop") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--save-loop") == 0) {
         QCoreApplication app(argc, argv);
-        return childSaveLoop(QString::fromLocal8Bit(argv[2]));
+        return childSaveLoop(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
     QCoreApplication app(argc, argv);
     TestRecordStore test;
