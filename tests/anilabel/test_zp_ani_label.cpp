@@ -73,6 +73,8 @@ class TestZPAniLabel : public QObject {
     void singleImageShowsAtNaturalSize();
     void intervalClampsAndWarnsAtDesignTime();
     void labelWithoutEffectsRunsNoTimer();
+    void hoverEntersAndLeaves();
+    void hoverUnderlineWithAnimate();
 };
 
 void TestZPAniLabel::rotationAndAutoSize() {
@@ -516,6 +518,60 @@ void TestZPAniLabel::labelWithoutEffectsRunsNoTimer() {
     l->setAnimate(true);
     QVERIFY(!l->imageTimer().Enabled());
     QVERIFY(!l->flashPulseTimer().Enabled());
+}
+
+void TestZPAniLabel::hoverEntersAndLeaves() {
+    auto l = newLabel();
+    l->setForeColor(0x0000FF);
+    l->setColorHover(0x00FF00);
+    l->show();
+    QSignalSpy enter(l.get(), &ZPAniLabel::MouseEnter);
+    QSignalSpy leave(l.get(), &ZPAniLabel::MouseLeave);
+    QCursor::setPos(l->mapToGlobal(QPoint(10, 10)));
+    l->hoverMove(0, 0, 10, 10);
+    l->hoverMove(0, 0, 11, 10);
+    QCOMPARE(enter.count(), 1);
+    QVERIFY(l->hoverPollRunning());
+    QCOMPARE(l->shownForeColor(), OleColour(0x00FF00));
+    l->HoverTest_Timer(); // still over it: nothing
+    QCOMPARE(leave.count(), 0);
+    QCursor::setPos(l->mapToGlobal(QPoint(-50, -50)));
+    l->HoverTest_Timer();
+    QCOMPARE(leave.count(), 1);
+    QVERIFY(!l->hoverPollRunning());
+    QCOMPARE(l->shownForeColor(), OleColour(0x0000FF));
+    QCOMPARE(l->ForeColor(), OleColour(0x0000FF));
+
+    // At design time the pointer starts no hover.
+    platform::ScopedDesignMode design;
+    QCursor::setPos(l->mapToGlobal(QPoint(10, 10)));
+    l->hoverMove(0, 0, 10, 10);
+    QCOMPARE(enter.count(), 1);
+}
+
+void TestZPAniLabel::hoverUnderlineWithAnimate() {
+    // Entering underlines at once; leaving removes it only at the next image step.
+    auto l = newLabel();
+    l->setBackStyle(zphOpaque);
+    l->setCaption(QStringLiteral("Hover"));
+    l->setAutoSize(true);
+    l->setActiveUnderline(true);
+    for (int i = 0; i < 2; ++i)
+        l->Images()->Add(picture(Qt::red, 100));
+    l->setAnimate(true);
+    FakeClock clock;
+    clock.attach(l->imageTimer());
+    l->show();
+    const QImage plain = l->picture();
+    QCursor::setPos(l->mapToGlobal(QPoint(5, 5)));
+    l->hoverMove(0, 0, 5, 5);
+    const QImage underlined = l->picture();
+    QVERIFY(underlined != plain);
+    QCursor::setPos(l->mapToGlobal(QPoint(-50, -50)));
+    l->HoverTest_Timer();
+    QCOMPARE(l->picture(), underlined);
+    clock.pass(l->imageTimer(), 100);
+    QCOMPARE(l->picture(), plain);
 }
 
 QTEST_MAIN(TestZPAniLabel)
