@@ -1,5 +1,7 @@
 #include "anilabel/zp_ani_label.h"
 
+#include "aboutbox/about_box.h"
+
 #include "platform/controlhost/control_error.h"
 #include "platform/controlhost/handle_table.h"
 #include "platform/controlhost/message_service.h"
@@ -24,7 +26,7 @@ const QString kAnimateWarning = QStringLiteral(
     "You cannot use ZephraAniLabel's Animate mode unless you have selected at least 1 image to work with.  "
     "Select 'Custom' Property to select images.");
 
-std::atomic<int> liveLabels{0};
+std::atomic<int> liveObjects{0};
 
 OleColor rgbOf(OleColor c) {
     return OleColor(platform::translateColour(OleColour(c)));
@@ -242,7 +244,7 @@ const platform::PropertyTable& ZPAniLabel::table() {
 }
 
 ZPAniLabel::ZPAniLabel(QWidget* parent) : platform::UserControl(parent) {
-    ++liveLabels;
+    countObject(1);
     images_ = std::make_shared<Collection>();
     timerFlashPulse_ = new zglobals::TickTimer(this);
     AniTimer_ = new zglobals::TickTimer(this);
@@ -261,11 +263,15 @@ ZPAniLabel::~ZPAniLabel() {
     timerFlashPulse_->setEnabled(false);
     AniTimer_->setEnabled(false);
     HoverTest_.stop();
-    --liveLabels;
+    countObject(-1);
 }
 
-int liveLabelCount() {
-    return liveLabels.load();
+int liveObjectCount() {
+    return liveObjects.load();
+}
+
+void countObject(int delta) {
+    liveObjects += delta;
 }
 
 bool ZPAniLabel::InDesignMode() const {
@@ -453,7 +459,7 @@ void ZPAniLabel::setRotationAngle(float v) {
 }
 
 void ZPAniLabel::About() {
-    // The about dialog comes with its own change.
+    zephra::showAboutBox({QStringLiteral("ZephraAniLabel"), 3, 2, 124});
 }
 
 CollectionPtr ZPAniLabel::Images() {
@@ -667,13 +673,15 @@ void ZPAniLabel::setCaption(const QString& v) {
     PropertyChanged(QStringLiteral("Caption"));
 }
 
-void ZPAniLabel::setForePulsing(bool v) {
-    if (v == forePulsing_) return;
-    forePulsing_ = v;
+void ZPAniLabel::switchEffect(bool& flag, bool v, const char* name, bool& partner, const char* partnerName,
+                              bool fore) {
+    if (v == flag) return;
+    flag = v;
     if (v) {
-        if (foreFlashing_) {
-            foreFlashing_ = false;
-            PropertyChanged(QStringLiteral("ForeFlashing"));
+        // A pulse and a flash of the same side never run together, nor with the images.
+        if (partner) {
+            partner = false;
+            PropertyChanged(QLatin1String(partnerName));
         }
         if (animate_) {
             animate_ = false;
@@ -683,74 +691,30 @@ void ZPAniLabel::setForePulsing(bool v) {
     }
     qint32 interval = interval_;
     ApplyInterval(interval);
-    setShownFore(hovering_ ? colorHover_ : foreColor_);
-    shadowColorNow_ = colorTextShadow_;
+    if (fore) {
+        setShownFore(hovering_ ? colorHover_ : foreColor_);
+        shadowColorNow_ = colorTextShadow_;
+    } else {
+        setShownBack(backColor_);
+    }
     RedrawFull();
-    PropertyChanged(QStringLiteral("ForePulsing"));
+    PropertyChanged(QLatin1String(name));
+}
+
+void ZPAniLabel::setForePulsing(bool v) {
+    switchEffect(forePulsing_, v, "ForePulsing", foreFlashing_, "ForeFlashing", true);
 }
 
 void ZPAniLabel::setForeFlashing(bool v) {
-    if (v == foreFlashing_) return;
-    foreFlashing_ = v;
-    if (v) {
-        if (forePulsing_) {
-            forePulsing_ = false;
-            PropertyChanged(QStringLiteral("ForePulsing"));
-        }
-        if (animate_) {
-            animate_ = false;
-            PropertyChanged(QStringLiteral("Animate"));
-        }
-        AniTimer_->setEnabled(false);
-    }
-    qint32 interval = interval_;
-    ApplyInterval(interval);
-    setShownFore(hovering_ ? colorHover_ : foreColor_);
-    shadowColorNow_ = colorTextShadow_;
-    RedrawFull();
-    PropertyChanged(QStringLiteral("ForeFlashing"));
+    switchEffect(foreFlashing_, v, "ForeFlashing", forePulsing_, "ForePulsing", true);
 }
 
 void ZPAniLabel::setBackPulsing(bool v) {
-    if (v == backPulsing_) return;
-    backPulsing_ = v;
-    if (v) {
-        if (backFlashing_) {
-            backFlashing_ = false;
-            PropertyChanged(QStringLiteral("BackFlashing"));
-        }
-        if (animate_) {
-            animate_ = false;
-            PropertyChanged(QStringLiteral("Animate"));
-        }
-        AniTimer_->setEnabled(false);
-    }
-    qint32 interval = interval_;
-    ApplyInterval(interval);
-    setShownBack(backColor_);
-    RedrawFull();
-    PropertyChanged(QStringLiteral("BackPulsing"));
+    switchEffect(backPulsing_, v, "BackPulsing", backFlashing_, "BackFlashing", false);
 }
 
 void ZPAniLabel::setBackFlashing(bool v) {
-    if (v == backFlashing_) return;
-    backFlashing_ = v;
-    if (v) {
-        if (backPulsing_) {
-            backPulsing_ = false;
-            PropertyChanged(QStringLiteral("BackPulsing"));
-        }
-        if (animate_) {
-            animate_ = false;
-            PropertyChanged(QStringLiteral("Animate"));
-        }
-        AniTimer_->setEnabled(false);
-    }
-    qint32 interval = interval_;
-    ApplyInterval(interval);
-    setShownBack(backColor_);
-    RedrawFull();
-    PropertyChanged(QStringLiteral("BackFlashing"));
+    switchEffect(backFlashing_, v, "BackFlashing", backPulsing_, "BackPulsing", false);
 }
 
 void ZPAniLabel::setInterval(qint32 v) {

@@ -38,7 +38,7 @@ class ZPAniLabel : public platform::UserControl {
     void setActiveUnderline(bool New_ActiveUnderline);
     float RotationAngle() const { return rotationAngle_; }
     void setRotationAngle(float New_RotationAngle);
-    void About();
+    Q_INVOKABLE void About();
     CollectionPtr Images();
     void setImages(const CollectionPtr& NewImages);
     void RedrawFull();
@@ -118,6 +118,12 @@ class ZPAniLabel : public platform::UserControl {
     bool UseColorAlternate() const { return useColorAlternate_; }
     void setUseColorAlternate(bool New_UseColorAlternate);
 
+    // The property pages the control names, in order.
+    Q_INVOKABLE QStringList PropertyPages() const {
+        return {QStringLiteral("StandardFont"), QStringLiteral("StandardColor"),
+                QStringLiteral("StandardPicture"), QStringLiteral("ImageCollection")};
+    }
+
     // What the framework control shows now: the finished picture, the colours
     // of the moment and the access key.
     const QImage& picture() const { return picture_; }
@@ -161,6 +167,9 @@ class ZPAniLabel : public platform::UserControl {
 
   private:
     void Relayout();
+    // One of the four colour effects switched; switching one on switches its partner off.
+    void switchEffect(bool& flag, bool v, const char* name, bool& partner, const char* partnerName,
+                      bool fore);
     void UpdateAccessKeys();
     void PurgeImages();
     void ApplyInterval(qint32& interval);
@@ -237,7 +246,8 @@ class ZPAniLabel : public platform::UserControl {
     QTimer HoverTest_;
 };
 
-// Labels alive in this library (its unload test).
-int liveLabelCount();
+// Objects of this library alive (its unload test), and their count kept.
+int liveObjectCount();
+void countObject(int delta);
 
 } // namespace anilabel
