@@ -1,13 +1,13 @@
 #include "anilabel/zp_ani_label.h"
 
 #include "aboutbox/about_box.h"
+#include "aboutbox/hand_cursor.h"
 
 #include "platform/controlhost/control_error.h"
 #include "platform/controlhost/handle_table.h"
 #include "platform/controlhost/message_service.h"
 #include "zglobals/zglobals.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,36 +35,6 @@ OleColor rgbOf(OleColor c) {
 [[noreturn]] void invalidValue(const char* member) {
     platform::raiseControlError(380, QStringLiteral("Invalid Property Value."),
                                 QStringLiteral("ZephraAniLabel.%1").arg(QLatin1String(member)));
-}
-
-// The pointing hand shown for a custom pointer without an icon of its own:
-// 32 x 32, one bit deep, the fingertip at (5, 0).
-QCursor handCursor() {
-    static const QCursor cursor = [] {
-        QBitmap shape(32, 32), mask(32, 32);
-        shape.fill(Qt::color0);
-        mask.fill(Qt::color0);
-        const QPolygon hand({{5, 0},  {7, 0},  {8, 1},  {8, 7},   {10, 6},  {12, 7},  {14, 7},
-                             {16, 8}, {18, 8}, {19, 9}, {19, 16}, {17, 19}, {16, 22}, {6, 22},
-                             {5, 19}, {1, 14}, {0, 12}, {1, 11},  {3, 11},  {4, 12},  {4, 1}});
-        {
-            QPainter m(&mask);
-            m.setPen(Qt::color1);
-            m.setBrush(Qt::color1);
-            m.drawPolygon(hand);
-        }
-        {
-            QPainter s(&shape);
-            s.setPen(Qt::color1);
-            s.setBrush(Qt::NoBrush);
-            s.drawPolygon(hand);
-            s.drawLine(8, 7, 8, 12);
-            s.drawLine(12, 7, 12, 12);
-            s.drawLine(16, 8, 16, 12);
-        }
-        return QCursor(shape, mask, 5, 0);
-    }();
-    return cursor;
 }
 
 Qt::CursorShape pointerShape(qint16 pointer) {
@@ -624,7 +594,7 @@ void ZPAniLabel::setMouseIcon(const QImage& v) {
 }
 
 QCursor ZPAniLabel::customCursor() const {
-    if (mouseIcon_.isNull()) return handCursor();
+    if (mouseIcon_.isNull()) return zephra::pointingHand(); // the cursor resource
     return QCursor(QPixmap::fromImage(mouseIcon_));
 }
 

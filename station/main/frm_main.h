@@ -10,9 +10,9 @@
 // and rights in frm_main_menus.cpp, the handlers in frm_main.cpp.
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
-#include "station/main/frm_main_ids.h"
 #include "station/link/link_exchange.h"
 #include "station/link/link_senders.h"
+#include "station/main/frm_main_ids.h"
 #include "station/main/frm_press.h"
 #include "station/main/stand_ins.h"
 #include "station/main/station_state.h"
