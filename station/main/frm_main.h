@@ -173,8 +173,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     std::array<QWidget*, 5>
         Picture1{};           // 0 working, 1 start, 2 top bar, 3 logo (hidden), 4 picture holder (hidden)
     QLabel* Image1 = nullptr; // start panel background
-    QLabel* ZPAniLabel24 = nullptr;  // "test system of alternator 2.0       "
-    QLabel* ZPAniLabel25 = nullptr;  // "5172F1"
+    QWidget* ZPAniLabel24 = nullptr; // "test system of alternator 2.0       "
+    QWidget* ZPAniLabel25 = nullptr; // "5172F1"
     QGroupBox* xp_canvas1 = nullptr; // left test panel, caption "parameter"
     std::array<xpcmdbutton*, 16> xpcmdbutton1{};
     std::array<QPushButton*, 3> CurtButton1{}; // 0 "Return", 1 "OK", 2 "other"

@@ -6,6 +6,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/form_builder.h"
 #include "station/main/default_books.h"
+#include "station/main/start_panel_labels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,8 +207,6 @@ const ControlSpec kBooksAndStripChart[] = {
 const ControlSpec kStartPanel[] = {
     {K::Panel, kStart, "", {0, 435, 15255, 9800}},
     {K::Picture, "Image1", "", {0, 0, 15255, 9800}, kStart},
-    {K::Label, "ZPAniLabel24", "test system of alternator 2.0       ", {}, kStart},
-    {K::Label, "ZPAniLabel25", "5172F1", {}, kStart},
 };
 
 // Status bar panels 1..6: minimum width in pixels and fixed text.
@@ -341,8 +340,16 @@ void frm_main::buildLayout() {
     CurtButton3 = form.get<QPushButton>(QStringLiteral("CurtButton3"));
     Pego1 = form.get<platform::GraphControl>(QStringLiteral("Pego1"));
     Image1 = form.get<QLabel>(QStringLiteral("Image1"));
-    ZPAniLabel24 = form.get<QLabel>(QStringLiteral("ZPAniLabel24"));
-    ZPAniLabel25 = form.get<QLabel>(QStringLiteral("ZPAniLabel25"));
+    // The two title labels come from the animated label library, right aligned and
+    // sized to their stored captions.
+    const StartPanelLabels titles = createStartPanelLabels(Picture1[1], Picture1[1]->width() - 60, 200);
+    ZPAniLabel24 = titles.ZPAniLabel24;
+    ZPAniLabel25 = titles.ZPAniLabel25;
+    if (!titles.problem.isEmpty()) {
+        qWarning("%s Plain labels stand in for the start panel's titles.", qPrintable(titles.problem));
+        ZPAniLabel24->setToolTip(titles.problem);
+        ZPAniLabel25->setToolTip(titles.problem);
+    }
 
     styleControls();
     connectControls();
@@ -418,24 +425,6 @@ void frm_main::styleControls() {
     setBackColour(Picture1[1], vbColour(0xD8E9EC)); // RGB 236, 233, 216
     Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
                                          "#d8e9ec, stop:0.6 #b8d0e8, stop:1 #7898c0);"));
-    QFont f24(QStringLiteral("Arial"));
-    f24.setPointSize(24);
-    f24.setBold(true);
-    ZPAniLabel24->setFont(f24);
-    ZPAniLabel24->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ZPAniLabel24->setStyleSheet(QStringLiteral("color: #203060; background: transparent;"));
-    ZPAniLabel24->adjustSize();
-    QFont f25(QStringLiteral("Arial Black"));
-    f25.setPointSize(18);
-    f25.setBold(true);
-    ZPAniLabel25->setFont(f25);
-    ZPAniLabel25->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ZPAniLabel25->setStyleSheet(QStringLiteral("color: #800000; background: transparent;"));
-    ZPAniLabel25->adjustSize();
-    // Both right aligned, sized to their text.
-    const int right = Picture1[1]->width() - 60;
-    ZPAniLabel24->move(right - ZPAniLabel24->width(), 200);
-    ZPAniLabel25->move(right - ZPAniLabel25->width(), 200 + ZPAniLabel24->height() + 10);
 }
 
 void frm_main::connectControls() {

@@ -1,0 +1,149 @@
+// The design harness: stored controls on disk, and a label designed through its
+// pages, applied, saved and loaded again.
+#include "platform/controlhost/class_registry.h"
+#include "platform/controlhost/message_service.h"
+#include "platform/controlhost/user_control.h"
+#include "platform/ui/scripted_dialog_service.h"
+#include "tools/zdesign/bag_file.h"
+#include "tools/zdesign/design_window.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zdesign;
+
+class TestZDesign : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void storedControlRoundTrip();
+    void damagedFilesAreRefused_data();
+    void damagedFilesAreRefused();
+    void designALabelThroughItsPages();
+    void missingLibraryIsNamed();
+};
+
+void TestZDesign::initTestCase() {
+    platform::ClassRegistry::instance().setSearchPaths({QStringLiteral(STATION_STAGE_DIR)});
+}
+
+void TestZDesign::storedControlRoundTrip() {
+    QTemporaryDir dir;
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30));
+    QFont font(QStringLiteral("Liberation Sans"), 18);
+    font.setBold(true);
+    StoredControl out{QStringLiteral("ZephraAniLabel.ZPAniLabel"), {}};
+    out.bag.set(QStringLiteral("AutoSize"), true);
+    out.bag.set(QStringLiteral("ImageCount"), 1);
+    out.bag.set(QStringLiteral("FontSize"), 18.5f);
+    out.bag.set(QStringLiteral("Ratio"), 0.25);
+    out.bag.set(QStringLiteral("Caption"), QStringLiteral("test system of alternator 2.0"));
+    out.bag.set(QStringLiteral("Font"), font);
+    out.bag.set(QStringLiteral("Image1"), image);
+    const QString path = dir.filePath(QStringLiteral("label.json"));
+    QString error;
+    QVERIFY2(saveBag(path, out, &error), qPrintable(error));
+    const auto in = loadBag(path, &error);
+    QVERIFY2(in, qPrintable(error));
+    QCOMPARE(in->progId, out.progId);
+    QCOMPARE(in->bag.entries().size(), out.bag.entries().size());
+    for (int i = 0; i < out.bag.entries().size(); ++i) {
+        QCOMPARE(in->bag.entries()[i].key, out.bag.entries()[i].key);
+        QCOMPARE(in->bag.entries()[i].value.metaType(), out.bag.entries()[i].value.metaType());
+    }
+    QCOMPARE(in->bag.read(QStringLiteral("Image1"), {}).value<QImage>().pixelColor(4, 2), QColor(10, 20, 30));
+    QCOMPARE(in->bag.read(QStringLiteral("Font"), {}).value<QFont>(), font);
+    QCOMPARE(in->bag.read(QStringLiteral("FontSize"), {}).toFloat(), 18.5f);
+}
+
+void TestZDesign::damagedFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not json") << QByteArray("{ not json") << "not a stored control";
+    QTest::newRow("other version") << QByteArray(R"({"format":7,"class":"A.B","entries":[]})")
+                                   << "unknown format version";
+    QTest::newRow("no class") << QByteArray(R"({"format":1,"entries":[]})") << "names no control class";
+    QTest::newRow("bad picture")
+        << QByteArray(
+               R"({"format":1,"class":"A.B","entries":[{"key":"Image1","type":"picture","value":"xx"}]})")
+        << "\"Image1\" is damaged";
+    QTest::newRow("fraction as int")
+        << QByteArray(R"({"format":1,"class":"A.B","entries":[{"key":"N","type":"int","value":1.5}]})")
+        << "\"N\" is damaged";
+}
+
+void TestZDesign::damagedFilesAreRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QString error;
+    QVERIFY(!loadBag(path, &error));
+    QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
+    QVERIFY(!loadBag(dir.filePath(QStringLiteral("missing.json")), &error));
+    QVERIFY(error.contains(QLatin1String("missing.json")));
+}
+
+void TestZDesign::designALabelThroughItsPages() {
+    QTemporaryDir dir;
+    QImage pic(8, 8, QImage::Format_RGB32);
+    pic.fill(Qt::magenta);
+    const QString picPath = dir.filePath(QStringLiteral("pic.bmp"));
+    QVERIFY(pic.save(picPath, "BMP"));
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedControlDialogs scope(dialogs);
+
+    DesignWindow window(QStringLiteral("ZephraAniLabel"), QStringLiteral("ZephraAniLabel.ZPAniLabel"));
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    platform::UserControl* label = window.control();
+    QVERIFY(label);
+    QVERIFY(!label->ambient().userMode); // placed in a host being designed
+    QCOMPARE(window.pages()->count(), 2);
+    QCOMPARE(window.pages()->tabText(1), QStringLiteral("Animation Images"));
+
+    QWidget* page = window.pages()->widget(1);
+    QPushButton* addButton = nullptr;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("&Add Image")) addButton = b;
+    QVERIFY(addButton);
+    QPushButton* apply = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("&Apply")) apply = b;
+    QVERIFY(apply && !apply->isEnabled());
+    dialogs.queueOpenFile(picPath);
+    addButton->click();
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    QVERIFY(!apply->isEnabled());
+
+    const QString stored = dir.filePath(QStringLiteral("label.json"));
+    QString error;
+    QVERIFY2(window.save(stored, &error), qPrintable(error));
+    const auto bag = loadBag(stored, &error);
+    QVERIFY(bag);
+    QCOMPARE(bag->bag.read(QStringLiteral("ImageCount"), 0).toInt(), 1);
+    QCOMPARE(bag->bag.read(QStringLiteral("Image1"), {}).value<QImage>().pixelColor(0, 0),
+             QColor(Qt::magenta));
+
+    QVERIFY2(window.load(stored, &error), qPrintable(error));
+    QVERIFY(window.control() != label);
+    platform::PropertyBag again;
+    window.control()->WriteProperties(again);
+    QCOMPARE(again.read(QStringLiteral("ImageCount"), 0).toInt(), 1);
+}
+
+void TestZDesign::missingLibraryIsNamed() {
+    DesignWindow window(QStringLiteral("ZephraNoSuchLibrary"), QStringLiteral("ZephraNoSuchLibrary.X"));
+    QVERIFY(window.control() == nullptr);
+    QVERIFY(window.problem().contains(QLatin1String("ZephraNoSuchLibrary")));
+}
+
+QTEST_MAIN(TestZDesign)
+#include "test_zdesign.moc"

@@ -1,0 +1,52 @@
+#pragma once
+// The design harness: loads a control library, places one of its controls on a
+// design surface (the host in design mode), shows the control's property pages
+// and saves and loads its property bag.
+#include "platform/controlhost/property_page.h"
+#include "platform/controlhost/user_control.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+
+namespace zdesign {
+
+class DesignWindow : public QWidget {
+    Q_OBJECT
+  public:
+    DesignWindow(const QString& library, const QString& progId, QWidget* parent = nullptr);
+
+    // A clear message when the library or the class is not there; empty when all went well.
+    QString problem() const { return problem_; }
+    platform::UserControl* control() const { return control_; }
+    QTabWidget* pages() const { return pages_; }
+
+    bool save(const QString& path, QString* error);
+    bool load(const QString& path, QString* error);
+    // Applies every page that was changed.
+    void apply();
+
+  private slots:
+    void pageChanged();
+
+  private:
+    void placeControl(platform::UserControl* control);
+    void buildPages();
+
+    QString library_;
+    QString progId_;
+    QString problem_;
+    QWidget* surface_ = nullptr;
+    QPointer<platform::UserControl> control_;
+    QTabWidget* pages_ = nullptr;
+    QPointer<platform::PropertyPage> generated_;
+    QList<QPointer<QWidget>> customPages_;
+    QPushButton* apply_ = nullptr;
+    QPushButton* about_ = nullptr;
+    QCheckBox* runMode_ = nullptr;
+};
+
+} // namespace zdesign
