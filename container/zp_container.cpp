@@ -384,7 +384,10 @@ void ZPContainer::InitProperties() {
         p_.StretchPicture = false;
         p_.UserSizeable = false;
     });
-    guarded([&] { p_.Caption = instanceName(a); });
+    guarded([&] {
+        p_.Caption = instanceName(a);
+        setAccessibleName(p_.Caption);
+    });
     guarded([&] {
         p_.WindowState = zphNormal;
         p_.ColorInactiveTitleBarText = ole::InactiveTitleText;
@@ -513,6 +516,7 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
     key("ClipControls", PropertyType::Boolean, true, [&](const QVariant& v) { clipControls_ = v.toBool(); });
     key("AutoRedraw", PropertyType::Boolean, true, [&](const QVariant& v) { autoRedraw_ = v.toBool(); });
     readingProperties_ = false;
+    setAccessibleName(p_.Caption.trimmed());
     guarded([&] { RedrawContainer(); });
     guarded([&] { UpdateControlBoxMenu(); });
 }
