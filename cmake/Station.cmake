@@ -50,8 +50,9 @@ function(station_add_test name)
   set(runtime_dir ${CMAKE_BINARY_DIR}/xdg-runtime)
   file(MAKE_DIRECTORY ${runtime_dir})
   file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # The control libraries are found in the staged program folder, as the program finds them.
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime_dir};LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime_dir};LC_ALL=C.UTF-8;QT_PLUGIN_PATH=${STATION_STAGE_DIR}")
 endfunction()
 
 # station_add_benchmark(NAME [QT_MAIN] SOURCES ... LIBS ...)

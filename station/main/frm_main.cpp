@@ -142,6 +142,16 @@ void frm_main::Form_Load() {
     } catch (const std::exception& e) {
         platform::dialogs().message(QString::fromLocal8Bit(e.what()));
     }
+    // Once: the curve window stands in a plain frame when its control library is missing.
+    if (!containerFailure_.isEmpty() && !containerFailureShown_) {
+        containerFailureShown_ = true;
+        platform::dialogs().message(
+            QStringLiteral(
+                "The curve window's control library could not be loaded, so the real-time curve is "
+                "shown in a plain frame.\n\n%1")
+                .arg(containerFailure_),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
+    }
 }
 
 // The strip chart's graph: nine subsets of 20000 points, 20 in view following the
@@ -588,7 +598,7 @@ void frm_main::VirtualForm_Resize() {
         return;
     }
     // Until the strip chart lays them out: graph, sliders below, channels at the right.
-    QWidget* in = VirtualForm[0]->inner();
+    QWidget* in = virtualFormInner_;
     const int w = in->width();
     const int h = in->height();
     Pego1->setGeometry(0, 0, std::max(0, w - 60), std::max(0, h - 44));

@@ -15,7 +15,6 @@
 #include "station/link/link_senders.h"
 #include "station/main/frm_main_ids.h"
 #include "station/main/frm_press.h"
-#include "station/main/stand_ins.h"
 #include "station/main/station_state.h"
 #include "station/main/wait_popup_host.h"
 
@@ -197,7 +196,7 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     std::array<QLabel*, 21> Label2{};    // 0-16 record box labels, 20 the " CURVE:" banner
     std::array<platform::WorkbookView*, 4> F1Book1{};
     std::array<platform::Chart*, 2> VtChart1{}; // 0 transient curves (hidden), 1 harmonic bars
-    std::array<VirtualFormStandIn*, 1> VirtualForm{};
+    std::array<QWidget*, 1> VirtualForm{};      // the container control (see hosted_container.h)
     platform::GraphControl* Pego1 = nullptr;
     std::array<QSlider*, 2> Slider1{};
     QStatusBar* StatusBar2 = nullptr;
@@ -231,6 +230,9 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QMenu* mnuhlp = nullptr;
     QAction *bt = nullptr, *mnuhelp = nullptr, *mnuabout = nullptr;
     QAction* mnuexit = nullptr;
+
+    // Why the container library could not be used; empty when the real control stands.
+    const QString& containerFailure() const { return containerFailure_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -266,6 +268,9 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QWidget* memberWidget(const QString& member) const;
 
     StationState& state_;
+    QWidget* virtualFormInner_ = nullptr;
+    QString containerFailure_;
+    bool containerFailureShown_ = false;
     FrmMainHooks hooks_;
     std::unique_ptr<Exchange> exchange_;
     FrmPress* frm_press_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/form_builder.h"
 #include "station/main/default_books.h"
+#include "station/main/hosted_container.h"
 #include "station/main/start_panel_labels.h"
 
 #include <QCheckBox>
@@ -294,10 +295,15 @@ void frm_main::buildLayout() {
     central->setPalette(pal);
     setCentralWidget(central);
 
-    platform::FormBuilder form(central, [](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+    platform::FormBuilder form(central, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
         if (spec.name.startsWith(QLatin1String("xpcmdbutton1"))) return makeTestButton(spec, parent);
         if (spec.name.startsWith(QLatin1String("F1Book1"))) return new platform::WorkbookView(parent);
-        if (spec.name == kStrip) return new VirtualFormStandIn(spec.caption, parent);
+        if (spec.name == kStrip) {
+            const HostedContainer hosted = createVirtualForm(parent, state_.program_dir, spec.caption);
+            virtualFormInner_ = hosted.inner;
+            containerFailure_ = hosted.failure;
+            return hosted.widget;
+        }
         if (spec.name == QLatin1String("Pego1")) return new platform::GraphControl(parent);
         return nullptr;
     });
@@ -312,7 +318,7 @@ void frm_main::buildLayout() {
     form.build(kRecordButtons);
     form.build(kStaticPanel);
     form.build(std::span(kBooksAndStripChart).first(4));
-    form.setContainer(kStrip, form.get<VirtualFormStandIn>(kStrip)->inner());
+    form.setContainer(kStrip, virtualFormInner_);
     form.build(std::span(kBooksAndStripChart).subspan(4));
     form.build(kStartPanel);
 
@@ -442,7 +448,7 @@ void frm_main::connectControls() {
     for (int i = 0; i < int(F1Book1.size()); ++i)
         connect(F1Book1[i], &platform::WorkbookView::mouseMove, this,
                 [this, i](int, int, int x, int y) { F1Book1_MouseMove(i, x, y); });
-    connect(VirtualForm[0], &VirtualFormStandIn::Resize, this, [this] { VirtualForm_Resize(); });
+    onContainerResize(VirtualForm[0], this, [this] { VirtualForm_Resize(); });
 }
 
 void frm_main::buildStatusBar() {

@@ -11,6 +11,8 @@ namespace station {
 // and hidden, reports its inner size in twips and tells when it was resized.
 class VirtualFormStandIn : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(float ScaleWidth READ ScaleWidth)
+    Q_PROPERTY(float ScaleHeight READ ScaleHeight)
   public:
     explicit VirtualFormStandIn(const QString& caption, QWidget* parent = nullptr);
 

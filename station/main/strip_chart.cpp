@@ -5,6 +5,7 @@
 #include "platform/ui/dialog_service.h"
 #include "station/main/frm_main.h"
 #include "station/main/frm_main_reader_host.h"
+#include "station/main/hosted_container.h"
 #include "station/main/reader_static.h"
 
 #include <QCheckBox>
@@ -176,7 +177,8 @@ void StripChart::Slider1_Scroll(int index) {
 }
 
 void StripChart::VirtualForm_Resize() {
-    const StripLayout l = stripLayout(frm_.VirtualForm[0]->ScaleWidth(), frm_.VirtualForm[0]->ScaleHeight());
+    const StripLayout l =
+        stripLayout(containerScaleWidth(frm_.VirtualForm[0]), containerScaleHeight(frm_.VirtualForm[0]));
     if (!l.apply) return;
     const QRect graph = frm_.Pego1->geometry();
     frm_.Pego1->setGeometry(graph.x(), graph.y(), std::max(0, int(std::lround(l.graphWidth / 15.0))),

@@ -2,6 +2,7 @@
 // limits, ticks appending to the graph, a tick that falls due during an exchange,
 // prnss, Export, the wave record's countdown and the deviation texts.
 #include "console_window.h"
+#include "station/main/hosted_container.h"
 
 #include "platform/runtime/errors.h"
 #include "station/link/link_exchange.h"
@@ -178,7 +179,7 @@ class IntegrationConsole : public QObject {
         // The container's own Resize lays the children out.
         w.frm->VirtualForm[0]->show();
         w.frm->VirtualForm[0]->resize(800, 420);
-        const float h = w.frm->VirtualForm[0]->ScaleHeight();
+        const float h = station::containerScaleHeight(w.frm->VirtualForm[0]);
         QCOMPARE(w.frm->Check2[3]->y(), qRound((h - 260) / 15.0));
         QCOMPARE(w.frm->Pego1->height(), qRound((h - 860) / 15.0));
     }

@@ -1,0 +1,153 @@
+// Several containers on one parent window: the delegates' registry, the
+// election of the controller that hooks the parent, the relay of the parent's
+// size changes, and the container's Show and end.
+#include "container/container_delegate.h"
+#include "container/zp_container.h"
+#include "container/zp_internal_hook.h"
+
+#include "platform/controlhost/handle_table.h"
+#include "platform/runtime/timer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShowEvent>
+
+namespace container {
+
+namespace {
+ZPInternalHook* makeConstituentHook(ZPContainer* owner, const char* name, bool selfHook) {
+    auto* hook = new ZPInternalHook(owner);
+    hook->setObjectName(QString::fromLatin1(name));
+    hook->setProperty("zp_constituent", true);
+    hook->hide();
+    platform::PropertyBag bag;
+    if (selfHook) {
+        bag.set(QStringLiteral("SublassCurrentContainer"), true);
+        bag.set(QStringLiteral("SafetyMode"), true);
+    }
+    guarded([&] { hook->ReadProperties(bag); });
+    return hook;
+}
+} // namespace
+
+void ZPContainer::buildCoordination() {
+    connect(hoverTest_, &platform::Timer::tick, this, [this] { guarded([this] { onHoverTest(); }); });
+    connect(controlBoxCloseCancel_, &platform::Timer::tick, this,
+            [this] { guarded([this] { onControlBoxCloseCancel(); }); });
+    connect(mnuRestore_, &QAction::triggered, this, [this] {
+        setWindowState(zphNormal);
+        emit RestorePressed();
+    });
+    connect(mnuMinimize_, &QAction::triggered, this, [this] {
+        setWindowState(zphMinimized);
+        emit MinPressed();
+    });
+    connect(mnuMaximize_, &QAction::triggered, this, [this] {
+        setWindowState(zphMaximized);
+        emit MaxPressed();
+    });
+    connect(mnuClose_, &QAction::triggered, this, [this] { closeFromMenu(); });
+    addAction(mnuClose_);
+
+    try {
+        delegate_ = new ContainerDelegate;
+        connect(delegate_, &ContainerDelegate::SetupAsController, this,
+                [this] { guarded([this] { onSetupAsController(); }); });
+        connect(delegate_, &ContainerDelegate::OwnerSizing, this,
+                [this] { guarded([this] { onOwnerSizing(); }); });
+    } catch (const std::exception&) {
+        delegate_ = nullptr;
+    }
+    parentHook_ = makeConstituentHook(this, "ParentHook", false);
+    selfHook_ = makeConstituentHook(this, "SelfHook", true);
+    connect(parentHook_, &ZPInternalHook::IncomingMessage, this,
+            [this](qint32& m, qint32& w, qint32& l) { onParentMessage(m, w, l); });
+    connect(selfHook_, &ZPInternalHook::IncomingMessage, this,
+            [this](qint32& m, qint32& w, qint32& l) { onSelfMessage(m, w, l); });
+}
+
+void ZPContainer::terminate() {
+    releaseCursorClip();
+    guarded([&] { parentHook_->setEnabledProperty(false); });
+    guarded([&] { selfHook_->setEnabledProperty(false); });
+    if (!delegate_) return;
+    delegate_->CanBeController = false;
+    if (delegate_->IsController) {
+        delegate_->IsController = false;
+        guarded([&] { ElectController(); });
+    }
+    delete delegate_;
+    delegate_ = nullptr;
+}
+
+bool ZPContainer::ControllerExists() const {
+    if (!delegate_) return false;
+    for (ContainerDelegate* d : ContainerDelegate::registry())
+        if (d->ParenthWnd == delegate_->ParenthWnd && d->IsController) return true;
+    return false;
+}
+
+void ZPContainer::ElectController() {
+    if (!InUserMode() || !delegate_) return;
+    for (ContainerDelegate* d : ContainerDelegate::registry())
+        if (d->ParenthWnd == delegate_->ParenthWnd && d->CanBeController) {
+            d->YouAreController();
+            return;
+        }
+}
+
+void ZPContainer::onSetupAsController() {
+    if (!delegate_->CanBeController) {
+        ElectController();
+        return;
+    }
+    if (ControllerExists()) return;
+    delegate_->IsController = true;
+    guarded([&] { parentHook_->setSubclasshWnd(delegate_->ParenthWnd); });
+    guarded([&] { parentHook_->setEnabledProperty(true); });
+}
+
+void ZPContainer::onParentMessage(qint32 message, qint32, qint32) {
+    if (message != wm::WM_SIZE || !delegate_) return;
+    const QList<ContainerDelegate*> all = ContainerDelegate::registry();
+    const qint32 parent = delegate_->ParenthWnd;
+    for (ContainerDelegate* d : all)
+        if (ContainerDelegate::registry().contains(d) && d->ParenthWnd == parent) d->NotifyOwnerSizing();
+}
+
+void ZPContainer::onOwnerSizing() {
+    FitToParent(p_.AlignFull);
+}
+
+void ZPContainer::showEvent(QShowEvent* event) {
+    platform::UserControl::showEvent(event);
+    if (event->spontaneous()) return;
+    guarded([&] {
+        if (p_.WindowState != zphNormal && p_.TitleBar == zphTitleBarVirtualForm) ApplyWindowState();
+    });
+    if (InUserMode() && delegate_) {
+        guarded([&] {
+            const qint32 parent = platform::handleOf(parentWidget());
+            if (parent != delegate_->ParenthWnd && delegate_->IsController) {
+                delegate_->CanBeController = false;
+                delegate_->IsController = false;
+                // The previous parent is let go first, so its next controller can hook it.
+                guarded([&] { parentHook_->setSubclasshWnd(0); });
+                ElectController();
+            }
+            delegate_->ParenthWnd = parent;
+            delegate_->CanBeController = true;
+            if (!ControllerExists()) {
+                delegate_->IsController = true;
+                guarded([&] { parentHook_->setSubclasshWnd(parent); });
+                guarded([&] { parentHook_->setEnabledProperty(true); });
+            }
+        });
+    }
+    guarded([&] {
+        if (p_.AutoSize == zphAutoSizeChildren) AutoSizeChildren();
+    });
+    emit Show();
+}
+
+} // namespace container

@@ -1,0 +1,122 @@
+// Several containers on one parent: one controller hooks the parent, the
+// parent's size changes fit every container on it, the role passes on when
+// the controller ends, and each parent window has its own controller.
+#include "container/container_delegate.h"
+#include "container/zp_internal_hook.h"
+#include "container_fixture.h"
+#include "platform/controlhost/handle_table.h"
+
+#include <QTest>
+
+using namespace container;
+
+namespace {
+
+ZPContainer* place(QWidget* parent, const QString& name, bool alignFull) {
+    auto* c = new ZPContainer(parent);
+    platform::ControlSite::attach(c)->setName(name);
+    platform::PropertyBag bag = container_test::stationBag();
+    bag.set(QStringLiteral("AlignFull"), alignFull);
+    c->ReadProperties(bag);
+    c->setGeometry(10, 10, 200, 150);
+    return c;
+}
+
+bool controls(ZPContainer* c) {
+    return c->delegate()->IsController && c->parentHook()->trackingObject()->HookActive;
+}
+
+} // namespace
+
+class TestCoordination : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void oneControllerPerParent() {
+        QWidget form;
+        form.resize(500, 400);
+        ZPContainer* first = place(&form, QStringLiteral("A"), true);
+        ZPContainer* second = place(&form, QStringLiteral("B"), true);
+        form.show();
+        QVERIFY(controls(first));
+        QVERIFY(!second->delegate()->IsController);
+        QVERIFY(!second->parentHook()->trackingObject()->HookActive);
+        QCOMPARE(first->parentHook()->WndToHook(), platform::handleOf(&form));
+        // A resize of the form fits both.
+        form.resize(640, 480);
+        QCOMPARE(first->geometry(), QRect(0, 0, 641, 481));
+        QCOMPARE(second->geometry(), QRect(0, 0, 641, 481));
+        // Shown again on the same parent: the role stays, no second hook.
+        first->hide();
+        first->show();
+        QVERIFY(controls(first));
+        QVERIFY(!second->delegate()->IsController);
+        // The controller ends; the other takes over and follows the form.
+        delete first;
+        QVERIFY(controls(second));
+        form.resize(520, 300);
+        QCOMPARE(second->geometry(), QRect(0, 0, 521, 301));
+    }
+
+    void maximizedFollowsTheParent() {
+        QWidget form;
+        form.resize(500, 400);
+        ZPContainer* box = place(&form, QStringLiteral("A"), false);
+        ZPContainer* other = place(&form, QStringLiteral("B"), false);
+        form.show();
+        other->setWindowState(zphMaximized);
+        form.resize(560, 420);
+        // Docked at the top by the maximize: the form's width, the height plus one pixel.
+        QCOMPARE(other->geometry(), QRect(0, 0, 560, 421));
+        QCOMPARE(box->geometry(), QRect(10, 10, 200, 150));
+    }
+
+    void twoParentsTwoControllers() {
+        QWidget form;
+        form.resize(500, 400);
+        auto* frame = new QWidget(&form);
+        frame->setGeometry(250, 0, 250, 400);
+        ZPContainer* onForm = place(&form, QStringLiteral("A"), false);
+        ZPContainer* onFrame = place(frame, QStringLiteral("B"), false);
+        form.show();
+        QVERIFY(controls(onForm));
+        QVERIFY(controls(onFrame));
+        QCOMPARE(onFrame->parentHook()->WndToHook(), platform::handleOf(frame));
+    }
+
+    void keysAreDrawnAgainWhenTaken() {
+        QStringList keys{QStringLiteral("k1"), QStringLiteral("k1"), QStringLiteral("k1"),
+                         QStringLiteral("k2")};
+        ContainerDelegate::setKeySource([&] { return keys.takeFirst(); });
+        ContainerDelegate a;
+        ContainerDelegate b;
+        ContainerDelegate::setKeySource(nullptr);
+        QCOMPARE(a.Key, QStringLiteral("k1"));
+        QCOMPARE(b.Key, QStringLiteral("k2"));
+        QVERIFY(keys.isEmpty());
+    }
+
+    void designerInstancesHookNothing() {
+        platform::ScopedDesignMode design;
+        QWidget form;
+        ZPContainer* box = place(&form, QStringLiteral("A"), true);
+        form.show();
+        QVERIFY(!box->delegate()->IsController);
+        QVERIFY(!box->delegate()->CanBeController);
+        QCOMPARE(box->delegate()->ParenthWnd, 0);
+        QVERIFY(!box->parentHook()->trackingObject()->HookActive);
+        QVERIFY(!box->selfHook()->trackingObject()->HookActive);
+    }
+
+    void registryEndsWithItsLastDelegate() {
+        {
+            QWidget form;
+            place(&form, QStringLiteral("A"), false);
+            QVERIFY(ContainerDelegate::registryExists());
+        }
+        QVERIFY(!ContainerDelegate::registryExists());
+    }
+};
+
+QTEST_MAIN(TestCoordination)
+#include "test_coordination.moc"
