@@ -1,5 +1,7 @@
 #include "station/controls/message_box.h"
 
+#include "platform/controlhost/ole_colour.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,10 +49,6 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kCaptionBlue(0x73, 0x87, 0xBD); // &H00BD8773&
 const QColor kEdgeLight(0x80, 0x97, 0xCF);   // &H00CF9780&
 const QColor kEdgeDark(0x50, 0x68, 0x9F);    // &H009F6850&
-
-// The active caption and its gradient end, as the system colours 2 and 27.
-const QColor kActiveCaption(0, 84, 227);
-const QColor kGradientActiveCaption(61, 149, 255);
 
 const std::array<QString, 3> kDesignCaptions{QStringLiteral("\r\nOK"), QStringLiteral("\r\nCancel"),
                                              QStringLiteral("\r\nCancel")};
@@ -163,8 +161,10 @@ QImage titleGradient(double widthTwips, double heightTwips) {
     const auto channel = [&](int start, int end, double i) {
         return int(std::nearbyint(start + i * (double(end - start) / scale)));
     };
-    const QColor a = kActiveCaption;
-    const QColor b = kGradientActiveCaption;
+    // From the active caption's system colour to its gradient end.
+    const QColor a = platform::toQColor(platform::systemColour(platform::SystemColour::ActiveCaption));
+    const QColor b =
+        platform::toQColor(platform::systemColour(platform::SystemColour::GradientActiveCaption));
     for (int x = 0; x < w; ++x) {
         // The last twip line that falls in this pixel column is the one that shows.
         const double i = qMin(scale - 1, x * kTwipsPerPixel + kTwipsPerPixel - 1);

@@ -2,6 +2,8 @@
 // answer of every button, Esc, and the press dragged off a button.
 #include "station/controls/message_box.h"
 
+#include "platform/controlhost/ole_colour.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -272,6 +274,9 @@ void TestMessageBox::answerCodes() {
 }
 
 void TestMessageBox::titleGradient() {
+    using platform::SystemColour;
+    platform::setSystemColourValue(SystemColour::ActiveCaption, platform::rgbLong(0, 84, 227));
+    platform::setSystemColourValue(SystemColour::GradientActiveCaption, platform::rgbLong(61, 149, 255));
     MessageBox box;
     const QImage strip = box.titleImage();
     QCOMPARE(strip.size(), QSize(497, 22)); // drawn at load for 7450 x 335 twips
