@@ -1,3 +1,1 @@
-if(TARGET platform_charts)
-  station_add_benchmark(charts_bench QT_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/charts_bench.cpp LIBS platform_charts)
-endif()
+station_add_benchmark(charts_bench QT_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/charts_bench.cpp LIBS platform_charts)

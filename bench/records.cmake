@@ -1,4 +1,2 @@
-if(TARGET station_records)
-  station_add_benchmark(bench_records QT_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/records_bench.cpp LIBS station_records)
-  target_compile_definitions(bench_records PRIVATE STATION_STAGE_DIR="${STATION_STAGE_DIR}")
-endif()
+station_add_benchmark(bench_records QT_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/records_bench.cpp LIBS station_records)
+target_compile_definitions(bench_records PRIVATE STATION_STAGE_DIR="${STATION_STAGE_DIR}")

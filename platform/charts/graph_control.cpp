@@ -9,8 +9,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <qcustomplot.h>
 
@@ -149,99 +151,130 @@ GraphControl::GraphControl(QWidget* parent) : QWidget(parent), plot_(new QCustom
 
 GraphControl::~GraphControl() = default;
 
-// ---- identifier types --------------------------------------------------------
+// ---- identifier table ------------------------------------------------------------
 
-GraphControl::Type GraphControl::typeOf(int id) {
-    switch (id) {
-    case 3:
-    case 16:
-    case 19:
-    case 23:
-    case 27:
-    case 31:
-    case 52:
-    case 80:
-    case 86:
-    case 150:
-    case 217:
-    case 251:
-    case 279:
-    case 339:
-    case 340:
-    case 354:
-    case 378:
-    case 472:
-    case 532:
-        return Type::Bool;
-    case 1:
-    case 13:
-    case 14:
-    case 15:
-    case 21:
-    case 40:
-    case 47:
-    case 49:
-    case 54:
-    case 58:
-    case 61:
-    case 62:
-    case 63:
-    case 107:
-    case 115:
-    case 142:
-    case 143:
-    case 144:
-    case 145:
-    case 200:
-    case 231:
-    case 333:
-    case 336:
-    case 342:
-    case 343:
-    case 344:
-    case 348:
-    case 349:
-    case 353:
-    case 406:
-    case 408:
-    case 442:
-    case 495:
-    case 531:
-    case 533:
-        return Type::Int;
-    case 141:
-    case 350:
-    case 417:
-        return Type::Colour;
-    case 135:
-        return Type::Float;
-    case 11:
-    case 12:
-    case 35:
-    case 36:
-    case 100:
-    case 101:
-    case 139:
-    case 140:
-    case 268:
-    case 415:
-    case 3277:
-        return Type::Text;
-    default:
-        return Type::Any;
-    }
+namespace {
+
+using G = GraphControl;
+using T = GraphControl::ValueType;
+using R = GraphControl::Role;
+
+// The document's tables in one: type, role, default, read-only. Sorted by identifier.
+constexpr G::Identifier kIdentifiers[] = {
+    {G::Handle, T::Int, R::Behaviour, 0, true},
+    {G::BufferedDrawing, T::Bool, R::LookOnly},
+    {G::Title, T::Text, R::Behaviour},
+    {G::Subtitle, T::Text, R::Behaviour},
+    {G::Subsets, T::Int, R::Behaviour, 1},
+    {G::Points, T::Int, R::Behaviour, 1},
+    {G::ScrollingStyle, T::Int, R::LookOnly},
+    {G::WheelZoomOption, T::Bool, R::Behaviour, 1},
+    {G::BoxZoomOption, T::Bool, R::Behaviour, 1},
+    {G::GridLineStyle, T::Int, R::LookOnly},
+    {G::HorizontalGrid, T::Bool, R::Behaviour},
+    {G::VerticalGrid, T::Bool, R::Behaviour},
+    {G::ShowLegend, T::Bool, R::Behaviour},
+    {G::YAxisLabel, T::Text, R::Behaviour},
+    {G::XAxisLabel, T::Text, R::Behaviour},
+    {G::PointsInView, T::Int, R::Behaviour},
+    {G::PlottingMethod, T::Int, R::Behaviour},
+    {G::FontSizeStep, T::Int, R::LookOnly},
+    {G::PointMarkers, T::Bool, R::Behaviour},
+    {G::CursorPromptStyle, T::Int, R::LookOnly},
+    {G::FollowNewest, T::Int, R::Behaviour},
+    {G::YRangeMode, T::Int, R::Behaviour},
+    {G::YMinimum, T::Int, R::Behaviour},
+    {G::YMaximum, T::Int, R::Behaviour},
+    {G::DataTableUnderPlot, T::Bool, R::LookOnly},
+    {G::PointLabelsOnXAxis, T::Bool, R::Behaviour, 1},
+    {G::PointLabelPattern, T::Text, R::LookOnly},
+    {G::ValuePromptPattern, T::Text, R::LookOnly},
+    {G::LegendStyle, T::Int, R::LookOnly},
+    {G::Action, T::Int, R::Behaviour},
+    {G::SetUpDrawing, T::Any, R::Method},
+    {G::CopyPicture, T::Any, R::Method},
+    {G::PointValue, T::Float, R::Behaviour},
+    {G::SubsetLabel, T::Text, R::Behaviour},
+    {G::PointLabel, T::Text, R::Behaviour},
+    {G::SubsetColour, T::Colour, R::Behaviour},
+    {G::SubsetPointType, T::Int, R::LookOnly},
+    {G::SubsetLineType, T::Int, R::LookOnly},
+    {G::SubsetLineWidth, T::Int, R::LookOnly},
+    {G::TablePosition, T::Int, R::LookOnly},
+    {G::ShowAnnotations, T::Bool, R::LookOnly},
+    {G::ZoomFirstX, T::Double, R::Behaviour, 0, true},
+    {G::ZoomLastX, T::Double, R::Behaviour, 0, true},
+    {G::FirstPointInView, T::Int, R::Behaviour},
+    {G::Shadows, T::Bool, R::LookOnly},
+    {G::XAxisStyle, T::Int, R::LookOnly},
+    {G::AllowAppending, T::Bool, R::LookOnly},
+    {G::YLabelFormat, T::Text, R::Behaviour},
+    {G::MouseMoveEvents, T::Bool, R::LookOnly},
+    {G::ZoomStyle, T::Int, R::LookOnly},
+    {G::CursorShape, T::Int, R::LookOnly},
+    {G::CursorXPrompt, T::Bool, R::LookOnly},
+    {G::CursorYPrompt, T::Bool, R::LookOnly},
+    {G::TableSelect, T::Int, R::Behaviour},
+    {G::TableRows, T::Int, R::Behaviour},
+    {G::TableColumns, T::Int, R::Behaviour},
+    {G::TableWidth, T::Int, R::LookOnly},
+    {G::TableBorder, T::Int, R::LookOnly},
+    {G::TableBackColour, T::Colour, R::Behaviour, 0xFFFFFF},
+    {G::TableTextSize, T::Int, R::LookOnly},
+    {G::ShowTable, T::Bool, R::Behaviour},
+    {G::HorizontalScrollBar, T::Bool, R::LookOnly},
+    {G::TableCellType, T::Int, R::LookOnly},
+    {G::TableColumnWidth, T::Int, R::Behaviour},
+    {G::TableCellText, T::Text, R::Behaviour},
+    {G::TableCellColour, T::Colour, R::Behaviour},
+    {G::YGridDensity, T::Int, R::LookOnly},
+    {G::MousePosition, T::Any, R::Method},
+    {G::RedrawTable, T::Any, R::Method},
+    {G::SetUpDrawingAgain, T::Any, R::Method},
+    {G::PixelToGraph, T::Any, R::Method},
+    {G::FixedFontSizes, T::Bool, R::LookOnly},
+    {G::FontScale, T::Int, R::LookOnly},
+    {G::DrawingEngine, T::Int, R::LookOnly},
+    {G::XAxisOnWholePoints, T::Bool, R::LookOnly},
+    {G::YTickDensity, T::Int, R::LookOnly},
+    {G::AppendValues, T::Any, R::Behaviour},
+    {G::AppendLabel, T::Text, R::Behaviour},
+};
+
+constexpr bool sortedById() {
+    for (std::size_t i = 1; i < std::size(kIdentifiers); ++i)
+        if (kIdentifiers[i - 1].id >= kIdentifiers[i].id) return false;
+    return true;
+}
+static_assert(sortedById(), "the identifier table is looked up by binary search");
+
+} // namespace
+
+std::span<const GraphControl::Identifier> GraphControl::identifiers() {
+    return kIdentifiers;
+}
+
+const GraphControl::Identifier* GraphControl::identifier(int id) {
+    const auto it = std::lower_bound(std::begin(kIdentifiers), std::end(kIdentifiers), id,
+                                     [](const Identifier& row, int key) { return row.id < key; });
+    return it != std::end(kIdentifiers) && it->id == id ? it : nullptr;
+}
+
+GraphControl::ValueType GraphControl::typeOf(int id) {
+    const Identifier* row = identifier(id);
+    return row && row->role != Role::Method ? row->type : ValueType::Any;
 }
 
 QVariant GraphControl::convert(int id, const QVariant& value) {
-    const Type type = typeOf(id);
-    if (type == Type::Any) return value;
+    const ValueType type = typeOf(id);
+    if (type == ValueType::Any) return value;
     if (!value.isValid() || value.isNull()) {
-        if (type == Type::Text && value.isValid()) return QString();
+        if (type == ValueType::Text && value.isValid()) return QString();
         platform::raise(94);
     }
     bool ok = false;
     switch (type) {
-    case Type::Bool: {
+    case ValueType::Bool: {
         if (value.typeId() == QMetaType::Bool) return value.toBool();
         const double d = value.toDouble(&ok);
         if (ok) return d != 0;
@@ -250,8 +283,8 @@ QVariant GraphControl::convert(int id, const QVariant& value) {
         if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         platform::raise(13);
     }
-    case Type::Int:
-    case Type::Colour: {
+    case ValueType::Int:
+    case ValueType::Colour: {
         if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
         double d = value.typeId() == QMetaType::QString
                        ? QLocale::c().toDouble(value.toString().trimmed(), &ok)
@@ -261,7 +294,7 @@ QVariant GraphControl::convert(int id, const QVariant& value) {
         if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) platform::raise(6);
         return static_cast<int>(d);
     }
-    case Type::Float: {
+    case ValueType::Float: {
         const double d = value.typeId() == QMetaType::QString
                              ? QLocale::c().toDouble(value.toString().trimmed(), &ok)
                              : value.toDouble(&ok);
@@ -269,48 +302,36 @@ QVariant GraphControl::convert(int id, const QVariant& value) {
         if (std::fabs(d) > std::numeric_limits<float>::max()) platform::raise(6);
         return static_cast<float>(d);
     }
-    case Type::Text:
+    case ValueType::Double: {
+        const double d = value.toDouble(&ok);
+        if (!ok) platform::raise(13);
+        return d;
+    }
+    case ValueType::Text:
         if (!value.canConvert<QString>()) platform::raise(13);
         return value.toString();
-    case Type::Any:
+    case ValueType::Any:
         break;
     }
     return value;
 }
 
 QVariant GraphControl::defaultOf(int id) {
-    switch (id) {
-    case 13:
-    case 14:
-        return 1;
-    case 16:
-    case 19:
-    case 86:
-        return true;
-    case 11:
-    case 12:
-    case 35:
-    case 36:
-    case 100:
-    case 101:
-    case 268:
-        return QString();
-    case 350:
-        return 0xFFFFFF;
-    default:
-        break;
-    }
+    const Identifier* row = identifier(id);
+    const int d = row ? row->defaultValue : 0;
     switch (typeOf(id)) {
-    case Type::Bool:
-        return false;
-    case Type::Int:
-    case Type::Colour:
-        return 0;
-    case Type::Float:
-        return 0.0f;
-    case Type::Text:
+    case ValueType::Bool:
+        return d != 0;
+    case ValueType::Int:
+    case ValueType::Colour:
+        return d;
+    case ValueType::Float:
+        return static_cast<float>(d);
+    case ValueType::Double:
+        return static_cast<double>(d);
+    case ValueType::Text:
         return QString();
-    case Type::Any:
+    case ValueType::Any:
         break;
     }
     return {};
@@ -319,7 +340,7 @@ QVariant GraphControl::defaultOf(int id) {
 // ---- set and get ---------------------------------------------------------------
 
 void GraphControl::set(int id, const QVariant& value) {
-    if (id == Handle || id == ZoomFirstX || id == ZoomLastX) platform::raise(382);
+    if (const Identifier* row = identifier(id); row && row->readOnly) platform::raise(382);
     if (id == AppendLabel || id == AppendValues) {
         vset(id, value);
         return;
@@ -411,7 +432,7 @@ void GraphControl::set(int id, int index1, int index2, const QVariant& value) {
         table_->checkCell(index1, index2);
         table_->current().colours.insert(GraphTable::key(index1, index2), v.toInt());
         return;
-    case 406:
+    case TableCellType:
         table_->checkCell(index1, index2);
         table_->current().cellSettings.insert(GraphTable::key(index1, index2), v.toInt());
         return;
@@ -466,7 +487,7 @@ QVariant GraphControl::get(int id, int index1, int index2) const {
     checkIndex(index1);
     checkIndex(index2);
     if (id == PointValue) return value(index1, index2);
-    if (id == TableCellText || id == TableCellColour || id == 406) {
+    if (id == TableCellText || id == TableCellColour || id == TableCellType) {
         const GraphTable::Table* t = table_->find(table_->selected);
         if (!t || index1 >= t->rows || index2 >= t->columns) platform::raise(9);
         const quint64 k = GraphTable::key(index1, index2);
@@ -478,12 +499,12 @@ QVariant GraphControl::get(int id, int index1, int index2) const {
 
 void GraphControl::invoke(int id, QVariantList& args) {
     switch (id) {
-    case 119:
-    case 462:
+    case SetUpDrawing:
+    case SetUpDrawingAgain:
         return; // look-only set-up calls
     case CopyPicture: {
-        const int w = args.size() > 0 ? convert(14, args[0]).toInt() : 800;
-        const int h = args.size() > 1 ? convert(14, args[1]).toInt() : 400;
+        const int w = args.size() > 0 ? convert(Points, args[0]).toInt() : 800;
+        const int h = args.size() > 1 ? convert(Points, args[1]).toInt() : 400;
         if (w < 1 || h < 1) platform::raise(380);
         copyPicture(w, h);
         return;
@@ -504,7 +525,8 @@ void GraphControl::invoke(int id, QVariantList& args) {
     }
     case PixelToGraph: {
         if (args.size() < 5) platform::raise(5);
-        const QPointF g = pixelToGraph(QPoint(convert(14, args[1]).toInt(), convert(14, args[2]).toInt()));
+        const QPointF g =
+            pixelToGraph(QPoint(convert(Points, args[1]).toInt(), convert(Points, args[2]).toInt()));
         args[3] = g.x();
         args[4] = g.y();
         return;

@@ -25,8 +25,9 @@ class GraphTable;
 class GraphControl : public QWidget {
     Q_OBJECT
   public:
-    // Identifiers with behaviour (the look-only ones are in the document).
+    // The identifiers, as docs/graph-identifiers.md lists them.
     enum Id {
+        // data and behaviour
         Handle = 1,
         Title = 11,
         Subtitle = 12,
@@ -48,7 +49,6 @@ class GraphControl : public QWidget {
         YMaximum = 63,
         PointLabelsOnXAxis = 86,
         Action = 115,
-        CopyPicture = 125,
         PointValue = 135,
         SubsetLabel = 139,
         PointLabel = 140,
@@ -65,12 +65,65 @@ class GraphControl : public QWidget {
         TableColumnWidth = 408,
         TableCellText = 415,
         TableCellColour = 417,
-        MousePosition = 458,
-        RedrawTable = 459,
-        PixelToGraph = 468,
         AppendValues = 3276,
         AppendLabel = 3277,
+        // methods
+        SetUpDrawing = 119,
+        CopyPicture = 125,
+        MousePosition = 458,
+        RedrawTable = 459,
+        SetUpDrawingAgain = 462,
+        PixelToGraph = 468,
+        // look only: stored and read back
+        BufferedDrawing = 3,
+        ScrollingStyle = 15,
+        GridLineStyle = 21,
+        FontSizeStep = 49,
+        CursorPromptStyle = 54,
+        DataTableUnderPlot = 80,
+        PointLabelPattern = 100,
+        ValuePromptPattern = 101,
+        LegendStyle = 107,
+        SubsetPointType = 142,
+        SubsetLineType = 143,
+        SubsetLineWidth = 144,
+        TablePosition = 145,
+        ShowAnnotations = 150,
+        Shadows = 217,
+        XAxisStyle = 231,
+        AllowAppending = 251,
+        MouseMoveEvents = 279,
+        ZoomStyle = 333,
+        CursorShape = 336,
+        CursorXPrompt = 339,
+        CursorYPrompt = 340,
+        TableWidth = 348,
+        TableBorder = 349,
+        TableTextSize = 353,
+        HorizontalScrollBar = 378,
+        TableCellType = 406,
+        YGridDensity = 442,
+        FixedFontSizes = 472,
+        FontScale = 495,
+        DrawingEngine = 531,
+        XAxisOnWholePoints = 532,
+        YTickDensity = 533,
     };
+    enum class ValueType { Any, Bool, Int, Float, Double, Text, Colour };
+    enum class Role { Behaviour, Method, LookOnly };
+    // One row of the identifier table: the value type a set converts to, the value
+    // a get returns before any set (0 / 1 as the type reads it), read-only or not.
+    struct Identifier {
+        int id;
+        ValueType type;
+        Role role;
+        int defaultValue = 0;
+        bool readOnly = false;
+    };
+    // Every identifier with a meaning, in ascending order.
+    static std::span<const Identifier> identifiers();
+    // Its row; null for an identifier that is only kept as given.
+    static const Identifier* identifier(int id);
     enum ActionCode { RebuildAndRedraw = 0, RestoreFullView = 19 };
 
     explicit GraphControl(QWidget* parent = nullptr);
@@ -130,8 +183,7 @@ class GraphControl : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    enum class Type { Any, Bool, Int, Float, Text, Colour };
-    static Type typeOf(int id);
+    static ValueType typeOf(int id);
     static QVariant convert(int id, const QVariant& value);
     static QVariant defaultOf(int id);
     QVariant setting(int id) const { return settings_.value(id, defaultOf(id)); }

@@ -38,10 +38,10 @@ void applyLogin(frm_main& frm, const LoginResult& result) {
     state.cur_user = result.user;
     state.cur_user_is_master = result.graphOptionsOn;
     if (result.graphOptionsOn) {
-        frm.Pego1->set(19, true);
-        frm.Pego1->set(16, true);
+        frm.Pego1->set(platform::GraphControl::BoxZoomOption, true);
+        frm.Pego1->set(platform::GraphControl::WheelZoomOption, true);
     }
-    frm.Text2[16]->setText(result.user);
+    frm.Text2[CheckerBox]->setText(result.user);
 }
 
 void showLogin(frm_main& frm) {

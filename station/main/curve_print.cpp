@@ -102,16 +102,16 @@ QString pageTextLiteral(const QString& text) {
 void prnqx(frm_main& frm) {
     try {
         StationState& st = frm.state();
-        platform::Workbook& print = frm.book(1);
+        platform::Workbook& print = frm.book(PrintBook);
         const bool a3 = frm.a3->isChecked();
-        // 1.
-        print.setSheet(frm.book(0).sheet());
+        // The print sheet of the curve shown.
+        print.setSheet(frm.book(CurveBook).sheet());
         const int s = print.sheet();
-        // 2.
+        // Column 8 and rows 3 to 13 sized for the page.
         print.setColumnWidth(8, a3 ? 7872 : 1968);
         for (int r = 3; r <= 13; ++r)
             print.setRowHeight(r, a3 ? 811 : 511);
-        // 3.
+        // No visible borders over the picture area.
         platform::CellFormat f = print.newCellFormat();
         for (int p : {-2, -1, 0, 2, 1, 3})
             f.setBorderFlag(p, true);
@@ -121,28 +121,28 @@ void prnqx(frm_main& frm) {
             f.setBorderColour(p, QColor(255, 255, 255));
         print.selectRange(1, 1, 12, 9);
         print.applyCellFormat(f);
-        // 4.
+        // The station title at the head.
         print.setText(1, 5, st.report_title);
-        // 5.
+        // The logo at the top left while the page is shown.
         if (st.has_logo) {
             const QByteArray svg = logoSvg(frm);
             if (svg.isEmpty()) platform::raise(481, QStringLiteral("Invalid picture"));
             st.pic_id = QString::number(print.placeSvgPicture(1.0, 0.0, 3.0, 2.0, svg));
         }
-        // 6.
+        // Page: the generator number in the footer, the scale and paper for A3 or A4.
         platform::PageSetup ps = print.pageSetup();
         ps.page_flag = true;
         ps.header = QString();
-        ps.footer = QStringLiteral("&20NO.:") + pageTextLiteral(frm.Text2[1]->text());
+        ps.footer = QStringLiteral("&20NO.:") + pageTextLiteral(frm.Text2[NumberBox]->text());
         ps.page_measure = (a3 ? 2.0 : 1.5) - (s / 6) * 0.75;
         ps.paper = a3 ? 8 : 9;
         print.setPageSetup(ps);
-        // 7.
+        // Preview; printing happens from there.
         {
             CurvePreview preview(print, &frm);
             preview.exec();
         }
-        // 8.
+        // The logo comes off the sheet again.
         if (st.has_logo) {
             print.selectPicture(st.pic_id.toInt());
             print.clearSelection(1);
@@ -166,7 +166,7 @@ void printCurve(frm_main& frm, const QString& entry) {
     if (sheet > 0) {
         // The menu entries have no trap of their own; a failing select is shown like prnqx's.
         try {
-            frm.book(0).setSheet(sheet);
+            frm.book(CurveBook).setSheet(sheet);
         } catch (const platform::RuntimeError& e) {
             platform::dialogs().message(e.description());
             return;

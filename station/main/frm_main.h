@@ -5,9 +5,12 @@
 // the module-wide values live in the StationState it is given.
 //
 // Controls are public members named as the design names them, so readers and
-// other windows reach them directly: frm.Text2[16]->text(), frm.book(3).setSheet(1).
+// other windows reach them directly: frm.Text2[CheckerBox]->text(),
+// frm.book(StaticBook).setSheet(1). The layout is in frm_main_layout.cpp, the menus
+// and rights in frm_main_menus.cpp, the handlers in frm_main.cpp.
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
+#include "station/main/frm_main_ids.h"
 #include "station/main/frm_press.h"
 #include "station/main/link_exchange.h"
 #include "station/main/link_senders.h"
@@ -44,7 +47,8 @@ class QKeyEvent;
 
 namespace platform {
 class ByteTransport;
-}
+class FormBuilder;
+} // namespace platform
 
 namespace station {
 
@@ -73,9 +77,8 @@ struct FrmMainHooks {
     std::function<void(frm_main&)> cycleClick, curveBoxClick, stopClick;
     // Strip chart container resized (laying out Pego1, Slider1, Check2 0-8).
     std::function<void(frm_main&)> containerResize;
-    // Windows shown by name: "frm_bg", "frm_bg1", "frm_type", "frm_menu", "frm_chart1",
-    // "frm_chart2", "frm_chart3", "frm_qt", "frm_5172a". The bool says modal.
-    std::map<QString, std::function<void(frm_main&, bool modal)>> windows;
+    // Windows of later stages, shown from menus, buttons and F1. The bool says modal.
+    std::map<FrmWindow, std::function<void(frm_main&, bool modal)>> windows;
     // Unloads the parameter window frm_qt (unload step).
     std::function<void()> unloadParameterWindow;
     // The open curve window for a pop-up tag "chart1".."chart3"; null when closed.
@@ -114,13 +117,13 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     // Main caption for a title: "test system of alternator[title]".
     static QString captionFor(const QString& title);
 
-    // The four workbooks: 0 curve book, 1 print book, 2 data store, 3 static book.
+    // The four workbooks, by MainBook: curve book, print book, data store, static book.
     platform::Workbook& book(int index) { return *F1Book1[index]->book(); }
     Exchange& exchange() { return *exchange_; }
     LinkSettings linkSettings() const; // Combo1 address, Combo2 port, Combo3 baud
     FrmPress& popup() { return *frm_press_; }
 
-    // Status bar panels 1..6.
+    // Status bar panels 1..6 (StatusPanel).
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
     // Hex view of rx_buf: "AA 1 A B5 " + 8 blanks + "4", or "No accept data!".
@@ -173,26 +176,26 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QLabel* ZPAniLabel25 = nullptr;  // "5172F1"
     QGroupBox* xp_canvas1 = nullptr; // left test panel, caption "parameter"
     std::array<QPushButton*, 16> xpcmdbutton1{};
-    std::array<QPushButton*, 3> CurtButton1{}; // 0 "Return", 1 "OK", 2 "other"
-    std::array<QToolButton*, 9> CurtButton2{}; // tool bar 0-7, 8 "Other parameter..."
-    QPushButton* CurtButton3 = nullptr;        // "Stop"
-    QComboBox* Combo1 = nullptr;               // address
-    QComboBox* Combo2 = nullptr;               // port
-    QComboBox* Combo3 = nullptr;               // baud rate
-    QComboBox* Combo4 = nullptr;               // search chooser (hidden)
-    QComboBox* Combo5 = nullptr;               // curve chooser
-    QComboBox* Combo6 = nullptr;               // phase
-    QLineEdit* Text1 = nullptr;                // "Running:00h00m00s"
-    std::array<QLineEdit*, 17> Text2{};
-    QLineEdit* Text3 = nullptr;          // cycle period
-    QLineEdit* Text4 = nullptr;          // "Delay    s"
-    std::array<QGroupBox*, 2> Frame3{};  // record panels
-    QGroupBox* Frame2 = nullptr;         // static panel
-    QCheckBox* Check1 = nullptr;         // "cycle"
-    std::array<QCheckBox*, 10> Check2{}; // 0-8 channels, 9 "curve"
-    std::array<QLabel*, 21> Label2{};    // 0-16 record box labels, 20 the " CURVE:" banner
-    std::array<platform::WorkbookView*, 4> F1Book1{};
-    std::array<platform::Chart*, 2> VtChart1{}; // 0 transient curves (hidden), 1 harmonic bars
+    std::array<QPushButton*, 3> CurtButton1{};        // 0 "Return", 1 "OK", 2 "other"
+    std::array<QToolButton*, 9> CurtButton2{};        // tool bar 0-7, 8 "Other parameter..."
+    QPushButton* CurtButton3 = nullptr;               // "Stop"
+    QComboBox* Combo1 = nullptr;                      // address
+    QComboBox* Combo2 = nullptr;                      // port
+    QComboBox* Combo3 = nullptr;                      // baud rate
+    QComboBox* Combo4 = nullptr;                      // search chooser (hidden)
+    QComboBox* Combo5 = nullptr;                      // curve chooser
+    QComboBox* Combo6 = nullptr;                      // phase
+    QLineEdit* Text1 = nullptr;                       // "Running:00h00m00s"
+    std::array<QLineEdit*, RecordBoxCount> Text2{};   // by RecordBox
+    QLineEdit* Text3 = nullptr;                       // cycle period
+    QLineEdit* Text4 = nullptr;                       // "Delay    s"
+    std::array<QGroupBox*, 2> Frame3{};               // record panels
+    QGroupBox* Frame2 = nullptr;                      // static panel
+    QCheckBox* Check1 = nullptr;                      // "cycle"
+    std::array<QCheckBox*, 10> Check2{};              // 0-8 channels, 9 "curve"
+    std::array<QLabel*, 21> Label2{};                 // 0-16 record box labels, 20 the " CURVE:" banner
+    std::array<platform::WorkbookView*, 4> F1Book1{}; // by MainBook
+    std::array<platform::Chart*, 2> VtChart1{};       // 0 transient curves (hidden), 1 harmonic bars
     std::array<VirtualFormStandIn*, 1> VirtualForm{};
     platform::GraphControl* Pego1 = nullptr;
     std::array<QSlider*, 2> Slider1{};
@@ -234,16 +237,30 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // frm_main_layout.cpp
     void buildLayout();
-    void buildMenus();
+    void layoutRecordPanel(platform::FormBuilder& form, int panel);
+    void styleControls();
+    void connectControls();
     void buildStatusBar();
-    void setUpGraph();
-    void F1Book1_MouseMove(int index, int xTwips, int yTwips);
     void loadDefaultBooks();
+    // frm_main_menus.cpp
+    void buildMenus();
+
+    // Control handlers.
+    void xpcmdbutton1_Click(int index);
+    void CurtButton1_Click(int index);
+    void Check1_Click();
+    void Check2_Click(int index);
+    void CurtButton3_Click();
+    void VirtualForm_Resize();
+    void F1Book1_MouseMove(int index, int xTwips, int yTwips);
+    void printCurve_Click(const QString& entry);
+    void setUpGraph();
     void runHook(const std::function<void(frm_main&)>& hook, const QString& window);
     // Runs a handler the way an event does: a run-time error ends in a message box.
     static void trapped(const std::function<void()>& handler);
-    void showWindow(const QString& window, bool modal);
+    void showWindow(FrmWindow window, bool modal);
     QAction* memberAction(const QString& member) const;
     QWidget* memberWidget(const QString& member) const;
 
@@ -257,8 +274,5 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     bool loadCompleted_ = false;
     bool unloaded_ = false;
 };
-
-// Places a twips rectangle (15 twips per pixel).
-QRect twipsRect(int left, int top, int width, int height);
 
 } // namespace station

@@ -44,8 +44,8 @@ FullCurveResult full_curve(frm_main& frm, const std::function<void(int sheet)>& 
         const Step& step = kSteps[k - 1];
         if (k >= 2) popup.enableOk(false);
         if (k == 7) popup.setCancelVisible(false);
-        frm.book(0).setSheet(k);
-        frm.book(1).setSheet(k);
+        frm.book(CurveBook).setSheet(k);
+        frm.book(PrintBook).setSheet(k);
         frm.Combo5->setCurrentIndex(k - 1);
         frm.Combo5_Click();
 
@@ -86,8 +86,8 @@ FullCurveResult full_curve(frm_main& frm, const std::function<void(int sheet)>& 
     if (!summary.isEmpty()) platform::dialogs().message(summary);
     for (int n : {1, 2, 4, 5})
         deviationText(n);
-    frm.book(0).setSheet(1);
-    frm.book(1).setSheet(1);
+    frm.book(CurveBook).setSheet(1);
+    frm.book(PrintBook).setSheet(1);
     frm.Combo5->setCurrentIndex(7);
     frm.Combo5_Click();
     if (ok) popup.startAutoClose();

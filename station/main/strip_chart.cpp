@@ -119,14 +119,14 @@ void StripChart::Timer2_Timer() {
         ++skipped_;
         return;
     }
-    platform::Workbook& st = frm_.book(3);
+    platform::Workbook& st = frm_.book(StaticBook);
     const int sheet = st.sheet();
     if (!jt_data(frm_, sheet)) return;
     ++tick_count_;
     if (tick_count_ == 10000)
-        frm_.Pego1->set(40, 1000);
+        frm_.Pego1->set(platform::GraphControl::PointsInView, 1000);
     else if (tick_count_ == 1000)
-        frm_.Pego1->set(40, 200);
+        frm_.Pego1->set(platform::GraphControl::PointsInView, 200);
     if (frm_.VirtualForm[0]->isHidden()) return;
     const QString t = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     std::array<float, 9> values{};
@@ -134,7 +134,7 @@ void StripChart::Timer2_Timer() {
         if (frm_.Check2[k]->isChecked())
             values[k] =
                 float(platform::val(st.textSRC(sheet, kChannelCells[k].row, kChannelCells[k].column)));
-    frm_.Pego1->vset(3277, t);
+    frm_.Pego1->vset(platform::GraphControl::AppendLabel, t);
     frm_.Pego1->appendPoint(values);
 }
 
@@ -163,14 +163,15 @@ void StripChart::CurtButton3_Click() {
 }
 
 void StripChart::Slider1_Scroll(int index) {
-    platform::GraphControl& g = *frm_.Pego1;
+    using G = platform::GraphControl;
+    G& g = *frm_.Pego1;
     if (index == 0) {
-        g.set(63, verticalSliderMaximum(frm_.Slider1[0]->value()));
+        g.set(G::YMaximum, verticalSliderMaximum(frm_.Slider1[0]->value()));
         return;
     }
-    g.set(40, horizontalSliderPoints(frm_.Slider1[1]->value()));
-    g.set(58, 1);
-    g.set(200, g.get(14));
+    g.set(G::PointsInView, horizontalSliderPoints(frm_.Slider1[1]->value()));
+    g.set(G::FollowNewest, 1);
+    g.set(G::FirstPointInView, g.get(G::Points));
 }
 
 void StripChart::VirtualForm_Resize() {
@@ -205,7 +206,7 @@ void StripChart::prnss(bool pss) {
         const QByteArray svg = mime ? mime->data(QStringLiteral("image/svg+xml")) : QByteArray();
         if (!svg.isEmpty()) held_ = svg; // no picture there: the holder keeps its last one
     });
-    platform::Workbook& pb = frm_.book(1);
+    platform::Workbook& pb = frm_.book(PrintBook);
     const int remembered = pb.sheet();
     if (!step([&] { pb.setSheet(kPrintSheet); })) return;
     step([&] {

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,10 +25,7 @@ const QString nameTaken = QStringLiteral("This user name already exists.");
 const QString noPassword = QStringLiteral("Please type a password.");
 const QString noCurrentRecord = QStringLiteral("No current record.");
 
-// Twips to pixels.
-QRect px(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+using platform::twipsRect;
 
 // Title bar and borders of a fixed single window, taken off the outer height.
 constexpr int frameTwips = 465;
@@ -67,19 +65,19 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAccessibleName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(px(120, 120, 4875, 3435));
+    Picture1->setGeometry(twipsRect(120, 120, 4875, 3435));
 
     Label1 = new QLabel(QStringLiteral("Operator"), Picture1);
     Label1->setObjectName(QStringLiteral("Label1_0"));
     Label1->setAccessibleName(QStringLiteral("Operator"));
-    Label1->setGeometry(px(1350, 60, 1965, 405));
+    Label1->setGeometry(twipsRect(1350, 60, 1965, 405));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(arial(18));
     Label1->setStyleSheet(QStringLiteral("color: #000080; background: transparent;"));
 
     const QString captions[3] = {QStringLiteral("Name:"), QStringLiteral("PWD:"), QStringLiteral("系统管理")};
-    const QRect labelPlaces[3] = {px(1560, 885, 600, 210), px(1680, 1260, 480, 210),
-                                  px(1890, 1920, 915, 210)};
+    const QRect labelPlaces[3] = {twipsRect(1560, 885, 600, 210), twipsRect(1680, 1260, 480, 210),
+                                  twipsRect(1890, 1920, 915, 210)};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(captions[i], Picture1);
         label->setObjectName(QStringLiteral("lblFieldLabel_%1").arg(i));
@@ -100,7 +98,7 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
     txt1->setEditable(true);
     txt1->setInsertPolicy(QComboBox::NoInsert);
     txt1->setFont(arial(10.5));
-    txt1->setGeometry(px(2190, 840, 1335, 300).adjusted(0, 0, 0, 4));
+    txt1->setGeometry(twipsRect(2190, 840, 1335, 300).adjusted(0, 0, 0, 4));
     txt1->setAccessibleName(captions[0]);
     lblFieldLabel[0]->setBuddy(txt1);
 
@@ -109,25 +107,26 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
     // What is typed is masked, and a stored password is never put back into the box.
     txtpw->setEchoMode(QLineEdit::Password);
     txtpw->setFont(arial(10.5));
-    txtpw->setGeometry(px(2190, 1215, 1320, 285).adjusted(0, 0, 0, 4));
+    txtpw->setGeometry(twipsRect(2190, 1215, 1320, 285).adjusted(0, 0, 0, 4));
     txtpw->setAccessibleName(captions[1]);
     lblFieldLabel[1]->setBuddy(txtpw);
 
     chkpow = new QCheckBox(Picture1);
     chkpow->setObjectName(QStringLiteral("chkpow"));
-    chkpow->setGeometry(px(1470, 1860, 210, 285).adjusted(0, 0, 4, 0));
+    chkpow->setGeometry(twipsRect(1470, 1860, 210, 285).adjusted(0, 0, 4, 0));
     chkpow->setAccessibleName(captions[2]);
     lblFieldLabel[2]->setBuddy(chkpow);
 
-    Command1 =
-        makeButton(QStringLiteral("Command1"), QStringLiteral("OK"), px(1380, 1800, 1515, 375), Picture1);
-    cmdAdd = makeButton(QStringLiteral("cmdAdd"), QStringLiteral("ADD"), px(60, 2670, 945, 300), Picture1);
-    cmdUpdate =
-        makeButton(QStringLiteral("cmdUpdate"), QStringLiteral("EDIT"), px(1230, 2670, 945, 300), Picture1);
-    cmdDelete =
-        makeButton(QStringLiteral("cmdDelete"), QStringLiteral("DEL"), px(2400, 2670, 945, 300), Picture1);
-    cmdClose =
-        makeButton(QStringLiteral("cmdClose"), QStringLiteral("EXIT"), px(3570, 2670, 945, 300), Picture1);
+    Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("OK"), twipsRect(1380, 1800, 1515, 375),
+                          Picture1);
+    cmdAdd =
+        makeButton(QStringLiteral("cmdAdd"), QStringLiteral("ADD"), twipsRect(60, 2670, 945, 300), Picture1);
+    cmdUpdate = makeButton(QStringLiteral("cmdUpdate"), QStringLiteral("EDIT"),
+                           twipsRect(1230, 2670, 945, 300), Picture1);
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("DEL"),
+                           twipsRect(2400, 2670, 945, 300), Picture1);
+    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("EXIT"), twipsRect(3570, 2670, 945, 300),
+                          Picture1);
 
     connect(txt1, qOverload<int>(&QComboBox::activated), this, &frm_operator::txt1_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frm_operator::cmdAdd_Click);

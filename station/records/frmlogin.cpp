@@ -4,6 +4,7 @@
 #include "station/records/password_hash.h"
 
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,10 +25,7 @@ const QString unknownName = QStringLiteral("Invalid username,try again!");
 const QString badPassword = QStringLiteral("Invalid password,try again!Note large and small letter!");
 const QColor darkRed(192, 0, 0);
 
-// Twips to pixels.
-QRect px(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+using platform::twipsRect;
 
 QFont boldFont(const QString& family, qreal points) {
     QFont f(family);
@@ -91,7 +89,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     MoveForm = new QWidget(this);
     MoveForm->setObjectName(QStringLiteral("MoveForm"));
     MoveForm->setAccessibleName(QStringLiteral("MoveForm"));
-    MoveForm->setGeometry(px(360, 3720, 375, 375));
+    MoveForm->setGeometry(twipsRect(360, 3720, 375, 375));
     MoveForm->installEventFilter(this);
 
     Maskk = new QLabel(this);
@@ -104,7 +102,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     QFont plainFont(QStringLiteral("Arial"));
     plainFont.setPointSizeF(8.25);
     const QStringList captions = {QStringLiteral("Username:"), QStringLiteral("Password:")};
-    const QRect labelPlaces[] = {px(480, 1140, 900, 270), px(480, 1530, 900, 270)};
+    const QRect labelPlaces[] = {twipsRect(480, 1140, 900, 270), twipsRect(480, 1530, 900, 270)};
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(captions[i], this);
         label->setObjectName(QStringLiteral("lblLabels_%1").arg(i));
@@ -120,7 +118,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     txt1->setEditable(true);
     txt1->setFont(plainFont);
     txt1->setInsertPolicy(QComboBox::NoInsert);
-    txt1->setGeometry(px(1380, 1080, 1695, 300));
+    txt1->setGeometry(twipsRect(1380, 1080, 1695, 300));
     txt1->setAccessibleName(captions[0]);
     lblLabels[0]->setBuddy(txt1);
 
@@ -129,14 +127,14 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     txt2->setEchoMode(QLineEdit::Password);
     txt2->setFont(plainFont);
     txt2->setMaxLength(8);
-    txt2->setGeometry(px(1380, 1545, 1665, 270));
+    txt2->setGeometry(twipsRect(1380, 1545, 1665, 270));
     txt2->setAccessibleName(captions[1]);
     txt2->installEventFilter(this);
     lblLabels[1]->setBuddy(txt2);
 
     lbltime = new QLabel(this);
     lbltime->setObjectName(QStringLiteral("lbltime"));
-    lbltime->setGeometry(px(1080, 480, 1695, 255));
+    lbltime->setGeometry(twipsRect(1080, 480, 1695, 255));
     lbltime->setAlignment(Qt::AlignCenter);
     lbltime->setFont(boldFont(QStringLiteral("Times New Roman"), 9.75));
     lbltime->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(highlightText.name()));
@@ -144,19 +142,19 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(1560, 2640, 1875, 315));
+    Label1->setGeometry(twipsRect(1560, 2640, 1875, 315));
     Label1->setFont(boldFont(QStringLiteral("Arial"), 15.75));
     Label1->setStyleSheet(QStringLiteral("color: white; background: rgb(0, 64, 80);"));
 
     lblOK = new LabelButton(QStringLiteral("OK"), this);
     lblOK->setObjectName(QStringLiteral("lblOK"));
-    lblOK->setGeometry(px(1800, 3360, 1335, 375));
+    lblOK->setGeometry(twipsRect(1800, 3360, 1335, 375));
     lblCancel = new LabelButton(QStringLiteral("CANCEL"), this);
     lblCancel->setObjectName(QStringLiteral("lblCancel"));
-    lblCancel->setGeometry(px(1680, 3960, 1335, 375));
+    lblCancel->setGeometry(twipsRect(1680, 3960, 1335, 375));
     lblClear = new LabelButton(QStringLiteral("CLEAR"), this);
     lblClear->setObjectName(QStringLiteral("lblClear"));
-    lblClear->setGeometry(px(1800, 4560, 1335, 375));
+    lblClear->setGeometry(twipsRect(1800, 4560, 1335, 375));
     connect(lblOK, &QPushButton::clicked, this, &frmlogin::lblOK_Click);
     connect(lblCancel, &QPushButton::clicked, this, &frmlogin::lblCancel_Click);
     connect(lblClear, &QPushButton::clicked, this, &frmlogin::lblClear_Click);
@@ -165,7 +163,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAccessibleName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(5960, 5600, 1215, 495));
+    Command1->setGeometry(twipsRect(5960, 5600, 1215, 495));
     Command1->setFocusPolicy(Qt::NoFocus);
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmlogin::lblOK_Click);

@@ -61,9 +61,9 @@ float strictSingle(const QString& text) {
 void setTestsOpen(frm_main& frm, bool on) {
     for (QPushButton* b : frm.xpcmdbutton1)
         b->setEnabled(on);
-    frm.F1Book1[0]->setEnabled(on);
-    frm.CurtButton2[6]->setEnabled(on);
-    frm.CurtButton2[8]->setEnabled(on);
+    frm.F1Book1[CurveBook]->setEnabled(on);
+    frm.CurtButton2[PrintTool]->setEnabled(on);
+    frm.CurtButton2[OtherParameterTool]->setEnabled(on);
     frm.Combo5->setEnabled(on);
 }
 
@@ -78,7 +78,7 @@ RecordValues valuesOnScreen(frm_main& frm) {
 } // namespace
 
 void load_static_template(frm_main& frm) {
-    load_static_template(frm.book(3), frm.state().program_dir, frm.state().phase3 == -1);
+    load_static_template(frm.book(StaticBook), frm.state().program_dir, frm.state().phase3 == -1);
 }
 
 RecordController::RecordController(frm_main& frm) : QObject(&frm), frm_(frm) {
@@ -112,26 +112,28 @@ RecordController* RecordController::attach(frm_main& frm) {
     });
     // The phase box (and the load step through it) runs the record-aware handler.
     h.phaseClick = [rc](frm_main&) { rc->Combo6_Click(); };
-    for (int box = 0; box < 17; ++box) {
+    for (int box = 0; box < RecordBoxCount; ++box) {
         if (!isNumberBox(box)) frm.Text2[std::size_t(box)]->setMaxLength(12);
     }
-    frm.Text2[2]->installEventFilter(rc);
-    frm.Text2[3]->installEventFilter(rc);
+    frm.Text2[RatedVoltageBox]->installEventFilter(rc);
+    frm.Text2[RatedFrequencyBox]->installEventFilter(rc);
     return rc;
 }
 
 bool RecordController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == frm_.Text2[2]) Text2_LostFocus(2);
-        if (watched == frm_.Text2[3]) Text2_LostFocus(3);
+        if (watched == frm_.Text2[RatedVoltageBox]) Text2_LostFocus(RatedVoltageBox);
+        if (watched == frm_.Text2[RatedFrequencyBox]) Text2_LostFocus(RatedFrequencyBox);
     }
     return QObject::eventFilter(watched, event);
 }
 
 void RecordController::Text2_LostFocus(int index) {
     try {
-        if (index == 2) frm_.state().rated_u = leadingSingle(frm_.Text2[2]->text());
-        if (index == 3) frm_.state().rated_f = leadingSingle(frm_.Text2[3]->text());
+        if (index == RatedVoltageBox)
+            frm_.state().rated_u = leadingSingle(frm_.Text2[RatedVoltageBox]->text());
+        if (index == RatedFrequencyBox)
+            frm_.state().rated_f = leadingSingle(frm_.Text2[RatedFrequencyBox]->text());
     } catch (const platform::RuntimeError&) {
         // A number past the range of a double: the rated value stays.
     }
@@ -144,7 +146,7 @@ void RecordController::Combo6_Click() {
     // A shown record now has a blank static book: Edit and Save would write it over the
     // stored one. The record view enables Edit again once the record's files are read.
     frm_.iedit->setEnabled(false);
-    frm_.CurtButton2[2]->setEnabled(false);
+    frm_.CurtButton2[EditTool]->setEnabled(false);
     load_static_template(frm_);
 }
 
@@ -164,7 +166,7 @@ void RecordController::CurtButton1_Click(int index) {
         return;
     }
     // OK: the number and the six numeric boxes, all judged together.
-    bool good = !frm_.Text2[1]->text().isEmpty();
+    bool good = !frm_.Text2[NumberBox]->text().isEmpty();
     for (int box : {2, 3, 4, 5, 10, 11}) {
         const QString t = frm_.Text2[std::size_t(box)]->text();
         double v = 0.0;
@@ -181,16 +183,16 @@ void RecordController::CurtButton1_Click(int index) {
     }
     for (QPushButton* b : frm_.xpcmdbutton1)
         b->setEnabled(true);
-    frm_.F1Book1[0]->setEnabled(true);
-    frm_.CurtButton2[6]->setEnabled(true);
-    frm_.CurtButton2[8]->setEnabled(true);
+    frm_.F1Book1[CurveBook]->setEnabled(true);
+    frm_.CurtButton2[PrintTool]->setEnabled(true);
+    frm_.CurtButton2[OtherParameterTool]->setEnabled(true);
     frm_.Combo5->setEnabled(true);
     enableMenu(frm_.mnuprn, true);
     // The check read only the leading numbers; so does the conversion ("400V" is 400).
-    frm_.state().rated_u = leadingSingle(frm_.Text2[2]->text());
-    frm_.state().rated_f = leadingSingle(frm_.Text2[3]->text());
+    frm_.state().rated_u = leadingSingle(frm_.Text2[RatedVoltageBox]->text());
+    frm_.state().rated_f = leadingSingle(frm_.Text2[RatedFrequencyBox]->text());
     enableMenu(frm_.mnubg, true);
-    frm_.F1Book1[0]->setFocus();
+    frm_.F1Book1[CurveBook]->setFocus();
 }
 
 // ---------------------------------------------------------------- New
@@ -205,8 +207,8 @@ void RecordController::data_new() {
     StationState& st = frm_.state();
     platform::Chart& curve = *frm_.VtChart1[0];
     platform::Chart& bars = *frm_.VtChart1[1];
-    platform::Workbook& cb = frm_.book(0);
-    platform::Workbook& pb = frm_.book(1);
+    platform::Workbook& cb = frm_.book(CurveBook);
+    platform::Workbook& pb = frm_.book(PrintBook);
     const CellRect& r = st.pic_rect;
     const QString voltageLine = QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:");
     const QString currentLine = QStringLiteral("1--40 sub-current harmonic  current general harmonic:");
@@ -217,12 +219,12 @@ void RecordController::data_new() {
             QApplication::processEvents();
         }
         new_mode = -1;
-        frm_.book(2).readFile(st.program_dir + QStringLiteral("/save.vts"));
+        frm_.book(DataStore).readFile(st.program_dir + QStringLiteral("/save.vts"));
         frm_.Frame3[0]->setEnabled(true);
-        for (int i : {0, 2, 4, 3})
+        for (int i : {NewTool, EditTool, DelTool, SearchTool})
             frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
-        frm_.CurtButton2[1]->setEnabled(true);
-        frm_.CurtButton2[5]->setEnabled(true);
+        frm_.CurtButton2[SaveTool]->setEnabled(true);
+        frm_.CurtButton2[CancelTool]->setEnabled(true);
         load_static_template(frm_);
         frm_.inew->setEnabled(false);
         frm_.iserch->setEnabled(false);
@@ -232,13 +234,14 @@ void RecordController::data_new() {
         frm_.idel->setEnabled(false);
         // The main frame comes to the front, so box 0 can take the focus.
         frm_.Frame3[0]->setVisible(true);
-        frm_.Text2[0]->setFocus();
+        frm_.Text2[TypeBox]->setFocus();
         frm_.Text1->setText(QStringLiteral("Running:00h00m00s"));
         for (QPushButton* b : frm_.xpcmdbutton1)
             b->setEnabled(false);
-        const std::array<const char*, 12> defaults{"0", "0", "380", "50", "1", "1",
-                                                   "",  "",  "",    "",   "1", "50"};
-        for (int i = 0; i < 12; ++i)
+        // The first panel's defaults and four empty boxes of the second, by box number.
+        const std::array<const char*, F2Box + 1> defaults{"0", "0", "380", "50", "1", "1",
+                                                          "",  "",  "",    "",   "1", "50"};
+        for (int i = TypeBox; i <= F2Box; ++i)
             frm_.Text2[std::size_t(i)]->setText(QString::fromLatin1(defaults[std::size_t(i)]));
         frm_.Combo4->hide();
         for (int row = 1; row <= 205; ++row) {
@@ -328,7 +331,7 @@ void RecordController::isave_Click() {
     SaveOutcome outcome;
     try {
         outcome = writeRecord(st.main_db, st.program_dir, values, isNew, isNew ? QString() : *shown_number,
-                              frm_.book(3).data(), frm_.book(2).data());
+                              frm_.book(StaticBook).data(), frm_.book(DataStore).data());
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
         return;
@@ -342,20 +345,20 @@ void RecordController::isave_Click() {
         platform::dialogs().message(QStringLiteral("The record no longer exists!"));
         return;
     }
-    if (!isNew) frm_.Text2[1]->setEnabled(true);
+    if (!isNew) frm_.Text2[NumberBox]->setEnabled(true);
     new_mode = 0;
-    shown_number = values.boxes[1];
+    shown_number = values.boxes[NumberBox];
     for (QAction* a : {frm_.inew, frm_.iedit, frm_.iserch, frm_.idel})
         a->setEnabled(true);
     frm_.isave->setEnabled(false);
     frm_.icancel->setEnabled(false);
-    for (int i : {0, 2, 3})
+    for (int i : {NewTool, EditTool, SearchTool})
         frm_.CurtButton2[std::size_t(i)]->setEnabled(true);
-    for (int i : {1, 5, 6, 8})
+    for (int i : {SaveTool, CancelTool, PrintTool, OtherParameterTool})
         frm_.CurtButton2[std::size_t(i)]->setEnabled(false);
     for (QPushButton* b : frm_.xpcmdbutton1)
         b->setEnabled(false);
-    frm_.F1Book1[0]->setEnabled(false);
+    frm_.F1Book1[CurveBook]->setEnabled(false);
     frm_.Combo5->setEnabled(false);
     frm_.Frame3[0]->setEnabled(false);
     frm_.Combo4->setEnabled(true);
@@ -372,7 +375,7 @@ bool RecordController::findInSearch(const QString& number) {
 
 void RecordController::iserch_Click() {
     StationState& st = frm_.state();
-    if (frm_.xpcmdbutton1[0]->isEnabled() &&
+    if (frm_.xpcmdbutton1[StaticParametersButton]->isEnabled() &&
         platform::dialogs().message(QStringLiteral("The data is not stored,continue?"),
                                     platform::MsgButtons::OKCancel, platform::MsgIcon::None,
                                     kPrompt) != platform::MsgAnswer::OK)
@@ -416,14 +419,14 @@ void RecordController::iserch_Click() {
             // Edit only for a record shown whole.
             if (cx()) frm_.iedit->setEnabled(true);
             frm_.idel->setEnabled(true);
-            frm_.CurtButton2[3]->setEnabled(true);
-            frm_.CurtButton2[4]->setEnabled(true);
+            frm_.CurtButton2[SearchTool]->setEnabled(true);
+            frm_.CurtButton2[DelTool]->setEnabled(true);
         }
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
         return;
     }
-    frm_.F1Book1[0]->setFocus();
+    frm_.F1Book1[CurveBook]->setFocus();
 }
 
 void RecordController::Combo4_Click() {
@@ -447,43 +450,43 @@ void RecordController::iedit_Click() {
     new_mode = 0;
     frm_.Frame3[0]->setEnabled(true);
     frm_.inew->setEnabled(false);
-    frm_.CurtButton2[0]->setEnabled(false);
+    frm_.CurtButton2[NewTool]->setEnabled(false);
     frm_.isave->setEnabled(true);
-    frm_.CurtButton2[1]->setEnabled(true);
+    frm_.CurtButton2[SaveTool]->setEnabled(true);
     frm_.iedit->setEnabled(false);
-    frm_.CurtButton2[2]->setEnabled(false);
+    frm_.CurtButton2[EditTool]->setEnabled(false);
     frm_.iserch->setEnabled(false);
-    frm_.CurtButton2[3]->setEnabled(false);
+    frm_.CurtButton2[SearchTool]->setEnabled(false);
     frm_.idel->setEnabled(false);
-    frm_.CurtButton2[4]->setEnabled(false);
+    frm_.CurtButton2[DelTool]->setEnabled(false);
     frm_.icancel->setEnabled(true);
-    frm_.CurtButton2[5]->setEnabled(true);
+    frm_.CurtButton2[CancelTool]->setEnabled(true);
     setTestsOpen(frm_, true);
     frm_.Combo4->setEnabled(false);
     enableMenu(frm_.mnuprn, true);
     enableMenu(frm_.mnubg, true);
     try {
-        st.rated_u = strictSingle(frm_.Text2[2]->text());
-        st.rated_f = strictSingle(frm_.Text2[3]->text());
+        st.rated_u = strictSingle(frm_.Text2[RatedVoltageBox]->text());
+        st.rated_f = strictSingle(frm_.Text2[RatedFrequencyBox]->text());
     } catch (const platform::RuntimeError& e) {
         // The boxes hold what the record view or a save put there; anything else is reported.
         showError(e.description());
     }
-    frm_.Text2[1]->setEnabled(false);
-    frm_.F1Book1[0]->setFocus();
+    frm_.Text2[NumberBox]->setEnabled(false);
+    frm_.F1Book1[CurveBook]->setFocus();
 }
 
 void RecordController::icancel_Click() {
     auto closeRecord = [this] {
         frm_.Frame3[0]->setEnabled(false);
         frm_.inew->setEnabled(true);
-        frm_.CurtButton2[0]->setEnabled(true);
+        frm_.CurtButton2[NewTool]->setEnabled(true);
         frm_.isave->setEnabled(false);
-        frm_.CurtButton2[1]->setEnabled(false);
+        frm_.CurtButton2[SaveTool]->setEnabled(false);
         frm_.iserch->setEnabled(true);
-        frm_.CurtButton2[3]->setEnabled(true);
+        frm_.CurtButton2[SearchTool]->setEnabled(true);
         frm_.icancel->setEnabled(false);
-        frm_.CurtButton2[5]->setEnabled(false);
+        frm_.CurtButton2[CancelTool]->setEnabled(false);
         setTestsOpen(frm_, false);
         frm_.Combo4->setEnabled(true);
     };
@@ -502,7 +505,7 @@ void RecordController::icancel_Click() {
         } else {
             closeRecord();
             frm_.idel->setEnabled(true);
-            frm_.CurtButton2[4]->setEnabled(true);
+            frm_.CurtButton2[DelTool]->setEnabled(true);
             const platform::Recordset& rs = frm_.state().search_rs;
             if (rs.isOpen() && rs.recordCount() > 0 && shown_number) {
                 if (!findInSearch(*shown_number))
@@ -514,7 +517,7 @@ void RecordController::icancel_Click() {
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
     }
-    frm_.Text2[1]->setEnabled(true);
+    frm_.Text2[NumberBox]->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- Delete
@@ -549,9 +552,9 @@ void RecordController::idel_Click() {
     if (k < 0) {
         // The record on screen was not in the chooser (saved since the last search).
         frm_.iedit->setEnabled(false);
-        frm_.CurtButton2[2]->setEnabled(false);
+        frm_.CurtButton2[EditTool]->setEnabled(false);
         frm_.idel->setEnabled(false);
-        frm_.CurtButton2[4]->setEnabled(false);
+        frm_.CurtButton2[DelTool]->setEnabled(false);
         return;
     }
     {
@@ -561,7 +564,7 @@ void RecordController::idel_Click() {
     if (frm_.Combo4->count() == 0) {
         frm_.Combo4->hide();
         frm_.idel->setEnabled(false);
-        frm_.CurtButton2[4]->setEnabled(false);
+        frm_.CurtButton2[DelTool]->setEnabled(false);
         return;
     }
     {

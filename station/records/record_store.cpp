@@ -1,5 +1,6 @@
 #include "station/records/record_store.h"
 
+#include "station/main/frm_main_ids.h"
 #include "station/records/record_files.h"
 
 #include "platform/runtime/conversions.h"
@@ -45,7 +46,8 @@ void replaceFile(const QString& from, const QString& to) {
 } // namespace
 
 bool isNumberBox(int box) {
-    return box == 2 || box == 3 || box == 4 || box == 5 || box == 10 || box == 11;
+    return box == RatedVoltageBox || box == RatedFrequencyBox || box == PtBox || box == CtBox ||
+           box == PfBox || box == F2Box;
 }
 
 std::optional<double> strictNumber(const QString& text) {
@@ -81,7 +83,7 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
                         bool isNew, const QString& storedNumber, const platform::BookData& staticBook,
                         const platform::BookData& dataStore) {
     const QVariantList row = rowValues(values);
-    const QString& number = values.boxes[1];
+    const QString& number = values.boxes[NumberBox];
     if (isNew) {
         platform::Recordset dup =
             db.openRecordset(QStringLiteral("select bianhao from fdj where bianhao = ?"), {number});

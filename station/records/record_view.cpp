@@ -56,7 +56,7 @@ float strictSingle(const QString& text) {
 void RecordController::viewFailed() {
     // A partly shown record must not be saved over the stored one.
     frm_.iedit->setEnabled(false);
-    frm_.CurtButton2[2]->setEnabled(false);
+    frm_.CurtButton2[EditTool]->setEnabled(false);
     // The transient chart goes back to its own layout, so the next view or New can use it.
     try {
         setTransientForm(*frm_.VtChart1[0]);
@@ -70,17 +70,17 @@ bool RecordController::cx() {
     bool readingDataFile = false;
     try {
         shown_number = rs.value(QStringLiteral("bianhao")).toString();
-        frm_.Text2[0]->setText(fieldText(rs, "xinghao"));
-        frm_.Text2[1]->setText(fieldText(rs, "bianhao"));
-        frm_.Text2[2]->setText(fieldText(rs, "ed_v"));
-        frm_.Text2[3]->setText(fieldText(rs, "ed_f"));
-        st.rated_u = float(platform::val(frm_.Text2[2]->text()));
-        st.rated_f = float(platform::val(frm_.Text2[3]->text()));
+        frm_.Text2[TypeBox]->setText(fieldText(rs, "xinghao"));
+        frm_.Text2[NumberBox]->setText(fieldText(rs, "bianhao"));
+        frm_.Text2[RatedVoltageBox]->setText(fieldText(rs, "ed_v"));
+        frm_.Text2[RatedFrequencyBox]->setText(fieldText(rs, "ed_f"));
+        st.rated_u = float(platform::val(frm_.Text2[RatedVoltageBox]->text()));
+        st.rated_f = float(platform::val(frm_.Text2[RatedFrequencyBox]->text()));
         const std::array<const char*, 13> rest{
             "pt", "ct",     "yuandongji", "tiaosuqi", "fadianji",       "licifangshi",    "pf",
             "f2", "gwendu", "shidu",      "daqiyali", "celiangrenyuan", "jiandingrenyuan"};
         for (int k = 0; k < 13; ++k)
-            frm_.Text2[std::size_t(4 + k)]->setText(fieldText(rs, rest[std::size_t(k)]));
+            frm_.Text2[std::size_t(PtBox + k)]->setText(fieldText(rs, rest[std::size_t(k)]));
 
         const QVariant riqi = rs.value(QStringLiteral("riqi"));
         const bool onePhase = riqi.isValid() && !riqi.isNull() && riqi.toString() == QStringLiteral("False");
@@ -88,16 +88,16 @@ bool RecordController::cx() {
         frm_.Combo6->setCurrentIndex(onePhase ? 1 : 0);
         Combo6_Click();
 
-        const QString number = frm_.Text2[1]->text();
-        frm_.book(3).readFile(recordFilePath(st.program_dir, RecordFile::Static, number));
+        const QString number = frm_.Text2[NumberBox]->text();
+        frm_.book(StaticBook).readFile(recordFilePath(st.program_dir, RecordFile::Static, number));
         readingDataFile = true;
-        frm_.book(2).readFile(recordFilePath(st.program_dir, RecordFile::Data, number));
+        frm_.book(DataStore).readFile(recordFilePath(st.program_dir, RecordFile::Data, number));
         readingDataFile = false;
 
         redrawTransients();
         redrawHarmonics();
 
-        platform::Workbook& cb = frm_.book(0);
+        platform::Workbook& cb = frm_.book(CurveBook);
         setTransientForm(*frm_.VtChart1[0]);
         cb.setSheet(1);
 
@@ -105,17 +105,17 @@ bool RecordController::cx() {
         cb.setSetting(kViewNumberB, 2);
         cb.setSetting(kViewFlagExtra, false);
         cb.setSetting(kViewFlag, false);
-        st.rated_u = strictSingle(frm_.Text2[2]->text());
-        st.rated_f = strictSingle(frm_.Text2[3]->text());
-        frm_.F1Book1[0]->setEnabled(true);
+        st.rated_u = strictSingle(frm_.Text2[RatedVoltageBox]->text());
+        st.rated_f = strictSingle(frm_.Text2[RatedFrequencyBox]->text());
+        frm_.F1Book1[CurveBook]->setEnabled(true);
         frm_.mnuprn->menuAction()->setEnabled(true);
         frm_.mnubg->menuAction()->setEnabled(true);
-        frm_.xpcmdbutton1[7]->setEnabled(true);
+        frm_.xpcmdbutton1[PrintCurveButton]->setEnabled(true);
         cb.setSheet(1);
-        frm_.book(1).setSheet(1);
+        frm_.book(PrintBook).setSheet(1);
         frm_.iedit->setEnabled(true);
-        frm_.CurtButton2[2]->setEnabled(true);
-        const QToolButton* search = frm_.CurtButton2[3];
+        frm_.CurtButton2[EditTool]->setEnabled(true);
+        const QToolButton* search = frm_.CurtButton2[SearchTool];
         // 20 twips right of the Search button, at 15 twips a pixel as the whole bar is laid out.
         frm_.Combo4->move(search->x() + search->width() + 20 / 15, frm_.Combo4->y());
     } catch (const platform::RuntimeError& e) {
@@ -133,16 +133,16 @@ bool RecordController::cx() {
         viewFailed();
         return false;
     }
-    frm_.F1Book1[0]->setFocus();
+    frm_.F1Book1[CurveBook]->setFocus();
     return true;
 }
 
 void RecordController::redrawTransients() {
     StationState& st = frm_.state();
     platform::Chart& curve = *frm_.VtChart1[0];
-    platform::Workbook& cb = frm_.book(0);
-    platform::Workbook& pb = frm_.book(1);
-    platform::Workbook& ds = frm_.book(2);
+    platform::Workbook& cb = frm_.book(CurveBook);
+    platform::Workbook& pb = frm_.book(PrintBook);
+    platform::Workbook& ds = frm_.book(DataStore);
     const bool shade = frm_.iqxdw->isChecked();
     for (int i = 1; i <= 6; ++i) {
         cb.setSheet(i);
@@ -182,9 +182,9 @@ void RecordController::redrawHarmonics() {
     Harmonics& h = st.harmonics;
     platform::Chart& curve = *frm_.VtChart1[0];
     platform::Chart& bars = *frm_.VtChart1[1];
-    platform::Workbook& cb = frm_.book(0);
-    platform::Workbook& pb = frm_.book(1);
-    platform::Workbook& ds = frm_.book(2);
+    platform::Workbook& cb = frm_.book(CurveBook);
+    platform::Workbook& pb = frm_.book(PrintBook);
+    platform::Workbook& ds = frm_.book(DataStore);
     const bool shade = frm_.iqxdw->isChecked();
 
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 #include "platform/runtime/errors.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -36,6 +37,78 @@ void setUpCurve(GraphControl& g, int points) {
     g.set(342, 0);
     g.set(343, 1);
     g.set(344, 7);
+}
+
+// One identifier as the document lists it.
+struct DocumentedId {
+    int id = 0;
+    GraphControl::Role role = GraphControl::Role::Behaviour;
+    GraphControl::ValueType type = GraphControl::ValueType::Any;
+    bool readOnly = false;
+    bool indexed = false;
+    QString defaultText; // the default column, as written
+};
+
+// The rows of the identifier document's tables; a row may list several identifiers.
+QList<DocumentedId> documentedIds() {
+    using T = GraphControl::ValueType;
+    using R = GraphControl::Role;
+    QFile file(QStringLiteral(STATION_SOURCE_DIR "/platform/charts/docs/graph-identifiers.md"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<DocumentedId> out;
+    R role = R::Behaviour;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Methods"))) role = R::Method;
+        if (line.startsWith(QLatin1String("## Look-only"))) role = R::LookOnly;
+        if (!line.startsWith(QLatin1String("| ")) || !line.at(2).isDigit()) continue;
+        const QStringList cells = line.split(QLatin1Char('|'));
+        const QString type = cells.value(2).trimmed();
+        DocumentedId d;
+        d.role = role;
+        if (role != R::Method) {
+            d.readOnly = type.contains(QLatin1String("read-only"));
+            d.indexed = !cells.value(3).trimmed().isEmpty();
+            d.type = type.startsWith(QLatin1String("Boolean"))   ? T::Bool
+                     : type.startsWith(QLatin1String("whole"))   ? T::Int
+                     : type.startsWith(QLatin1String("singles")) ? T::Any
+                     : type.startsWith(QLatin1String("single"))  ? T::Float
+                     : type.startsWith(QLatin1String("double"))  ? T::Double
+                     : type.startsWith(QLatin1String("text"))    ? T::Text
+                     : type.startsWith(QLatin1String("colour"))  ? T::Colour
+                                                                 : T::Any;
+            if (role == R::Behaviour) d.defaultText = cells.value(5).trimmed();
+        }
+        for (const QString& id : cells.value(1).split(QLatin1Char(','))) {
+            d.id = id.trimmed().toInt();
+            out << d;
+        }
+    }
+    return out;
+}
+
+// The value a get returns before any set, from the document's default column;
+// invalid where the column names no single value ("palette", "black").
+QVariant documentedDefault(const DocumentedId& d) {
+    const QString text = d.defaultText;
+    if (d.role == GraphControl::Role::LookOnly || text.isEmpty()) {
+        switch (d.type) {
+        case GraphControl::ValueType::Bool:
+            return false;
+        case GraphControl::ValueType::Int:
+            return 0;
+        case GraphControl::ValueType::Text:
+            return QString();
+        default:
+            return {};
+        }
+    }
+    if (text == QLatin1String("True")) return true;
+    if (text == QLatin1String("False")) return false;
+    if (text.startsWith(QLatin1String("\"\""))) return QString();
+    if (text == QLatin1String("white")) return 0xFFFFFF;
+    bool whole = false;
+    const int n = text.toInt(&whole);
+    return whole ? QVariant(n) : QVariant();
 }
 
 } // namespace
@@ -159,6 +232,36 @@ class TestGraphControl : public QObject {
         const QVariant back = i1 == kNone ? g.get(id) : i2 == kNone ? g.get(id, i1) : g.get(id, i1, i2);
         QCOMPARE(back.typeId(), expected.typeId());
         QCOMPARE(back, expected);
+    }
+
+    // The identifier table and docs/graph-identifiers.md list the same identifiers
+    // with the same type, role and read-only mark, and a new graph answers each
+    // plain identifier with the default the document gives.
+    void identifierTableMatchesTheDocument() {
+        const QList<DocumentedId> documented = documentedIds();
+        QVERIFY(documented.size() > 60);
+        QSet<int> seen;
+        for (const DocumentedId& d : documented) {
+            const QString where = QStringLiteral("identifier %1").arg(d.id);
+            const GraphControl::Identifier* row = GraphControl::identifier(d.id);
+            QVERIFY2(row, qPrintable(where + " is not in the table"));
+            QVERIFY2(row->role == d.role, qPrintable(where + ": role"));
+            if (d.role != GraphControl::Role::Method) {
+                QVERIFY2(row->type == d.type, qPrintable(where + ": type"));
+                QVERIFY2(row->readOnly == d.readOnly, qPrintable(where + ": read-only"));
+            }
+            seen.insert(d.id);
+            if (d.role == GraphControl::Role::Method || d.readOnly || d.indexed) continue;
+            const QVariant expected = documentedDefault(d);
+            if (!expected.isValid()) continue;
+            GraphControl g;
+            const QVariant got = g.get(d.id);
+            QVERIFY2(got.typeId() == expected.typeId(), qPrintable(where + ": default type"));
+            QVERIFY2(got == expected, qPrintable(where + ": default " + got.toString()));
+        }
+        for (const GraphControl::Identifier& row : GraphControl::identifiers())
+            QVERIFY2(seen.contains(row.id),
+                     qPrintable(QStringLiteral("identifier %1 is not documented").arg(row.id)));
     }
 
     void badValuesRaise_data() {

@@ -1,12 +1,11 @@
 // Start-up: the login's outcome on the main window's menus and tool buttons, the
 // login window shown over the main window, and one running copy per program folder.
-#include "platform/db/station_database.h"
-#include "platform/ui/scripted_dialog_service.h"
 #include "station/app/station_app.h"
 #include "station/records/db_upkeep.h"
 #include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
 #include "station/records/record_controller.h"
+#include "support/station_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,14 +23,10 @@ namespace {
 
 constexpr const char* kMaster = "mervash";
 
-struct Station {
-    QTemporaryDir dir;
-    StationState state;
-    std::unique_ptr<frm_main> frm;
-    Station() {
-        platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
-        state.program_dir = dir.path();
-        frm = std::make_unique<frm_main>(state, stationHooks());
+// The started station: the main window with the subsystems' hooks and the record
+// controller, loaded over a fresh database.
+struct Station : testing_support::MainWindowFixture {
+    Station() : MainWindowFixture(testing_support::WithDatabase, stationHooks()) {
         RecordController::attach(*frm);
         frm->Form_Load();
     }
@@ -100,8 +95,11 @@ bool waitForFile(const QString& path, int ms) {
 class StationAppTest : public QObject {
     Q_OBJECT
     platform::ScriptedDialogService dialogs;
+    std::unique_ptr<platform::ScopedDialogs> scoped;
 
   private slots:
+    void initTestCase() { scoped = std::make_unique<platform::ScopedDialogs>(dialogs); }
+    void init() { dialogs.clear(); }
     void loginOutcomesSetTheMenus_data();
     void loginOutcomesSetTheMenus();
     void masterThenOperatorKeepsTheMenusVisible();
@@ -200,7 +198,6 @@ void StationAppTest::loginWindowOverTheMainWindow() {
     QFETCH(QString, how);
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    platform::ScopedDialogs scoped(dialogs);
     Station s;
     frm_main& f = *s.frm;
     QVERIFY(f.loadCompleted());
@@ -218,7 +215,6 @@ void StationAppTest::loginWindowOverTheMainWindow() {
 // on the closed database, the load step brings every setting back and no record is lost.
 void StationAppTest::databaseMenuKeepsEveryRecord() {
     Station st;
-    platform::ScopedDialogs scoped(dialogs);
     dialogs.clear();
     for (int i = 0; i < 25; ++i)
         st.state.main_db.execute(QStringLiteral("insert into fdj (bianhao, xinghao) values (?, ?)"),
@@ -236,7 +232,7 @@ void StationAppTest::databaseMenuKeepsEveryRecord() {
     QCOMPARE(st.frm->Combo3->currentText(), QStringLiteral("57600"));
     platform::Recordset rs = st.state.main_db.openRecordset(QStringLiteral("select count(*) as n from fdj"));
     QCOMPARE(rs.value(QStringLiteral("n")).toInt(), 25);
-    QVERIFY(!QFile::exists(QDir(st.dir.path()).filePath(QStringLiteral("tmp.mdb"))));
+    QVERIFY(!QFile::exists(QDir(st.folder.path()).filePath(QStringLiteral("tmp.mdb"))));
 }
 
 void StationAppTest::databaseMenuLocksEditOfTheShownRecord_data() {
@@ -250,7 +246,6 @@ void StationAppTest::databaseMenuLocksEditOfTheShownRecord_data() {
 void StationAppTest::databaseMenuLocksEditOfTheShownRecord() {
     QFETCH(bool, repair);
     Station st;
-    platform::ScopedDialogs scoped(dialogs);
     dialogs.clear();
     st.frm->iedit->setEnabled(true);
     st.frm->CurtButton2[2]->setEnabled(true);
@@ -293,8 +288,7 @@ void StationAppTest::singleCopyLock() {
 }
 
 void StationAppTest::secondCopyEndsSilently() {
-    QTemporaryDir dir;
-    platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
+    const testing_support::ProgramFolder dir(testing_support::WithDatabase);
     const QString program = QStringLiteral(STATION_STAGE_DIR "/5172f1");
     const QString lock = SingleCopyLock::lockPath(dir.path());
 

@@ -6,7 +6,7 @@
 #include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/main/frm_main.h"
-#include "support/staged_files.h"
+#include "support/station_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,42 +28,29 @@ using testing_support::FakeTransport;
 
 namespace {
 
-// A program folder with a fresh database and, when asked, the shipped books.
-struct Folder {
-    QTemporaryDir dir;
-    explicit Folder(bool books = true, bool database = true) {
-        if (database) platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
-        if (books) testing_support::copyStaged(dir.path(), testing_support::kStagedBooks);
-    }
-    QString path() const { return dir.path(); }
-    void exec(const QString& sql, const QVariantList& params = {}) {
-        platform::Database db = platform::openStationDatabase(path());
-        db.execute(sql, params);
-        db.close();
-    }
-    QVariantList sysRow() {
-        platform::Database db = platform::openStationDatabase(path());
-        platform::Recordset rs =
-            db.openRecordset(QStringLiteral("select title, a3, dw, taiwei, io, band, b1 from sys"));
-        QVariantList row;
-        for (int i = 0; i < 7; ++i)
-            row << rs.value(i);
-        return row;
-    }
-};
+using testing_support::WithBooks;
+using testing_support::WithDatabase;
 
-struct Window {
-    StationState state;
-    FakeTransport* fake = new FakeTransport;
-    std::unique_ptr<frm_main> frm;
-    explicit Window(const QString& folder) {
-        state.program_dir = folder;
-        frm =
-            std::make_unique<frm_main>(state, FrmMainHooks{}, std::unique_ptr<platform::ByteTransport>(fake));
-    }
-    ~Window() {
-        if (state.main_db.isOpen()) state.main_db.close();
-    }
+// The settings row as the unload step left it.
+QVariantList sysRow(const testing_support::ProgramFolder& folder) {
+    platform::Database db = platform::openStationDatabase(folder.path());
+    platform::Recordset rs =
+        db.openRecordset(QStringLiteral("select title, a3, dw, taiwei, io, band, b1 from sys"));
+    QVariantList row;
+    for (int i = 0; i < 7; ++i)
+        row << rs.value(i);
+    return row;
+}
+
+// The main window on a fake serial transport.
+struct Window : testing_support::MainWindowFixture {
+    FakeTransport* fake;
+    explicit Window(unsigned content = WithDatabase | WithBooks) : Window(content, new FakeTransport) {}
+
+  private:
+    Window(unsigned content, FakeTransport* transport)
+        : MainWindowFixture(content, {}, std::unique_ptr<platform::ByteTransport>(transport)),
+          fake(transport) {}
 };
 
 } // namespace
@@ -72,7 +59,10 @@ class FrmMainTest : public QObject {
     Q_OBJECT
     platform::ScriptedDialogService dialogs;
 
+    std::unique_ptr<platform::ScopedDialogs> scoped;
+
   private slots:
+    void initTestCase() { scoped = std::make_unique<platform::ScopedDialogs>(dialogs); }
     void init() { dialogs.clear(); }
 
     void loadReadsTheSettingsRow_data();
@@ -131,12 +121,10 @@ void FrmMainTest::loadReadsTheSettingsRow() {
     QFETCH(QString, baud);
     QFETCH(QVariant, b1);
     QFETCH(int, phaseIndex);
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    folder.exec(
+    Window w;
+    w.folder.exec(
         QStringLiteral("update sys set title = ?, a3 = ?, dw = ?, taiwei = ?, io = ?, band = ?, b1 = ?"),
         {title, a3, dw, address, port, baud, b1});
-    Window w(folder.path());
     frm_main& f = *w.frm;
     f.Form_Load();
 
@@ -177,7 +165,7 @@ void FrmMainTest::loadReadsTheSettingsRow() {
     QCOMPARE(f.Pego1->get(16).toBool(), false);
     QCOMPARE(f.VtChart1[0]->value(205, 4), 0.0);
     QVERIFY(w.state.main_db.isOpen());
-    QCOMPARE(f.helpFile(), folder.path() + "/hv.chm");
+    QCOMPARE(f.helpFile(), w.folder.path() + "/hv.chm");
 }
 
 void FrmMainTest::loadStopsAtTheFailingStep_data() {
@@ -199,10 +187,8 @@ void FrmMainTest::loadStopsAtTheFailingStep_data() {
 void FrmMainTest::loadStopsAtTheFailingStep() {
     QFETCH(QString, sql);
     QFETCH(QString, message);
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder(true, !sql.isEmpty());
-    if (!sql.isEmpty()) folder.exec(sql);
-    Window w(folder.path());
+    Window w(sql.isEmpty() ? WithBooks : WithDatabase | WithBooks);
+    if (!sql.isEmpty()) w.folder.exec(sql);
     frm_main& f = *w.frm;
     f.Form_Load();
 
@@ -217,9 +203,7 @@ void FrmMainTest::loadStopsAtTheFailingStep() {
 }
 
 void FrmMainTest::loadWithoutShippedBooksBuildsThem() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder(false);
-    Window w(folder.path());
+    Window w(WithDatabase);
     frm_main& f = *w.frm;
     f.Form_Load();
     QVERIFY(f.loadCompleted());
@@ -233,9 +217,7 @@ void FrmMainTest::loadWithoutShippedBooksBuildsThem() {
 }
 
 void FrmMainTest::unloadWritesTheSettingsBack() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     f.a3_Click();
@@ -254,7 +236,7 @@ void FrmMainTest::unloadWritesTheSettingsBack() {
     QCOMPARE(cancel, 0);
     QVERIFY(!w.state.main_db.isOpen());
     QCOMPARE(f.windowTitle(), QStringLiteral("test system of alternator[Bay 4]"));
-    const QVariantList row = folder.sysRow();
+    const QVariantList row = sysRow(w.folder);
     QCOMPARE(row.at(0).toString(), QStringLiteral("Bay 4"));
     QCOMPARE(row.at(1).toInt(), 1);
     QCOMPARE(row.at(2).toInt(), 0);
@@ -272,9 +254,7 @@ void FrmMainTest::unloadWritesTheSettingsBack() {
 }
 
 void FrmMainTest::unloadAfterTheDatabaseClosedStillCloses() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     int cancel = 1;
@@ -288,9 +268,7 @@ void FrmMainTest::unloadAfterTheDatabaseClosedStillCloses() {
 }
 
 void FrmMainTest::customReportMenuFollowsTableMenu() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     QCOMPARE(f.izdy.size(), 1);
@@ -324,8 +302,7 @@ void FrmMainTest::customReportMenuFollowsTableMenu() {
 }
 
 void FrmMainTest::chartInitLabelsTwelveRows() {
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.chart_init();
     QCOMPARE(f.VtChart1[0]->rowLabelAt(18), QStringLiteral("1"));
@@ -350,9 +327,7 @@ void FrmMainTest::hexView() {
 }
 
 void FrmMainTest::panelClickShowsTheLastReply() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     for (int panel : {1, 2, 3, 4, 6})
         f.StatusBar2_PanelClick(panel);
@@ -369,9 +344,7 @@ void FrmMainTest::panelClickShowsTheLastReply() {
 }
 
 void FrmMainTest::pageSizeShadeAndTitleHandlers() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     // Page size: the checked item stays checked when clicked again.
@@ -421,8 +394,7 @@ void FrmMainTest::pageSizeShadeAndTitleHandlers() {
 }
 
 void FrmMainTest::testControlsAndCurveChooser() {
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     for (QPushButton* b : f.xpcmdbutton1)
         QVERIFY(!b->isEnabled());
@@ -449,8 +421,7 @@ void FrmMainTest::testControlsAndCurveChooser() {
 // Every record box and its label lies inside its frame, clear of the others and of
 // the frame's buttons; the status bar leaves the working panel's lower edge in view.
 void FrmMainTest::recordBoxesAndWorkingPanelInView() {
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -493,8 +464,7 @@ void FrmMainTest::typedTextLeavesTheLists() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(int, count);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.en_btn();
     f.show();
@@ -511,9 +481,7 @@ void FrmMainTest::typedTextLeavesTheLists() {
 }
 
 void FrmMainTest::senderReportsIntoPanelAndPopup() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     f.show();
@@ -556,8 +524,7 @@ void FrmMainTest::senderReportsIntoPanelAndPopup() {
 }
 
 void FrmMainTest::countdownEndGivesTheControlsBack() {
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.dis_btn();
     f.showCountdown(400, QStringLiteral("Testing,please wait 60s!"));
@@ -576,8 +543,7 @@ void FrmMainTest::countdownEndGivesTheControlsBack() {
 }
 
 void FrmMainTest::rightsMembersStartLocked() {
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     for (const char* m :
          {"mnumdb", "mnuzl", "mnuprn", "mnudata", "mnubg", "mnubb", "CurtButton2[0]", "CurtButton2[3]"})
@@ -595,9 +561,7 @@ void FrmMainTest::rightsMembersStartLocked() {
 }
 
 void FrmMainTest::placeholdersForLaterWindows() {
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.ixjbg->trigger();
     QCOMPARE(w.state.report_kind, 0);
@@ -605,7 +569,7 @@ void FrmMainTest::placeholdersForLaterWindows() {
     f.mnulb->trigger();
     QCOMPARE(dialogs.messages().last(), QStringLiteral("frm_chart1 is not built yet."));
     bool opened = false;
-    f.hooks().windows[QStringLiteral("frm_5172a")] = [&](frm_main&, bool modal) { opened = modal; };
+    f.hooks().windows[FrmWindow::frm_5172a] = [&](frm_main&, bool modal) { opened = modal; };
     f.mnukz->trigger();
     QVERIFY(opened);
     QCOMPARE(dialogs.messages().size(), 2);
@@ -624,9 +588,7 @@ void FrmMainTest::placeholdersForLaterWindows() {
 void FrmMainTest::screenshot() {
     const QString out = qEnvironmentVariable("STATION_SCREENSHOTS");
     if (out.isEmpty()) QSKIP("STATION_SCREENSHOTS not set");
-    platform::ScopedDialogs scoped(dialogs);
-    Folder folder;
-    Window w(folder.path());
+    Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
     f.resize(1280, 760);

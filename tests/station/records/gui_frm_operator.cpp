@@ -4,14 +4,13 @@
 
 #include "platform/db/database.h"
 #include "platform/db/station_database.h"
-#include "platform/ui/scripted_dialog_service.h"
+#include "support/station_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -48,9 +47,9 @@ template <> char* toString(const ButtonState& s) {
 class TestFrmOperator : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    platform::ScriptedDialogService dialogs_;
-    std::unique_ptr<platform::ScopedDialogs> installed_;
+    testing_support::ProgramFolder dir_{testing_support::EmptyFolder};
+    testing_support::ScriptedDialogs scripted_;
+    platform::ScriptedDialogService& dialogs_ = scripted_.service;
     platform::Database db_;
     LoginState login_;
     std::unique_ptr<frm_operator> window_;
@@ -115,10 +114,7 @@ class TestFrmOperator : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        setMinimalHashCost(true);
-        installed_ = std::make_unique<platform::ScopedDialogs>(dialogs_);
-    }
+    void initTestCase() { setMinimalHashCost(true); }
     void init() {
         db_.close();
         QFile::remove(dir_.filePath(QStringLiteral("fdj97.mdb")));

@@ -3,7 +3,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/station_database.h"
-#include "platform/ui/scripted_dialog_service.h"
+#include "support/station_fixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -30,9 +29,9 @@ const QString invalidPassword = QStringLiteral("Invalid password,try again!Note 
 class TestFrmLogin : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    platform::ScriptedDialogService dialogs_;
-    std::unique_ptr<platform::ScopedDialogs> installed_;
+    testing_support::ProgramFolder dir_{testing_support::EmptyFolder};
+    testing_support::ScriptedDialogs scripted_;
+    platform::ScriptedDialogService& dialogs_ = scripted_.service;
     platform::Database db_;
     MasterAccount master_{QString()};
     LoginState state_;
@@ -80,7 +79,6 @@ class TestFrmLogin : public QObject {
   private slots:
     void initTestCase() {
         setMinimalHashCost(true);
-        installed_ = std::make_unique<platform::ScopedDialogs>(dialogs_);
         QVERIFY(MasterAccount::store(dir_.path(), QStringLiteral("mervash")));
         master_ = MasterAccount::load(dir_.path());
     }

@@ -4,16 +4,13 @@
 #include "station/main/frm_main.h"
 #include "station/records/record_controller.h"
 
-#include "platform/db/station_database.h"
 #include "platform/runtime/errors.h"
-#include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
-#include "support/staged_files.h"
+#include "support/station_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtMath>
 
 #include <functional>
@@ -50,27 +47,18 @@ inline void fillDataStore(platform::Workbook& ds, int seed = 0, double ratedU = 
     ds.setText(206, 8, QStringLiteral("C phase"));
 }
 
-struct RecordWindow {
-    QTemporaryDir dir;
-    StationState state;
-    platform::ScriptedDialogService dialogs;
-    std::unique_ptr<platform::ScopedDialogs> scoped;
-    std::unique_ptr<frm_main> frm;
+struct RecordWindow : testing_support::ScriptedDialogs, testing_support::MainWindowFixture {
+    platform::ScriptedDialogService& dialogs = service;
     RecordController* rc = nullptr;
 
-    RecordWindow() {
-        scoped = std::make_unique<platform::ScopedDialogs>(dialogs);
-        testing_support::copyStaged(dir.path(), {"save.vts"});
-        testing_support::copyStaged(dir.path(), testing_support::kStagedBooks);
-        platform::createStationDatabase(platform::stationDatabasePath(dir.path()));
-        QDir(dir.path()).mkdir(QStringLiteral("qx97"));
-        state.program_dir = dir.path();
-        frm = std::make_unique<frm_main>(state);
+    RecordWindow()
+        : MainWindowFixture(testing_support::WithDatabase | testing_support::WithBooks |
+                            testing_support::WithRecordFiles) {
         frm->Form_Load();
         rc = RecordController::attach(*frm);
         dialogs.clear();
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return folder.filePath(name); }
     platform::Workbook& book(int i) { return frm->book(i); }
 
     // New, the boxes, a filled data store and a mark in the static book, then Save.
