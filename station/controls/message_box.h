@@ -5,7 +5,6 @@
 // show_msg fills and shows it; nothing else opens it.
 #include <QDialog>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 
 #include <array>
