@@ -1,4 +1,4 @@
-#include "station/main/frame_conv.h"
+#include "station/link/frame_conv.h"
 #include "station/main/harmonics.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "curve_frames.h"
 
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
@@ -34,9 +35,10 @@ void transientCurve(benchmark::State& s) {
     const QByteArray reply = testing_support::curveFrame(r);
     w.frm->book(0).setSheet(1);
     w.frm->book(1).setSheet(1);
+    station::MainReaderHost host(*w.frm);
     for (auto _ : s) {
         w.state.link.rx_buf = reply;
-        station::qxjx_write(*w.frm, 400.f, 10);
+        station::readTransientReply(host, 400.f, 10);
     }
 }
 BENCHMARK(transientCurve)->Unit(benchmark::kMillisecond);
@@ -51,9 +53,10 @@ void harmonicBlock(benchmark::State& s) {
     }
     const QByteArray reply = testing_support::harmonicFrame(0, u, i);
     w.frm->book(0).setSheet(7);
+    station::MainReaderHost host(*w.frm);
     for (auto _ : s) {
         w.state.link.rx_buf = reply;
-        station::qxxb_write(*w.frm, QStringLiteral("  harmonic"), 7);
+        station::readHarmonicReply(host, QStringLiteral("  harmonic"), 7);
     }
 }
 BENCHMARK(harmonicBlock)->Unit(benchmark::kMillisecond);

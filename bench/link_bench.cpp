@@ -3,8 +3,8 @@
 // beyond the reply's wire time (216 bytes x 10 bits / baud); it splits into
 // open_close_ms (port set-up and close: the device lock file, termios) and
 // exchange_ms (send to handled reply, less the wire time).
-#include "station/main/link_exchange.h"
-#include "tests/station/main/link_pty_peer.h"
+#include "station/link/link_exchange.h"
+#include "tests/station/link/link_pty_peer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "station/main/curve_sheets.h"
 
-#include "station/main/frm_main.h"
-
 #include "platform/charts/chart.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
@@ -73,8 +71,8 @@ void setTransientRow(platform::Chart& chart, int row, const QString& value, cons
     chart.setData(band.rated);
 }
 
-void setTransientAxis(frm_main& frm, platform::Chart& chart, double rated, double tolerance,
-                      const QString& ratedText, double peak) {
+void setTransientAxis(const std::function<void()>& labelRows, platform::Chart& chart, double rated,
+                      double tolerance, const QString& ratedText, double peak) {
     chart.setRow(205);
     chart.setValueAxisSwitch(false);
     chart.setValueAxisNumberSetting(5);
@@ -98,7 +96,14 @@ void setTransientAxis(frm_main& frm, platform::Chart& chart, double rated, doubl
         chart.setColumnLabel(labels[s]);
     }
     chart.setRow(205);
-    if (chart.rowLabel() != QStringLiteral("12")) frm.chart_init();
+    if (chart.rowLabel() != QStringLiteral("12")) labelRows();
+}
+
+void labelTransientRows(platform::Chart& chart) {
+    for (int k = 1; k <= 12; ++k) {
+        chart.setRow(18 + 17 * (k - 1));
+        chart.setRowLabel(QString::number(k));
+    }
 }
 
 void placeTransientPictures(StationState& state, platform::Chart& chart, platform::Workbook& curves,

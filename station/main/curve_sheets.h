@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class Chart;
@@ -15,8 +16,6 @@ class Workbook;
 } // namespace platform
 
 namespace station {
-
-class frm_main;
 
 // ---- pictures ----
 
@@ -55,15 +54,18 @@ void setTransientRow(platform::Chart& chart, int row, const QString& value, cons
 // Value axis and series labels of a transient curve. With a rated value the axis
 // spans 0.65 to 1.35 of it in tens; without one (current curves) it runs from 0
 // to 5, or to 1.5 x the whole part of the peak, and the series go unlabelled.
-// Relabels the rows when row 205 is not "12" yet.
-void setTransientAxis(frm_main& frm, platform::Chart& chart, double rated, double tolerance,
-                      const QString& ratedText, double peak);
+// Runs labelRows (the row labels 1 to 12) when row 205 is not "12" yet.
+void setTransientAxis(const std::function<void()>& labelRows, platform::Chart& chart, double rated,
+                      double tolerance, const QString& ratedText, double peak);
 
 // The curve's picture on the curve book's current sheet and on the same sheet of
 // the print book, each after its old picture went (removeOld); then the value
 // axis label format "0", which shapes the pictures drawn after these.
 void placeTransientPictures(StationState& state, platform::Chart& chart, platform::Workbook& curves,
                             platform::Workbook& print, bool shade, void (*removeOld)(platform::Workbook&));
+
+// Row labels 1 to 12 of the transient chart, one per second (rows 18, 35, .. 205).
+void labelTransientRows(platform::Chart& chart);
 
 // Back to the transient layout: 205 rows, both scale switches off.
 void setTransientForm(platform::Chart& chart);

@@ -11,9 +11,9 @@
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
 #include "station/main/frm_main_ids.h"
+#include "station/link/link_exchange.h"
+#include "station/link/link_senders.h"
 #include "station/main/frm_press.h"
-#include "station/main/link_exchange.h"
-#include "station/main/link_senders.h"
 #include "station/main/stand_ins.h"
 #include "station/main/station_state.h"
 #include "station/main/wait_popup_host.h"
@@ -177,26 +177,26 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QLabel* ZPAniLabel25 = nullptr;  // "5172F1"
     xp_canvas* xp_canvas1 = nullptr; // left test panel, caption "parameter"
     std::array<QPushButton*, 16> xpcmdbutton1{};
-    std::array<QPushButton*, 3> CurtButton1{};        // 0 "Return", 1 "OK", 2 "other"
-    std::array<QToolButton*, 9> CurtButton2{};        // tool bar 0-7, 8 "Other parameter..."
-    QPushButton* CurtButton3 = nullptr;               // "Stop"
-    QComboBox* Combo1 = nullptr;                      // address
-    QComboBox* Combo2 = nullptr;                      // port
-    QComboBox* Combo3 = nullptr;                      // baud rate
-    QComboBox* Combo4 = nullptr;                      // search chooser (hidden)
-    QComboBox* Combo5 = nullptr;                      // curve chooser
-    QComboBox* Combo6 = nullptr;                      // phase
-    QLineEdit* Text1 = nullptr;                       // "Running:00h00m00s"
-    std::array<QLineEdit*, RecordBoxCount> Text2{};   // by RecordBox
-    QLineEdit* Text3 = nullptr;                       // cycle period
-    QLineEdit* Text4 = nullptr;                       // "Delay    s"
-    std::array<QGroupBox*, 2> Frame3{};               // record panels
-    QGroupBox* Frame2 = nullptr;                      // static panel
-    QCheckBox* Check1 = nullptr;                      // "cycle"
-    std::array<QCheckBox*, 10> Check2{};              // 0-8 channels, 9 "curve"
-    std::array<QLabel*, 21> Label2{};                 // 0-16 record box labels, 20 the " CURVE:" banner
-    std::array<platform::WorkbookView*, 4> F1Book1{}; // by MainBook
-    std::array<platform::Chart*, 2> VtChart1{};       // 0 transient curves (hidden), 1 harmonic bars
+    std::array<QPushButton*, 3> CurtButton1{}; // 0 "Return", 1 "OK", 2 "other"
+    std::array<QToolButton*, 9> CurtButton2{}; // tool bar 0-7, 8 "Other parameter..."
+    QPushButton* CurtButton3 = nullptr;        // "Stop"
+    QComboBox* Combo1 = nullptr;               // address
+    QComboBox* Combo2 = nullptr;               // port
+    QComboBox* Combo3 = nullptr;               // baud rate
+    QComboBox* Combo4 = nullptr;               // search chooser (hidden)
+    QComboBox* Combo5 = nullptr;               // curve chooser
+    QComboBox* Combo6 = nullptr;               // phase
+    QLineEdit* Text1 = nullptr;                // "Running:00h00m00s"
+    std::array<QLineEdit*, RecordBoxCount> Text2{};
+    QLineEdit* Text3 = nullptr;          // cycle period
+    QLineEdit* Text4 = nullptr;          // "Delay    s"
+    std::array<QGroupBox*, 2> Frame3{};  // record panels
+    QGroupBox* Frame2 = nullptr;         // static panel
+    QCheckBox* Check1 = nullptr;         // "cycle"
+    std::array<QCheckBox*, 10> Check2{}; // 0-8 channels, 9 "curve"
+    std::array<QLabel*, 21> Label2{};    // 0-16 record box labels, 20 the " CURVE:" banner
+    std::array<platform::WorkbookView*, 4> F1Book1{};
+    std::array<platform::Chart*, 2> VtChart1{}; // 0 transient curves (hidden), 1 harmonic bars
     std::array<VirtualFormStandIn*, 1> VirtualForm{};
     platform::GraphControl* Pego1 = nullptr;
     std::array<QSlider*, 2> Slider1{};

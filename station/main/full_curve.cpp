@@ -1,6 +1,9 @@
 #include "station/main/full_curve.h"
 
+#include "station/link/frames.h"
+
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
@@ -12,21 +15,27 @@ namespace station {
 
 namespace {
 
+using frames::Command;
+
+// Which rated value a curve is drawn against.
+enum class Rated { None, Voltage, Frequency };
+
 struct Step {
-    int cmd;
-    int rated; // 0 none, 1 rated_u, 2 rated_f
+    Command command;
+    Rated rated;
     int divisor;
     const char* failure;
 };
 
 constexpr Step kSteps[7] = {
-    {100, 1, 10, "Fail in examining the voltage sudden increase curves!"},
-    {101, 2, 100, "Call frequency curve,failed!"},
-    {102, 0, 1000, "Call current curve,failed!"},
-    {103, 1, 10, "Call voltage curve,failed!"},
-    {104, 2, 100, "Call frequency curve,failed!"},
-    {105, 0, 1000, "Call current curve,failed!"},
-    {113, 0, 0, "Call harmonic curve,failed!"},
+    {Command::IncreaseVoltageCurve, Rated::Voltage, 10,
+     "Fail in examining the voltage sudden increase curves!"},
+    {Command::IncreaseFrequencyCurve, Rated::Frequency, 100, "Call frequency curve,failed!"},
+    {Command::IncreaseCurrentCurve, Rated::None, 1000, "Call current curve,failed!"},
+    {Command::DecreaseVoltageCurve, Rated::Voltage, 10, "Call voltage curve,failed!"},
+    {Command::DecreaseFrequencyCurve, Rated::Frequency, 100, "Call frequency curve,failed!"},
+    {Command::DecreaseCurrentCurve, Rated::None, 1000, "Call current curve,failed!"},
+    {Command::HarmonicData, Rated::None, 0, "Call harmonic curve,failed!"},
 };
 
 } // namespace
@@ -52,10 +61,12 @@ FullCurveResult full_curve(frm_main& frm, const std::function<void(int sheet)>& 
         for (;;) {
             const QString title = frm.Combo5->currentText();
             if (k <= 6) {
-                const float rated = step.rated == 1 ? st.rated_u : step.rated == 2 ? st.rated_f : 0.0f;
-                ok = qxjx_data(frm, title, step.cmd, rated, step.divisor);
+                const float rated = step.rated == Rated::Voltage     ? st.rated_u
+                                    : step.rated == Rated::Frequency ? st.rated_f
+                                                                     : 0.0f;
+                ok = qxjx_data(frm, title, frames::code(step.command), rated, step.divisor);
             } else {
-                ok = qxxb_data(frm, title, step.cmd);
+                ok = qxxb_data(frm, title, frames::code(step.command));
             }
             if (k <= 6 && !st.popup.full_run) return {true, ok};
             popup.stopAutoClose();

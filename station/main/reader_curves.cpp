@@ -1,8 +1,6 @@
 #include "station/main/reader_curves.h"
 
-#include "station/main/curve_sheets.h"
-#include "station/main/frame_conv.h"
-#include "station/main/frm_main.h"
+#include "station/main/reader_static.h"
 
 #include "platform/charts/chart.h"
 #include "platform/runtime/conversions.h"
@@ -10,71 +8,75 @@
 #include "platform/runtime/number_format.h"
 #include "platform/workbook/workbook.h"
 
-#include <QAction>
-
 #include <optional>
 
 namespace station {
 
 namespace reader_detail {
 
-quint8 replyByte(const LinkBuffers& link, int k) {
-    if (!link.rx_buf || k < 0 || k >= link.rx_buf->size()) platform::raise(9);
-    return static_cast<quint8>(link.rx_buf->at(k));
-}
-
-qint16 runExchange(frm_main& frm, const QString& title, int cmd, int replyLength) {
-    Exchange& ex = frm.exchange();
-    const LinkSettings link = frm.linkSettings();
+qint16 runExchange(ReaderHost& host, const QString& title, frames::Command command) {
+    Exchange& ex = host.exchange();
+    ReaderReporter& report = host.reporter();
+    const LinkSettings link = host.linkSettings();
     ex.redimFrame(4);
-    ex.setUpPort(link, 4, replyLength);
-    frm.state().link.tx_buf = makeFrame(addressByte(link.address), commandByte(cmd));
+    ex.setUpPort(link, 4, frames::replyLength(command));
+    host.state().link.tx_buf = makeFrame(addressByte(link.address), frames::code(command));
     const QString exchangeTitle = QStringLiteral("Call ") + title;
-    frm.setPanelText(5, exchangeTitle);
+    report.setStatusText(exchangeTitle);
     ex.start(exchangeTitle);
     const QString waiting = ex.comm_label + QStringLiteral(",please wait!");
-    frm.setPanelText(5, waiting);
-    frm.popup().setMessage(waiting);
+    report.setStatusText(waiting);
+    report.setPopupMessage(waiting);
     return ex.wait();
 }
 
-void reportOutcome(frm_main& frm, const QString& tail) {
-    const QString text = frm.exchange().comm_label + tail;
-    frm.setPanelText(5, text);
-    frm.popup().setMessage(text);
-    frm.popup().enableOk(true);
-    frm.popup().startAutoClose();
+void reportOutcome(ReaderHost& host, const QString& tail) {
+    ReaderReporter& report = host.reporter();
+    const QString text = host.exchange().comm_label + tail;
+    report.setStatusText(text);
+    report.setPopupMessage(text);
+    report.enablePopupOk();
+    report.startPopupAutoClose();
 }
 
-void runReading(frm_main& frm, const QString& title, int cmd, int replyLength,
-                const std::function<void()>& write, bool& written) {
+void runReading(ReaderHost& host, const QString& title, frames::Command command,
+                const std::function<std::function<void()>()>& decode, bool& written) {
     std::optional<LinkLock> lock;
     try {
         lock.emplace();
     } catch (const platform::RuntimeError& e) {
         // Refused: the running exchange keeps its port, reply timer and pop-up.
-        frm.showError(e.description());
+        host.reporter().showError(e.description());
         return;
     }
-    const qint16 state = runExchange(frm, title, cmd, replyLength);
+    const qint16 state = runExchange(host, title, command);
+    std::function<void()> write;
     if (state == kCommGood) {
+        try {
+            write = decode();
+        } catch (const platform::RuntimeError&) {
+            // Well framed but not readable: a bad reply, and nothing written.
+        }
+    }
+    if (write) {
         write();
-        reportOutcome(frm, QStringLiteral(",Success!"));
+        reportOutcome(host, QStringLiteral(",Success!"));
         written = true;
     } else {
-        reportOutcome(frm, state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!"));
+        reportOutcome(host, state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!"));
     }
-    frm.exchange().closePort();
+    host.exchange().closePort();
 }
 
-void trapFailure(frm_main& frm, const QString& description, bool showPopup) {
+void trapFailure(ReaderHost& host, const QString& description, bool showPopup) {
+    ReaderReporter& report = host.reporter();
     try {
-        frm.popup().setMessage(description);
-        frm.popup().enableOk(true);
-        if (showPopup) frm.popup().showPopup();
+        report.setPopupMessage(description);
+        report.enablePopupOk();
+        if (showPopup) report.showPopup();
     } catch (...) {
     }
-    frm.exchange().abort();
+    host.exchange().abort();
 }
 
 } // namespace reader_detail
@@ -82,6 +84,21 @@ void trapFailure(frm_main& frm, const QString& description, bool showPopup) {
 using namespace reader_detail;
 
 namespace {
+
+enum CurveSheet { kIncreaseCurrentSheet = 3, kDecreaseCurrentSheet = 6 };
+enum ResultColumn { kPhaseColumn = 4, kExtremeColumn = 6, kRecoveryColumn = 8 };
+constexpr int kResultRow = 13;
+// Data store rows below the samples: phase, extreme, recovery, rated value, tolerance.
+enum StoreRow {
+    kStorePhase = 206,
+    kStoreExtreme = 207,
+    kStoreRecovery = 208,
+    kStoreRated = 210,
+    kStoreTolerance = 211
+};
+constexpr int kChartRows = 205;
+// Recovery times above 12 s lie outside the record.
+constexpr double kRecordSeconds = 12;
 
 QString unitOfSheet(int n) {
     switch (n) {
@@ -96,10 +113,6 @@ QString unitOfSheet(int n) {
     }
 }
 
-int u16(const LinkBuffers& link, int high) {
-    return 256 * replyByte(link, high) + replyByte(link, high + 1);
-}
-
 // The drawing object of the book's current sheet goes; a sheet without one is left alone.
 void deleteCurvePicture(platform::Workbook& book) {
     const int id = book.firstPicture();
@@ -110,88 +123,104 @@ void deleteCurvePicture(platform::Workbook& book) {
 
 } // namespace
 
-void qxjx_write(frm_main& frm, float rated, int divisor) {
-    StationState& st = frm.state();
-    const LinkBuffers& link = st.link;
-    platform::Workbook& curves = frm.book(0);
-    platform::Workbook& print = frm.book(1);
-    platform::Workbook& store = frm.book(2);
-    platform::Chart& chart = *frm.VtChart1[0];
-    const QString label = frm.exchange().comm_label;
-
-    // 5.
-    st.curve_scale = float(platform::val(frame_single(link, 0, 412)));
-    if (divisor == 100) st.curve_scale = 1.0f;
+TransientCells decodeTransientCells(QByteArrayView reply, float rated, int divisor, float coefficient,
+                                    int sheet) {
+    const frames::TransientReply r = frames::decodeTransient(reply);
+    TransientCells c;
+    // The frequency curves (divisor 100) carry no scale of their own.
+    c.curveScale = float(replyValue(r.scale));
+    if (divisor == 100) c.curveScale = 1.0f;
     if (divisor == 0) platform::raise(11);
     auto decoded = [&](int count) {
-        return double(count) / double(divisor) * double(st.curve_scale) * double(st.curve_coef);
+        return double(count) / double(divisor) * double(c.curveScale) * double(coefficient);
     };
 
-    // 6.
-    const QString treating = label + QStringLiteral("Treat with data,please wait!");
-    frm.setPanelText(5, treating);
-    frm.popup().setMessage(treating);
+    c.phase = QString(QChar(r.phase + 65)) + QStringLiteral(" phase");
+    c.extreme = platform::doubleToText(decoded(r.extreme));
+    if (sheet >= 1 && sheet <= 6)
+        c.extreme = platform::formatNumber(platform::val(c.extreme), QStringLiteral("######0.0##")) +
+                    unitOfSheet(sheet);
 
-    const int n = curves.sheet();
-    // 7.
-    const QString phase = QString(QChar(replyByte(link, 3) + 65)) + QStringLiteral(" phase");
-    curves.setText(13, 4, phase);
-    // 8.
-    curves.setText(13, 6, platform::doubleToText(decoded(u16(link, 410))));
-    if (n >= 1 && n <= 6) {
-        const QString back = curves.text(13, 6);
-        curves.setText(13, 6,
-                       platform::formatNumber(platform::val(back), QStringLiteral("######0.0##")) +
-                           unitOfSheet(n));
+    c.toleranceText = replyText(r.tolerance);
+    c.tolerance = platform::val(c.toleranceText);
+    const double t = r.recoveryMs / 1000.0;
+    const double shown = t > kRecordSeconds ? 0.0 : t;
+    c.recovery = platform::formatNumber(shown, QStringLiteral("#####0.0#")) + QStringLiteral("s");
+    if (sheet == kIncreaseCurrentSheet || sheet == kDecreaseCurrentSheet) c.recovery.clear();
+
+    c.rated = rated;
+    c.ratedText = platform::singleToText(rated);
+    c.band = transientBand(double(rated), c.tolerance, c.ratedText);
+    for (int i = 1; i <= kChartRows; ++i) {
+        const int sample = i < frames::transient::kSamples + 1 ? i : frames::transient::kSamples;
+        const double v = decoded(r.samples[std::size_t(sample - 1)]);
+        if (v > c.peak) c.peak = v;
+        c.values[std::size_t(i - 1)] = platform::doubleToText(v);
     }
-    // 9.
-    const QString tolText = frame_single(link, 0, 4);
-    const double tol = platform::val(tolText);
-    // 10.
-    const double t = u16(link, 408) / 1000.0;
-    const double shown = t > 12 ? 0.0 : t;
-    curves.setText(13, 8, platform::formatNumber(shown, QStringLiteral("#####0.0#")) + QStringLiteral("s"));
-    if (n == 3 || n == 6) curves.setText(13, 8, QString());
-    // 11.
-    for (int c : {4, 6, 8})
-        print.setText(13, c, curves.text(13, c));
-
-    // 12.
-    const QString ratedText = platform::singleToText(rated);
-    const TransientBand band = transientBand(double(rated), tol, ratedText);
-    double peak = 0;
-    for (int i = 1; i <= 205; ++i) {
-        const int sample = i < 201 ? i : 200;
-        const double v = decoded(u16(link, 2 * sample + 6));
-        const QString vText = platform::doubleToText(v);
-        if (v > peak) peak = v;
-        store.setText(i, n, vText);
-        setTransientRow(chart, i, vText, band);
-    }
-    // 13.
-    store.setText(206, n, curves.text(13, 4));
-    store.setText(207, n, curves.text(13, 6));
-    store.setText(208, n, curves.text(13, 8));
-    store.setText(210, n, ratedText);
-    store.setText(211, n, tolText);
-
-    // 14-17.
-    setTransientAxis(frm, chart, double(rated), tol, ratedText, peak);
-    // 18-20.
-    placeTransientPictures(st, chart, curves, print, frm.iqxdw->isChecked(), deleteCurvePicture);
+    return c;
 }
 
-bool qxjx_data(frm_main& frm, const QString& title, int cmd, float rated, int divisor) {
+void writeTransient(ReaderHost& host, const TransientCells& c) {
+    StationState& st = host.state();
+    platform::Workbook& curves = host.book(Book::Curves);
+    platform::Workbook& print = host.book(Book::Print);
+    platform::Workbook& store = host.book(Book::DataStore);
+    platform::Chart& chart = host.chart(ReaderChart::Curve);
+    ReaderReporter& report = host.reporter();
+
+    st.curve_scale = c.curveScale;
+    const QString treating = host.exchange().comm_label + QStringLiteral("Treat with data,please wait!");
+    report.setStatusText(treating);
+    report.setPopupMessage(treating);
+
+    // Results of row 13 on the curve book, then the same texts on the print book.
+    const int n = curves.sheet();
+    curves.setText(kResultRow, kPhaseColumn, c.phase);
+    curves.setText(kResultRow, kExtremeColumn, c.extreme);
+    curves.setText(kResultRow, kRecoveryColumn, c.recovery);
+    for (int col : {kPhaseColumn, kExtremeColumn, kRecoveryColumn})
+        print.setText(kResultRow, col, curves.text(kResultRow, col));
+
+    // The samples into the data store's column and the chart, with the band.
+    for (int i = 1; i <= kChartRows; ++i) {
+        store.setText(i, n, c.values[std::size_t(i - 1)]);
+        setTransientRow(chart, i, c.values[std::size_t(i - 1)], c.band);
+    }
+    store.setText(kStorePhase, n, curves.text(kResultRow, kPhaseColumn));
+    store.setText(kStoreExtreme, n, curves.text(kResultRow, kExtremeColumn));
+    store.setText(kStoreRecovery, n, curves.text(kResultRow, kRecoveryColumn));
+    store.setText(kStoreRated, n, c.ratedText);
+    store.setText(kStoreTolerance, n, c.toleranceText);
+
+    setTransientAxis([&host] { host.labelTransientRows(); }, chart, double(c.rated), c.tolerance, c.ratedText,
+                     c.peak);
+    placeTransientPictures(st, chart, curves, print, host.printShading(), deleteCurvePicture);
+}
+
+void readTransientReply(ReaderHost& host, float rated, int divisor) {
+    const TransientCells cells = decodeTransientCells(
+        lastReply(host.state()), rated, divisor, host.state().curve_coef, host.book(Book::Curves).sheet());
+    writeTransient(host, cells);
+}
+
+bool qxjx_data(ReaderHost& host, const QString& title, int cmd, float rated, int divisor) {
     bool result = false;
     try {
         runReading(
-            frm, title, cmd, 417, [&] { qxjx_write(frm, rated, divisor); }, result);
+            host, title, static_cast<frames::Command>(commandByte(cmd)),
+            [&]() -> std::function<void()> {
+                const TransientCells cells =
+                    decodeTransientCells(lastReply(host.state()), rated, divisor, host.state().curve_coef,
+                                         host.book(Book::Curves).sheet());
+                return [&host, cells] { writeTransient(host, cells); };
+            },
+            result);
     } catch (const platform::RuntimeError& e) {
         // Shown again so the operator reads the failure; the caller leaves it up.
-        trapFailure(frm, e.description(), true);
+        trapFailure(host, e.description(), true);
         return false;
     } catch (const std::exception& e) {
-        trapFailure(frm, QString::fromLocal8Bit(e.what()), true);
+        trapFailure(host, QString::fromLocal8Bit(e.what()), true);
         return false;
     }
     return result;

@@ -1,87 +1,101 @@
 #include "station/main/reader_harmonics.h"
 
 #include "station/main/curve_sheets.h"
-#include "station/main/frm_main.h"
 #include "station/main/reader_curves.h"
+#include "station/main/reader_static.h"
 
 #include "platform/charts/chart.h"
 #include "platform/runtime/errors.h"
 #include "platform/workbook/workbook.h"
 
-#include <QAction>
-
 namespace station {
 
 using namespace reader_detail;
 
-void qxxb_write(frm_main& frm, const QString& title, int startSheet) {
-    StationState& st = frm.state();
-    const LinkBuffers& link = st.link;
-    platform::Workbook& curves = frm.book(0);
-    platform::Workbook& print = frm.book(1);
-    platform::Workbook& store = frm.book(2);
-    platform::Chart& wave = *frm.VtChart1[0];
-    platform::Chart& bars = *frm.VtChart1[1];
-    const QString label = frm.exchange().comm_label;
+namespace {
+enum HarmonicSheet { kVoltageSheet = 7, kCurrentSheet = 8 };
+// Data store columns of the raw samples: voltage, current.
+enum StoreColumn { kVoltageColumn = 7, kCurrentColumn = 8 };
+constexpr int kStorePhaseRow = 206;
+constexpr int kPhaseRow = 13, kPhaseColumn = 4;
+constexpr int kDistortionRow = 14, kDistortionColumn = 1;
+} // namespace
+
+void writeHarmonics(ReaderHost& host, const frames::HarmonicReply& reply, const QString& title,
+                    int startSheet) {
+    StationState& st = host.state();
+    platform::Workbook& curves = host.book(Book::Curves);
+    platform::Workbook& print = host.book(Book::Print);
+    platform::Workbook& store = host.book(Book::DataStore);
+    platform::Chart& wave = host.chart(ReaderChart::Curve);
+    platform::Chart& bars = host.chart(ReaderChart::HarmonicBars);
+    ReaderReporter& report = host.reporter();
     const QString exchangeTitle = QStringLiteral("Call ") + title;
 
-    // 5.
-    const QString treating = label + QStringLiteral("Treat with data,please wait!");
-    frm.setPanelText(5, treating);
-    frm.popup().setMessage(treating);
-    const QString phase = QString(QChar(replyByte(link, 3) + 65)) + QStringLiteral(" phase");
-    curves.setText(13, 4, phase);
-    print.setText(13, 4, phase);
-    store.setText(206, 7, phase);
-    store.setText(206, 8, phase);
+    const QString treating = host.exchange().comm_label + QStringLiteral("Treat with data,please wait!");
+    report.setStatusText(treating);
+    report.setPopupMessage(treating);
+    // The phase lands on the sheet the books show now and under both sample columns.
+    const QString phase = QString(QChar(reply.phase + 65)) + QStringLiteral(" phase");
+    curves.setText(kPhaseRow, kPhaseColumn, phase);
+    print.setText(kPhaseRow, kPhaseColumn, phase);
+    store.setText(kStorePhaseRow, kVoltageColumn, phase);
+    store.setText(kStorePhaseRow, kCurrentColumn, phase);
 
-    // 6.
+    // Voltage samples first, current samples after them, then the analysis.
     Harmonics& h = st.harmonics;
-    for (int k = 0; k < 256; ++k) {
-        const int v = 256 * replyByte(link, 4 + 2 * k) + replyByte(link, 5 + 2 * k);
-        h.fft_in[std::size_t(k)] = v <= 32767 ? v : v - 65536;
+    for (int k = 0; k < frames::harmonic::kSamples; ++k) {
+        h.fft_in[std::size_t(k)] = reply.voltage[std::size_t(k)];
+        h.fft_in[std::size_t(k + frames::harmonic::kSamples)] = reply.current[std::size_t(k)];
     }
     fft_harmonics(h);
 
-    // 7, 8.
+    // Voltage: waveform, pictures, table and distortion line of sheet 7.
     setWaveformForm(wave);
-    fillWaveform(wave, store, h.fft_in, 0, 7);
+    fillWaveform(wave, store, h.fft_in, 0, kVoltageColumn);
     blankWaveformLabels(wave);
-    // 9-12.
-    const bool shade = frm.iqxdw->isChecked();
-    drawHarmonicSheet(st, wave, bars, curves, print, 7, h.harm_u, exchangeTitle, shade);
-    // 13.
+    const bool shade = host.printShading();
+    drawHarmonicSheet(st, wave, bars, curves, print, kVoltageSheet, h.harm_u, exchangeTitle, shade);
     writeHarmonicTable(curves, print, h.harm_u);
     const QString voltageLine = distortionLine(true, h.thd_u);
-    curves.setText(14, 1, voltageLine);
-    print.setText(14, 1, voltageLine);
-    // 15, 16.
-    fillWaveform(wave, store, h.fft_in, 128, 8);
-    drawHarmonicSheet(st, wave, bars, curves, print, 8, h.harm_i, exchangeTitle, shade);
-    // 17.
-    curves.setText(13, 4, phase);
-    print.setText(13, 4, phase);
+    curves.setText(kDistortionRow, kDistortionColumn, voltageLine);
+    print.setText(kDistortionRow, kDistortionColumn, voltageLine);
+    // Current: the same on sheet 8, with the phase repeated there.
+    fillWaveform(wave, store, h.fft_in, frames::harmonic::kSamples, kCurrentColumn);
+    drawHarmonicSheet(st, wave, bars, curves, print, kCurrentSheet, h.harm_i, exchangeTitle, shade);
+    curves.setText(kPhaseRow, kPhaseColumn, phase);
+    print.setText(kPhaseRow, kPhaseColumn, phase);
     writeHarmonicTable(curves, print, h.harm_i);
     const QString currentLine = distortionLine(false, h.thd_i);
-    curves.setText(14, 1, currentLine);
-    print.setText(14, 1, currentLine);
-    // 18.
+    curves.setText(kDistortionRow, kDistortionColumn, currentLine);
+    print.setText(kDistortionRow, kDistortionColumn, currentLine);
+    // The chart back to the transient layout, the curve book back where it was.
     setTransientForm(wave);
     curves.setSheet(startSheet);
 }
 
-bool qxxb_data(frm_main& frm, const QString& title, int cmd) {
+void readHarmonicReply(ReaderHost& host, const QString& title, int startSheet) {
+    const frames::HarmonicReply reply = frames::decodeHarmonic(lastReply(host.state()));
+    writeHarmonics(host, reply, title, startSheet);
+}
+
+bool qxxb_data(ReaderHost& host, const QString& title, int cmd) {
     bool result = false;
     try {
         // The curve book goes back to the sheet it showed when the call came.
-        const int startSheet = frm.book(0).sheet();
+        const int startSheet = host.book(Book::Curves).sheet();
         // A failing port close after a complete reading keeps the result true.
         runReading(
-            frm, title, cmd, 517, [&] { qxxb_write(frm, title, startSheet); }, result);
+            host, title, static_cast<frames::Command>(commandByte(cmd)),
+            [&]() -> std::function<void()> {
+                const frames::HarmonicReply reply = frames::decodeHarmonic(lastReply(host.state()));
+                return [&host, reply, title, startSheet] { writeHarmonics(host, reply, title, startSheet); };
+            },
+            result);
     } catch (const platform::RuntimeError& e) {
-        trapFailure(frm, e.description(), false);
+        trapFailure(host, e.description(), false);
     } catch (const std::exception& e) {
-        trapFailure(frm, QString::fromLocal8Bit(e.what()), false);
+        trapFailure(host, QString::fromLocal8Bit(e.what()), false);
     }
     return result;
 }

@@ -3,24 +3,21 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/ui/dialog_service.h"
-#include "station/main/frame_conv.h"
-#include "station/main/frm_main.h"
-#include "station/main/link_pt_call.h"
+#include "platform/workbook/workbook.h"
+#include "station/link/link_pt_call.h"
 
 #include <optional>
 
 namespace station {
 
 namespace {
-constexpr quint16 kBlockStart = 0x0710;
-constexpr quint16 kBlockLength = 436;
 constexpr int kValueLimit = 2050;
+enum ModulationCell { kRow = 13, kHighestColumn = 2, kLowestColumn = 4, kModulationColumn = 6 };
 } // namespace
 
-ModulationExtremes modulationExtremes(const LinkBuffers& buffers) {
+ModulationExtremes modulationExtremes(const frames::WaveBlock& block) {
     ModulationExtremes m;
-    for (int k = 0; k < 200; ++k) {
-        int v = frame_int16(buffers, 35 + 2 * k);
+    for (int v : block.values) {
         if (v <= 0) continue;
         if (v > kValueLimit) v = 0;
         if (v > m.hi) m.hi = v;
@@ -29,11 +26,23 @@ ModulationExtremes modulationExtremes(const LinkBuffers& buffers) {
     return m;
 }
 
-void tz_data(frm_main& frm, int sheet, BlockTiming timing) {
-    StationState& state = frm.state();
-    Exchange& ex = frm.exchange();
+CellTexts decodeModulationCells(QByteArrayView block, double ptRatio) {
+    const frames::WaveBlock b = frames::decodeWaveBlock(block);
+    const ModulationExtremes m = modulationExtremes(b);
+    const double umax = m.hi * b.scale() * ptRatio;
+    const double umin = m.lo * b.scale() * ptRatio;
+    const double mod = platform::divide(2 * (umax - umin), umax + umin) * 100;
+    return {{kRow, kHighestColumn, platform::formatNumber(umax, QStringLiteral("#######0.00"))},
+            {kRow, kLowestColumn, platform::formatNumber(umin, QStringLiteral("#######0.00"))},
+            {kRow, kModulationColumn, platform::formatNumber(mod, QStringLiteral("###0.00"))}};
+}
+
+void tz_data(ReaderHost& host, int sheet, BlockTiming timing) {
+    StationState& state = host.state();
+    Exchange& ex = host.exchange();
+    ReaderReporter& report = host.reporter();
     try {
-        const LinkSettings link = frm.linkSettings();
+        const LinkSettings link = host.linkSettings();
         if (state.pt_ratio == 0.0f &&
             ptCall(ex, link, state.pt_ratio, &state.rec_base) == QLatin1String("cancel")) {
             platform::dialogs().message(QStringLiteral("PT error!Try it again!"));
@@ -41,54 +50,58 @@ void tz_data(frm_main& frm, int sheet, BlockTiming timing) {
         }
         std::optional<BlockRead> read;
         try {
-            read.emplace(ex, kBlockStart, kBlockLength, timing);
+            read.emplace(ex, frames::wave_block::kAddress, frames::wave_block::kLength, timing);
         } catch (const platform::RuntimeError& e) {
             // Another exchange runs: only the refusal, its port and pop-up stay as they are.
-            frm.showError(e.description());
+            report.showError(e.description());
             return;
         }
         read->prepare(link);
-        platform::Workbook& st = frm.book(3);
+        platform::Workbook& st = host.book(Book::Static);
         const QString title =
             st.sheetName(sheet).trimmed() + QStringLiteral(" load,") + QStringLiteral("modulation data");
         read->dropInput();
         ex.comm_label = title + QLatin1Char(':');
         const QString waiting = ex.comm_label + QStringLiteral(",please wait!");
-        frm.setPanelText(5, waiting);
-        frm.popup().setMessage(waiting);
+        report.setStatusText(waiting);
+        report.setPopupMessage(waiting);
         read->send();
         const BlockReadResult got = read->poll();
-        if (got.count != kBlockLength) {
-            frm.setPanelText(5, ex.comm_label + QStringLiteral(" error!"));
-            frm.popup().setMessage(ex.comm_label + QStringLiteral(" error!"));
+        const QString error = ex.comm_label + QStringLiteral(" error!");
+        if (got.count != frames::wave_block::kLength) {
+            report.setStatusText(error);
+            report.setPopupMessage(error);
         } else {
             const QString treat = ex.comm_label + QStringLiteral("Treat with data,please wait!");
-            frm.setPanelText(5, treat);
-            frm.popup().setCaption(treat);
+            report.setStatusText(treat);
+            report.setPopupCaption(treat);
             if (!BlockRead::sumOk(state.link, got)) {
-                frm.setPanelText(5, ex.comm_label + QStringLiteral(" CRC Error!"));
-                frm.popup().setMessage(ex.comm_label + QStringLiteral(" RC Error!"));
+                report.setStatusText(ex.comm_label + QStringLiteral(" CRC Error!"));
+                report.setPopupMessage(ex.comm_label + QStringLiteral(" RC Error!"));
             } else {
-                const auto& blk = state.link.blk_buf;
-                const double scale = (256.0 * quint8(blk[5]) + quint8(blk[6])) / 10000.0;
-                const ModulationExtremes m = modulationExtremes(state.link);
-                const double pt = state.pt_ratio;
-                const double umax = m.hi * scale * pt;
-                const double umin = m.lo * scale * pt;
-                st.setTextSRC(sheet, 13, 2, platform::formatNumber(umax, QStringLiteral("#######0.00")));
-                st.setTextSRC(sheet, 13, 4, platform::formatNumber(umin, QStringLiteral("#######0.00")));
-                const double mod = platform::divide(2 * (umax - umin), umax + umin) * 100;
-                st.setTextSRC(sheet, 13, 6, platform::formatNumber(mod, QStringLiteral("###0.00")));
-                frm.setPanelText(5, ex.comm_label + QStringLiteral("Success!"));
-                frm.popup().setMessage(ex.comm_label + QStringLiteral("Success!"));
+                std::optional<CellTexts> cells;
+                try {
+                    cells = decodeModulationCells(QByteArrayView(state.link.blk_buf).first(got.count),
+                                                  double(state.pt_ratio));
+                } catch (const platform::RuntimeError&) {
+                    // A block whose modulation cannot be shown is a bad block: nothing written.
+                }
+                if (cells) {
+                    writeCells(st, sheet, *cells);
+                    report.setStatusText(ex.comm_label + QStringLiteral("Success!"));
+                    report.setPopupMessage(ex.comm_label + QStringLiteral("Success!"));
+                } else {
+                    report.setStatusText(error);
+                    report.setPopupMessage(error);
+                }
             }
         }
-        frm.popup().startAutoClose();
+        report.startPopupAutoClose();
         ex.closePort();
     } catch (const std::exception& e) {
         const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
-        frm.popup().hidePopup();
-        frm.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
+        report.hidePopup();
+        report.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
         ex.abort();
     }
 }

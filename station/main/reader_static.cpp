@@ -3,71 +3,84 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
-#include "station/main/frame_conv.h"
-#include "station/main/frm_main.h"
+#include "platform/workbook/workbook.h"
 
-#include <QLineEdit>
+#include <cmath>
 #include <optional>
 
 namespace station {
 
-bool runReader(frm_main& frm, const ReaderRequest& request, const std::function<void()>& decode) {
+using frames::StaticValue;
+
+void writeCells(platform::Workbook& book, int sheet, const CellTexts& cells) {
+    for (const CellText& c : cells)
+        book.setTextSRC(sheet, c.row, c.column, c.text);
+}
+
+bool runReader(ReaderHost& host, const ReaderRequest& request, const std::function<WriteStep()>& decode) {
+    ReaderReporter& report = host.reporter();
     std::optional<LinkLock> lock;
     try {
         lock.emplace();
     } catch (const platform::RuntimeError& e) {
         // The running exchange keeps its port, timer and pop-up.
-        frm.showError(e.description());
+        report.showError(e.description());
         return false;
     }
-    Exchange& ex = frm.exchange();
+    Exchange& ex = host.exchange();
     try {
-        const LinkSettings link = frm.linkSettings();
+        const LinkSettings link = host.linkSettings();
         ex.redimFrame(4);
-        ex.setUpPort(link, 4, request.replyLength);
-        ex.buffers().tx_buf = makeFrame(addressByte(link.address), commandByte(request.command));
-        frm.setPanelText(5, request.title);
+        ex.setUpPort(link, 4, frames::replyLength(request.command));
+        ex.buffers().tx_buf = makeFrame(addressByte(link.address), frames::code(request.command));
+        report.setStatusText(request.title);
         ex.start(request.title);
         const QString waiting = ex.comm_label + QStringLiteral(",please wait!");
-        frm.setPanelText(5, waiting);
-        frm.popup().setMessage(waiting);
+        report.setStatusText(waiting);
+        report.setPopupMessage(waiting);
         const qint16 state = ex.wait();
         bool good = false;
-        QString tail;
+        QString tail = state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!");
         if (state == kCommGood) {
             const QString treat = ex.comm_label + request.treatText;
-            frm.setPanelText(5, treat);
+            report.setStatusText(treat);
             if (request.treatIntoCaption)
-                frm.popup().setCaption(treat);
+                report.setPopupCaption(treat);
             else
-                frm.popup().setMessage(treat);
-            decode();
-            good = true;
-            tail = QStringLiteral(",Success!");
-        } else {
-            tail = state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!");
+                report.setPopupMessage(treat);
+            WriteStep write;
+            try {
+                write = decode();
+            } catch (const platform::RuntimeError&) {
+                // Well framed but not readable: a bad reply, and nothing written.
+            }
+            if (write) {
+                write();
+                good = true;
+                tail = QStringLiteral(",Success!");
+            }
         }
-        frm.setPanelText(5, ex.comm_label + tail);
-        frm.popup().setMessage(ex.comm_label + tail);
-        frm.popup().enableOk(true);
-        frm.popup().startAutoClose();
+        report.setStatusText(ex.comm_label + tail);
+        report.setPopupMessage(ex.comm_label + tail);
+        report.enablePopupOk();
+        report.startPopupAutoClose();
         ex.closePort();
         return good;
     } catch (const std::exception& e) {
         const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
-        frm.popup().hidePopup();
-        frm.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
+        report.hidePopup();
+        report.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
         ex.abort();
         return false;
     }
 }
 
-std::optional<QString> loadTitle(frm_main& frm, int sheet, const QString& call) {
+std::optional<QString> loadTitle(ReaderHost& host, int sheet, const QString& call) {
     try {
-        return frm.book(3).sheetName(sheet) + QStringLiteral(" load,") + call;
+        return host.book(Book::Static).sheetName(sheet) + QStringLiteral(" load,") + call;
     } catch (const platform::RuntimeError& e) {
-        frm.popup().hidePopup();
-        frm.showError(e.description());
+        host.reporter().hidePopup();
+        host.reporter().showError(e.description());
         return std::nullopt;
     }
 }
@@ -80,38 +93,70 @@ QString runningTimeText(double seconds) {
     return QStringLiteral("running:") + h + QLatin1Char('h') + m + QLatin1Char('m') + s + QLatin1Char('s');
 }
 
-bool jt_data(frm_main& frm, int sheet) {
-    platform::Workbook& st = frm.book(3);
-    const std::optional<QString> title = loadTitle(frm, sheet, QStringLiteral("Call static data"));
-    if (!title) return false;
-    const bool three = frm.state().phase3 == -1;
-    const LinkBuffers& buffers = frm.state().link;
-    auto value = [&](int k) { return platform::val(frame_single(buffers, k, 3)); };
+QByteArrayView lastReply(const StationState& state) {
+    if (!state.link.rx_buf) platform::raise(13);
+    return *state.link.rx_buf;
+}
+
+QString replyText(float single) {
+    if (!std::isfinite(single)) platform::raise(6);
+    return platform::singleToText(single);
+}
+
+double replyValue(float single) {
+    return platform::val(replyText(single));
+}
+
+StaticCells decodeStaticCells(QByteArrayView reply, bool threePhase) {
+    const frames::StaticReply r = frames::decodeStatic(reply);
+    auto value = [&](StaticValue v) { return replyValue(r.value(v)); };
     auto current = [](double i) {
         return platform::formatNumber(i,
                                       i > 2 ? QStringLiteral("######0.00") : QStringLiteral("######0.000"));
     };
-    return runReader(frm, {*title, 0x99, 216, QStringLiteral("Treat with data,,please wait!"), false}, [&] {
-        const QString volts = QStringLiteral("######0.0");
-        st.setTextSRC(sheet, 1, 2, platform::formatNumber(value(0), volts));
-        if (three) {
-            st.setTextSRC(sheet, 1, 4, platform::formatNumber(value(1), volts));
-            st.setTextSRC(sheet, 1, 6, platform::formatNumber(value(2), volts));
-        }
-        st.setTextSRC(sheet, 2, 2, current(value(4)));
-        if (three) {
-            st.setTextSRC(sheet, 2, 4, current(value(5)));
-            st.setTextSRC(sheet, 2, 6, current(value(6)));
-        }
-        const double kw = value(three ? 11 : 8) / 1000.0;
-        st.setTextSRC(sheet, 3, 2,
-                      platform::formatNumber(kw, kw > 100 ? QStringLiteral("######0.0")
-                                                          : QStringLiteral("######0.00")));
-        st.setTextSRC(sheet, 3, 4,
-                      platform::formatNumber(value(three ? 23 : 20), QStringLiteral("######0.000")));
-        st.setTextSRC(sheet, 3, 6,
-                      platform::formatNumber(value(three ? 27 : 24), QStringLiteral("######0.00")));
-        frm.Text1->setText(runningTimeText(value(33)));
+    const QString volts = QStringLiteral("######0.0");
+    StaticCells out;
+    CellTexts& c = out.cells;
+    // Row 1 voltages, row 2 currents; one phase keeps columns 4 and 6 as they are.
+    c.push_back({1, 2, platform::formatNumber(value(StaticValue::VoltageA), volts)});
+    if (threePhase) {
+        c.push_back({1, 4, platform::formatNumber(value(StaticValue::VoltageB), volts)});
+        c.push_back({1, 6, platform::formatNumber(value(StaticValue::VoltageC), volts)});
+    }
+    c.push_back({2, 2, current(value(StaticValue::CurrentA))});
+    if (threePhase) {
+        c.push_back({2, 4, current(value(StaticValue::CurrentB))});
+        c.push_back({2, 6, current(value(StaticValue::CurrentC))});
+    }
+    // Row 3: power in kW, power factor, frequency.
+    const double kw = value(threePhase ? StaticValue::PowerThreePhase : StaticValue::PowerOnePhase) / 1000.0;
+    c.push_back(
+        {3, 2,
+         platform::formatNumber(kw, kw > 100 ? QStringLiteral("######0.0") : QStringLiteral("######0.00"))});
+    c.push_back({3, 4,
+                 platform::formatNumber(value(threePhase ? StaticValue::PowerFactorThreePhase
+                                                         : StaticValue::PowerFactorOnePhase),
+                                        QStringLiteral("######0.000"))});
+    c.push_back({3, 6,
+                 platform::formatNumber(
+                     value(threePhase ? StaticValue::FrequencyThreePhase : StaticValue::FrequencyOnePhase),
+                     QStringLiteral("######0.00"))});
+    out.runningTime = runningTimeText(value(StaticValue::RunningTime));
+    return out;
+}
+
+bool jt_data(ReaderHost& host, int sheet) {
+    const std::optional<QString> title = loadTitle(host, sheet, QStringLiteral("Call static data"));
+    if (!title) return false;
+    const bool three = host.state().phase3 == -1;
+    const ReaderRequest request{*title, frames::Command::StaticData,
+                                QStringLiteral("Treat with data,,please wait!"), false};
+    return runReader(host, request, [&]() -> WriteStep {
+        const StaticCells decoded = decodeStaticCells(lastReply(host.state()), three);
+        return [&host, sheet, decoded] {
+            writeCells(host.book(Book::Static), sheet, decoded.cells);
+            host.setRunningTime(decoded.runningTime);
+        };
     });
 }
 

@@ -4,8 +4,8 @@
 // Windows reach it through the main window (frm_main::state()).
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "station/link/link_buffers.h"
 #include "station/main/harmonics.h"
-#include "station/main/link_buffers.h"
 #include "station/main/wait_popup_state.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/reader_static.h"
 
 #include <QCheckBox>

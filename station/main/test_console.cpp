@@ -5,10 +5,12 @@
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
+#include "station/link/frames.h"
+#include "station/link/link_pt_call.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/full_curve.h"
-#include "station/main/link_pt_call.h"
 #include "station/main/reader_adjust.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_fluct.h"
@@ -29,6 +31,12 @@
 namespace station {
 
 namespace {
+
+using frames::Command;
+
+constexpr int command(Command c) {
+    return frames::code(c);
+}
 
 constexpr int kCycleLimitS = 65;
 constexpr int kModulationWaitMs = 2000;
@@ -86,10 +94,10 @@ void callData(frm_main& frm) {
     if (p >= 0 && p <= 5) {
         static const int divisors[] = {10, 100, 1000, 10, 100, 1000};
         const float rated = (p % 3 == 0) ? state.rated_u : (p % 3 == 1) ? state.rated_f : 0.0f;
-        ok = qxjx_data(frm, title, 100 + p, rated, divisors[p]);
+        ok = qxjx_data(frm, title, command(frames::transientCurve(p)), rated, divisors[p]);
         if (p % 3 != 2) deviationText(frm, p + 1);
     } else if (p == 6) {
-        ok = qxxb_data(frm, title, 113);
+        ok = qxxb_data(frm, title, command(Command::HarmonicData));
     } else if (p == 7) {
         const FullCurveResult run = full_curve(frm, [&frm](int sheet) { deviationText(frm, sheet); });
         if (run.endedEarly) {
@@ -103,11 +111,11 @@ void callData(frm_main& frm) {
 }
 
 void voltageModulation(frm_main& frm, int sheet) {
-    frm.test(QStringLiteral("Set the model of record waveP-P"), 0x53, 0);
-    frm.test(QStringLiteral("wave record during starting"), 0x78, 0);
+    frm.test(QStringLiteral("Set the model of record waveP-P"), command(Command::RecordModelPP), 0);
+    frm.test(QStringLiteral("wave record during starting"), command(Command::WaveRecord), 0);
     frm.popup().stopAutoClose();
     platform::waitFor(kModulationWaitMs); // monotonic, so midnight does not matter
-    frm.test(QStringLiteral("return static"), 0x72, 0);
+    frm.test(QStringLiteral("return static"), command(Command::ReturnStatic), 0);
     frm.popup().stopAutoClose();
     tz_data(frm, sheet);
     endStep(frm);
@@ -116,7 +124,8 @@ void voltageModulation(frm_main& frm, int sheet) {
 void waveRecord(frm_main& frm) {
     StationState& state = frm.state();
     const QString r = ptCall(frm.exchange(), frm.linkSettings(), state.pt_ratio, &state.rec_base);
-    frm.test(QStringLiteral("wave record during starting"), 0x78, waveRecordSeconds(r, state.rec_base));
+    frm.test(QStringLiteral("wave record during starting"), command(Command::WaveRecord),
+             waveRecordSeconds(r, state.rec_base));
 }
 
 void runAction(frm_main& frm, int index) {
@@ -130,16 +139,16 @@ void runAction(frm_main& frm, int index) {
         endStep(frm);
         return;
     case 2:
-        frm.test(QStringLiteral("wave motion experiment"), 0x60, 60);
+        frm.test(QStringLiteral("wave motion experiment"), command(Command::WaveMotion), 60);
         return;
     case 3:
-        frm.test(QStringLiteral("sudden increase experiment"), 0x62, 15);
+        frm.test(QStringLiteral("sudden increase experiment"), command(Command::SuddenIncrease), 15);
         return;
     case 4:
-        frm.test(QStringLiteral("sudden load experiment"), 0x63, 15);
+        frm.test(QStringLiteral("sudden load experiment"), command(Command::SuddenDecrease), 15);
         return;
     case 5:
-        frm.test(QStringLiteral("harmonic test"), 0x70, 0);
+        frm.test(QStringLiteral("harmonic test"), command(Command::HarmonicTest), 0);
         endStep(frm);
         return;
     case 6:
@@ -155,15 +164,15 @@ void runAction(frm_main& frm, int index) {
         endStep(frm);
         return;
     case 8:
-        frm.test(QStringLiteral("return static"), 0x72, 0);
+        frm.test(QStringLiteral("return static"), command(Command::ReturnStatic), 0);
         frm.en_btn();
         endStep(frm);
         return;
     case 9:
-        frm.test(QStringLiteral("adjust of starting voltage"), 0x76, 100);
+        frm.test(QStringLiteral("adjust of starting voltage"), command(Command::AdjustVoltage), 100);
         return;
     case 10:
-        frm.test(QStringLiteral("adjust of starting frequency"), 0x77, 100);
+        frm.test(QStringLiteral("adjust of starting frequency"), command(Command::AdjustFrequency), 100);
         return;
     case 11:
         zd_data(frm, sheet);

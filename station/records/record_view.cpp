@@ -155,7 +155,7 @@ void RecordController::redrawTransients() {
             setTransientRow(curve, row, value, band);
             P = std::max(P, platform::val(value));
         }
-        setTransientAxis(frm_, curve, R, T, band.rated, P);
+        setTransientAxis([this] { frm_.chart_init(); }, curve, R, T, band.rated, P);
         // The removals are skip regions: a sheet without a picture goes on.
         placeTransientPictures(st, curve, cb, pb, shade, [](platform::Workbook& b) { removePictures(b, 1); });
 

@@ -6,76 +6,87 @@ namespace sim {
 
 namespace {
 
+namespace frames = station::frames;
+using frames::Command;
+
+Command commandOf(const Request& r) {
+    return static_cast<Command>(r.command);
+}
+
+quint16 clampU16(int v) {
+    return quint16(std::clamp(v, 0, 0xFFFF));
+}
+
+qint16 clampI16(int v) {
+    return qint16(std::clamp(v, -32768, 32767));
+}
+
 QByteArray acknowledge(const Request& r, ReplyContext&) {
-    return ReplyFrame(4, r.address, r.command).finish();
+    return frames::encodeAcknowledge(r.address, commandOf(r));
 }
 
 QByteArray setRecordModel(const Request& r, ReplyContext& c) {
-    c.model.config().recordModel = r.command - 0x53;
+    c.model.config().recordModel = r.command - frames::code(Command::RecordModelPP);
     return acknowledge(r, c);
 }
 
 QByteArray staticBlock(const Request& r, ReplyContext& c) {
-    ReplyFrame f(216, r.address, r.command);
+    frames::StaticReply reply;
     const auto values = c.model.staticValues(c.runningSeconds);
-    for (int k = 0; k < ord::Count; ++k)
-        f.putSingle(3 + 4 * k, values[k]);
-    return f.finish();
+    std::copy_n(values.begin(), std::min<std::size_t>(values.size(), reply.values.size()),
+                reply.values.begin());
+    return frames::encodeStatic(reply, r.address);
 }
 
 QByteArray transientCurve(const Request& r, ReplyContext& c) {
-    ReplyFrame f(417, r.address, r.command);
-    const TransientCurve curve = c.model.transient(r.command - 0x64);
-    f.putByte(3, std::uint8_t(curve.phase));
-    f.putSingle(4, curve.tolerance);
-    for (int i = 1; i <= 200; ++i)
-        f.putU16(2 * i + 6, curve.samples[i - 1]);
-    f.putU16(408, curve.recoveryMs);
-    f.putU16(410, curve.extreme);
-    f.putSingle(412, curve.scale);
-    return f.finish();
+    const TransientCurve curve = c.model.transient(r.command - frames::code(Command::IncreaseVoltageCurve));
+    frames::TransientReply reply;
+    reply.phase = std::uint8_t(curve.phase);
+    reply.tolerance = curve.tolerance;
+    for (std::size_t i = 0; i < reply.samples.size(); ++i)
+        reply.samples[i] = clampU16(curve.samples[i]);
+    reply.recoveryMs = clampU16(curve.recoveryMs);
+    reply.extreme = clampU16(curve.extreme);
+    reply.scale = curve.scale;
+    return frames::encodeTransient(reply, r.address, commandOf(r));
 }
 
 QByteArray harmonicBlock(const Request& r, ReplyContext& c) {
-    ReplyFrame f(517, r.address, r.command);
     const HarmonicSnapshot h = c.model.harmonics();
-    f.putByte(3, std::uint8_t(h.phase));
-    for (int k = 0; k < 128; ++k) {
-        f.putI16(4 + 2 * k, h.voltage[k]);
-        f.putI16(260 + 2 * k, h.current[k]);
+    frames::HarmonicReply reply;
+    reply.phase = std::uint8_t(h.phase);
+    for (std::size_t k = 0; k < reply.voltage.size(); ++k) {
+        reply.voltage[k] = clampI16(h.voltage[k]);
+        reply.current[k] = clampI16(h.current[k]);
     }
-    return f.finish();
+    return frames::encodeHarmonic(reply, r.address);
 }
 
-QByteArray fourSingles(const Request& r, int phase, const std::array<float, 4>& values) {
-    ReplyFrame f(21, r.address, r.command);
-    f.putByte(3, std::uint8_t(phase));
-    for (int k = 0; k < 4; ++k)
-        f.putSingle(4 + 4 * k, values[k]);
-    return f.finish();
+QByteArray fourValues(const Request& r, int phase, const std::array<float, 4>& values) {
+    return frames::encodeFourValues({std::uint8_t(phase), values}, r.address, commandOf(r));
 }
 
 QByteArray fluctuationBlock(const Request& r, ReplyContext& c) {
-    return fourSingles(r, c.model.config().basicPhase, c.model.fluctuation());
+    return fourValues(r, c.model.config().basicPhase, c.model.fluctuation());
 }
 
 QByteArray adjustingData(const Request& r, ReplyContext& c) {
-    return fourSingles(r, c.model.config().basicPhase, c.model.adjusting());
+    return fourValues(r, c.model.config().basicPhase, c.model.adjusting());
 }
 
 QByteArray parameters(const Request& r, ReplyContext& c) {
     const ModelConfig& m = c.model.config();
-    ReplyFrame f(36, r.address, r.command);
-    f.putSingle(3, float(m.ptRatio));
-    f.putSingle(7, float(m.ctRatio));
-    f.putSingle(11, float(m.voltageRange));
-    f.putSingle(15, float(m.frequencyRange));
-    f.putSingle(19, float(m.ratedVoltage));
-    f.putSingle(23, float(m.ratedFrequency));
-    f.putByte(31, std::uint8_t(m.recordModel));
-    f.putByte(32, std::uint8_t(m.basicPhase));
-    f.putByte(33, m.phases == 1 ? 0 : 2); // line "1Φ1" or "3Φ4"
-    return f.finish();
+    frames::ParameterReply reply;
+    reply.ptRatio = float(m.ptRatio);
+    reply.ctRatio = float(m.ctRatio);
+    reply.voltageRange = float(m.voltageRange);
+    reply.frequencyRange = float(m.frequencyRange);
+    reply.ratedVoltage = float(m.ratedVoltage);
+    reply.ratedFrequency = float(m.ratedFrequency);
+    reply.recordModel = std::uint8_t(m.recordModel);
+    reply.basicPhase = std::uint8_t(m.basicPhase);
+    reply.line = m.phases == 1 ? 0 : 2; // line "1Φ1" or "3Φ4"
+    return frames::encodeParameters(reply, r.address);
 }
 
 // The block read answers with exactly the requested number of bytes; the layout of the
@@ -84,65 +95,85 @@ QByteArray parameters(const Request& r, ReplyContext& c) {
 QByteArray blockRead(const Request& r, ReplyContext& c) {
     const int start = r.param16(0);
     const int length = r.param16(1);
-    ReplyFrame f(length, r.address, r.command);
     GeneratorModel& m = c.model;
     if (start == kWaveRecordAddress) {
         const auto& fixed = m.config().waveBlockFixed;
         std::vector<int> wave;
         if (fixed && !fixed->values.empty()) {
-            wave.resize(200);
+            wave.resize(frames::wave_block::kValues);
             for (std::size_t i = 0; i < wave.size(); ++i)
                 wave[i] = fixed->values[i % fixed->values.size()];
         } else {
             wave = m.waveRecord();
         }
-        f.putByte(3, std::uint8_t(m.config().basicPhase));
-        f.putByte(4, std::uint8_t(m.config().recordModel));
-        f.putU16(5, fixed ? fixed->scale10000 : m.waveScale10000());
+        frames::WaveBlock block;
+        block.phase = std::uint8_t(m.config().basicPhase);
+        block.recordModel = std::uint8_t(m.config().recordModel);
+        block.scale10000 = clampU16(fixed ? fixed->scale10000 : m.waveScale10000());
         const auto [lo, hi] = std::minmax_element(wave.begin(), wave.end());
-        f.putI16(11, *hi);
-        f.putI16(13, *lo);
+        block.highest = clampI16(*hi);
+        block.lowest = clampI16(*lo);
         const int fit = std::min<int>(int(wave.size()), std::max(0, (length - 36) / 2));
-        for (int i = 0; i < fit; ++i)
-            f.putI16(35 + 2 * i, wave[i]);
-    } else if (start >= kRegulationAddress && (start - kRegulationAddress) % 0x100 == 0 &&
-               (start - kRegulationAddress) / 0x100 < 6) {
-        const int slot = (start - kRegulationAddress) / 0x100;
-        f.putByte(3, std::uint8_t(slot / 2));
-        const std::vector<int> values = m.regulation(slot % 2 == 1);
-        for (int k = 1; k <= 200; ++k)
-            f.putU16(33 + 2 * k, values[k - 1]);
+        for (int i = 0; i < fit && i < frames::wave_block::kValues; ++i)
+            block.values[std::size_t(i)] = clampI16(wave[std::size_t(i)]);
+        QByteArray reply = frames::encodeWaveBlock(block, r.address, length);
+        // A longer read (the whole record) goes on with the same value layout.
+        frames::Field record = frames::wave_block::kValuesField;
+        record.count = std::max(fit, 1);
+        for (int i = frames::wave_block::kValues; i < fit; ++i)
+            frames::writeRaw(reply, record, i, quint16(clampI16(wave[std::size_t(i)])));
+        return frames::finishReply(reply);
     }
-    return f.finish();
+    if (start >= kRegulationAddress && (start - kRegulationAddress) % 0x100 == 0 &&
+        (start - kRegulationAddress) / 0x100 < 6) {
+        const int slot = (start - kRegulationAddress) / 0x100;
+        frames::RegulationBlock block;
+        block.phase = std::uint8_t(slot / 2);
+        const std::vector<int> values = m.regulation(slot % 2 == 1);
+        for (std::size_t k = 0; k < block.values.size() && k < values.size(); ++k)
+            block.values[k] = clampU16(values[k]);
+        return frames::encodeRegulationBlock(block, r.address, length);
+    }
+    return frames::finishReply(frames::emptyReply(length, r.address, r.command));
 }
 
 std::vector<CommandSpec> buildTable() {
-    std::vector<CommandSpec> t = {
-        {0x60, 4, 4, "wave motion", acknowledge},
-        {0x62, 4, 4, "sudden increase", acknowledge},
-        {0x63, 4, 4, "sudden decrease", acknowledge},
-        {0x70, 4, 4, "harmonic test", acknowledge},
-        {0x72, 4, 4, "return static", acknowledge},
-        {0x76, 4, 4, "adjust voltage", acknowledge},
-        {0x77, 4, 4, "adjust frequency", acknowledge},
-        {0x78, 4, 4, "wave record", acknowledge},
-        {0x99, 4, 216, "static block", staticBlock},
-        {0x71, 4, 517, "harmonic block", harmonicBlock},
-        {0x61, 4, 21, "fluctuation block", fluctuationBlock},
-        {0x74, 4, 21, "adjusting data", adjustingData},
-        {0x4A, 4, 36, "parameter call", parameters},
-        {0x7A, 8, 0, "block read", blockRead},
+    struct Row {
+        Command command;
+        const char* name;
+        ReplyBuilder build;
     };
-    static const char* const models[] = {"set record model P-P", "set record model 1000",
-                                         "set record model 2000", "set record model 4000",
-                                         "set record model Har"};
-    for (int k = 0; k < 5; ++k)
-        t.push_back({std::uint8_t(0x53 + k), 4, 4, models[k], setRecordModel});
-    static const char* const curves[] = {"transient increase voltage",   "transient increase frequency",
-                                         "transient increase current",   "transient decrease voltage",
-                                         "transient decrease frequency", "transient decrease current"};
-    for (int k = 0; k < 6; ++k)
-        t.push_back({std::uint8_t(0x64 + k), 4, 417, curves[k], transientCurve});
+    const Row rows[] = {
+        {Command::WaveMotion, "wave motion", acknowledge},
+        {Command::SuddenIncrease, "sudden increase", acknowledge},
+        {Command::SuddenDecrease, "sudden decrease", acknowledge},
+        {Command::HarmonicTest, "harmonic test", acknowledge},
+        {Command::ReturnStatic, "return static", acknowledge},
+        {Command::AdjustVoltage, "adjust voltage", acknowledge},
+        {Command::AdjustFrequency, "adjust frequency", acknowledge},
+        {Command::WaveRecord, "wave record", acknowledge},
+        {Command::StaticData, "static block", staticBlock},
+        {Command::HarmonicData, "harmonic block", harmonicBlock},
+        {Command::FluctuationData, "fluctuation block", fluctuationBlock},
+        {Command::AdjustingData, "adjusting data", adjustingData},
+        {Command::Parameters, "parameter call", parameters},
+        {Command::BlockRead, "block read", blockRead},
+        {Command::RecordModelPP, "set record model P-P", setRecordModel},
+        {Command::RecordModel1000, "set record model 1000", setRecordModel},
+        {Command::RecordModel2000, "set record model 2000", setRecordModel},
+        {Command::RecordModel4000, "set record model 4000", setRecordModel},
+        {Command::RecordModelHar, "set record model Har", setRecordModel},
+        {Command::IncreaseVoltageCurve, "transient increase voltage", transientCurve},
+        {Command::IncreaseFrequencyCurve, "transient increase frequency", transientCurve},
+        {Command::IncreaseCurrentCurve, "transient increase current", transientCurve},
+        {Command::DecreaseVoltageCurve, "transient decrease voltage", transientCurve},
+        {Command::DecreaseFrequencyCurve, "transient decrease frequency", transientCurve},
+        {Command::DecreaseCurrentCurve, "transient decrease current", transientCurve},
+    };
+    std::vector<CommandSpec> t;
+    for (const Row& row : rows)
+        t.push_back({frames::code(row.command), frames::requestLength(row.command),
+                     frames::replyLength(row.command), row.name, row.build});
     std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.command < b.command; });
     return t;
 }

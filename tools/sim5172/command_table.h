@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/link/frames.h"
 #include "tools/sim5172/frame.h"
 #include "tools/sim5172/generator_model.h"
 
@@ -34,8 +35,8 @@ const CommandSpec* findCommand(std::uint8_t command);
 int requestLength(std::uint8_t command);
 
 // Block read memory: start address of the wave record and of the regulation records.
-inline constexpr int kWaveRecordAddress = 0x0710;
-inline constexpr int kRegulationAddress = 0x00FD; // + 0x200 x phase, + 0x100 for frequency
+inline constexpr int kWaveRecordAddress = station::frames::wave_block::kAddress;
+inline constexpr int kRegulationAddress = station::frames::regulation_block::kAddress;
 inline constexpr int kMaxBlockLength = 0xFFFF;
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "tools/sim5172/frame.h"
 
+#include "station/link/frames.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -22,42 +24,31 @@ QByteArray makeRequest(std::uint8_t address, std::uint8_t command, QByteArrayVie
     return frame;
 }
 
+namespace frames = station::frames;
+
 ReplyFrame::ReplyFrame(int length, std::uint8_t address, std::uint8_t command)
-    : bytes_(std::max(length, 1), '\0') {
-    bytes_[0] = char(kReplyStart);
-    if (length > 2) {
-        bytes_[1] = char(address);
-        bytes_[2] = char(command);
-    }
-}
+    : bytes_(frames::emptyReply(length, address, command)) {}
 
 void ReplyFrame::putByte(int offset, std::uint8_t value) {
-    // The sum byte is finish()'s; anything past the body is silently cut off so that a
-    // short block read still gets the part of its layout that fits.
-    if (offset >= 0 && offset < bytes_.size() - 1) bytes_[offset] = char(value);
+    frames::writeRaw(bytes_, {"byte", offset, frames::Kind::Byte}, 0, value);
 }
 
 void ReplyFrame::putSingle(int offset, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (int k = 0; k < 4; ++k)
-        putByte(offset + k, std::uint8_t((bits >> (8 * k)) & 0xFF));
+    frames::writeRaw(bytes_, {"single", offset, frames::Kind::Single, frames::Order::LowFirst}, 0,
+                     std::bit_cast<std::uint32_t>(value));
 }
 
 void ReplyFrame::putU16(int offset, int value) {
-    value = std::clamp(value, 0, 0xFFFF);
-    putByte(offset, std::uint8_t(value >> 8));
-    putByte(offset + 1, std::uint8_t(value & 0xFF));
+    frames::writeRaw(bytes_, {"u16", offset, frames::Kind::U16}, 0,
+                     std::uint32_t(std::clamp(value, 0, 0xFFFF)));
 }
 
 void ReplyFrame::putI16(int offset, int value) {
-    value = std::clamp(value, -32768, 32767);
-    putU16(offset, value & 0xFFFF);
+    putU16(offset, std::clamp(value, -32768, 32767) & 0xFFFF);
 }
 
 QByteArray ReplyFrame::finish() {
-    const qsizetype last = bytes_.size() - 1;
-    bytes_[last] = char(frameSum(QByteArrayView(bytes_).first(last)));
-    return bytes_;
+    return frames::finishReply(bytes_);
 }
 
 int Request::param16(int index) const {

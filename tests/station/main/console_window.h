@@ -2,13 +2,14 @@
 // The main window as the console tests use it: offscreen, scripted dialogs, the
 // link on the simulator's pty, the console and strip chart installed, the graph
 // set up as the load step does, and a short reply time-out.
-#include "sim_fixture.h"
+#include "support/sim_fixture.h"
 
-#include "platform/ui/scripted_dialog_service.h"
 #include "station/main/default_books.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/strip_chart.h"
 #include "station/main/test_console.h"
+#include "support/station_fixture.h"
 
 #include <QComboBox>
 #include <memory>
@@ -16,12 +17,14 @@
 namespace testing_support {
 
 struct ConsoleWindow {
-    platform::ScriptedDialogService dialogs;
-    platform::ScopedDialogs scoped{dialogs};
+    ScriptedDialogs scripted;
+    platform::ScriptedDialogService& dialogs = scripted.service;
     station::StationState state;
     std::unique_ptr<station::frm_main> frm;
 
-    explicit ConsoleWindow(const SimFixture& sim, int replyMs = 600) {
+    // replyMs: the reply timer. Tests of a time-out pass a short one; for answered
+    // exchanges it is far away, so a busy machine never turns a late reply into one.
+    explicit ConsoleWindow(const SimFixture& sim, int replyMs = 20000) {
         frm = std::make_unique<station::frm_main>(state);
         frm->Combo1->setEditText(QStringLiteral("1"));
         frm->Combo2->setEditText(QString::number(sim.port()));

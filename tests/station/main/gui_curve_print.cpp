@@ -4,12 +4,13 @@
 #include "curve_frames.h"
 #include "logo_wmf.h"
 
-#include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/logo.h"
 #include "station/main/reader_curves.h"
+#include "support/station_fixture.h"
 #include "support/tool_output.h"
 
 #include <QAction>
@@ -20,16 +21,15 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace station;
 
 class GuiCurvePrint : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    platform::ScriptedDialogService dialogs;
-    std::unique_ptr<platform::ScopedDialogs> scoped;
+    testing_support::ProgramFolder dir{testing_support::EmptyFolder};
+    testing_support::ScriptedDialogs scripted;
+    platform::ScriptedDialogService& dialogs = scripted.service;
     std::unique_ptr<StationState> state;
     std::unique_ptr<frm_main> frm;
 
@@ -53,10 +53,7 @@ class GuiCurvePrint : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        scoped = std::make_unique<platform::ScopedDialogs>(dialogs);
-    }
+    void initTestCase() { QVERIFY(dir.isValid()); }
     void init() {
         dialogs.clear();
         state = std::make_unique<StationState>();
@@ -72,7 +69,8 @@ class GuiCurvePrint : public QObject {
         state->link.rx_buf = testing_support::curveFrame(r);
         frm->book(0).setSheet(1);
         frm->book(1).setSheet(1);
-        qxjx_write(*frm, 400.f, 10);
+        station::MainReaderHost host(*frm);
+        readTransientReply(host, 400.f, 10);
     }
     void cleanup() {
         frm.reset();

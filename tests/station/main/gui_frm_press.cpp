@@ -1,9 +1,9 @@
 #include "station/controls/bk_cprog.h"
 #include "station/controls/chamfer_form.h"
+#include "station/link/wait_popup_timing.h"
 #include "station/main/frm_press.h"
 #include "station/main/wait_popup_host.h"
 #include "station/main/wait_popup_state.h"
-#include "station/main/wait_popup_timing.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "console_window.h"
 
 #include "platform/runtime/errors.h"
-#include "station/main/link_exchange.h"
+#include "station/link/link_exchange.h"
+#include "station/link/wait_popup_timing.h"
 #include "station/main/reader_static.h"
-#include "station/main/wait_popup_timing.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

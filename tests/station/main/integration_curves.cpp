@@ -1,7 +1,7 @@
 // The transient curve reader, the harmonic reader and the full curve run against
 // the instrument simulator: what the simulated generator was set to do must come
 // out in the cells, the data store and the pictures.
-#include "sim_fixture.h"
+#include "support/sim_fixture.h"
 
 #include "platform/charts/chart.h"
 #include "platform/runtime/conversions.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
 #include "station/main/frm_main.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/full_curve.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"

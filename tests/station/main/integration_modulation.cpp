@@ -58,8 +58,11 @@ class IntegrationModulation : public QObject {
                                         << "1" << QStringList{"300.00", "0.00", "200.00"} << "";
         QTest::newRow("2050 itself counts") << "10000 2050 1000"
                                             << "1" << QStringList{"2050.00", "1000.00", "68.85"} << "";
+        // An undefined modulation is a bad block: no cell written, the " error!" texts.
         QTest::newRow("scale 0") << "0 100 300"
-                                 << "1" << QStringList{"0.00", "0.00", "old"} << "Overflow";
+                                 << "1" << QStringList{"old", "old", "old"} << " error!";
+        QTest::newRow("all above 2050") << "10000 2051 3000"
+                                        << "1" << QStringList{"old", "old", "old"} << " error!";
     }
     void block() {
         QFETCH(QString, block);
@@ -73,16 +76,13 @@ class IntegrationModulation : public QObject {
         QCOMPARE(row13(w), cells);
         QCOMPARE(w.state.pt_ratio, pt.toFloat());
         QCOMPARE(sim.history(), (QStringList{"4a", "7a"}));
-        QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
-        if (message.isEmpty()) {
-            QCOMPARE(w.frm->panelText(5), QStringLiteral("100% load,modulation data:Success!"));
-            QCOMPARE(w.frm->popup().message(), QStringLiteral("100% load,modulation data:Success!"));
-            QCOMPARE(w.frm->popup().windowTitle(),
-                     QStringLiteral("100% load,modulation data:Treat with data,please wait!"));
-            QVERIFY(w.frm->popup().autoCloseActive());
-        } else {
-            QVERIFY(!w.frm->popup().autoCloseActive());
-        }
+        QVERIFY(w.dialogs.messages().isEmpty());
+        const QString outcome = message.isEmpty() ? QStringLiteral("Success!") : message;
+        QCOMPARE(w.frm->panelText(5), "100% load,modulation data:" + outcome);
+        QCOMPARE(w.frm->popup().message(), "100% load,modulation data:" + outcome);
+        QCOMPARE(w.frm->popup().windowTitle(),
+                 QStringLiteral("100% load,modulation data:Treat with data,please wait!"));
+        QVERIFY(w.frm->popup().autoCloseActive());
         QVERIFY(!w.frm->exchange().MSComm1().portOpen());
     }
 
@@ -128,6 +128,26 @@ class IntegrationModulation : public QObject {
         QCOMPARE(w.dialogs.messages(), QStringList{"PT error!Try it again!"});
         QCOMPARE(sim.history(), QStringList{"4a"});
         QCOMPARE(row13(w), (QStringList{"old", "old", "old"}));
+    }
+
+    // A failed PT call leaves the ratio unknown: the operator's retry asks the
+    // instrument again and scales by the ratio it sends.
+    void retryAfterFailedPtCallAsksAgain() {
+        control({"wave-block 10000 100 300", "pt 2"});
+        ConsoleWindow w(sim, 300);
+        oldRow(w);
+        control({"fault silent 1"});
+        tz_data(*w.frm, 5, kFast);
+        QCOMPARE(w.dialogs.messages(), QStringList{"PT error!Try it again!"});
+        QCOMPARE(w.state.pt_ratio, 0.0f);
+        QCOMPARE(sim.history(), QStringList{"4a"});
+        control({"fault none", "clear"});
+        tz_data(*w.frm, 5, kFast);
+        QCOMPARE(sim.history(), (QStringList{"4a", "7a"}));
+        QCOMPARE(w.state.pt_ratio, 2.0f);
+        QCOMPARE(row13(w), (QStringList{"600.00", "200.00", "100.00"}));
+        QCOMPARE(w.frm->panelText(5), QStringLiteral("100% load,modulation data:Success!"));
+        QCOMPARE(w.dialogs.messages(), QStringList{"PT error!Try it again!"});
     }
 
     // "voltage modulation ": P-P model, record, 2 s, return static, then the block,

@@ -1,19 +1,16 @@
-// The transient and harmonic readers' decoding, fed with replies built byte by
-// byte: cells, data store, chart limits and labels, pictures and shading.
+// The transient and harmonic readers' write steps on a host without a window, fed
+// with replies built through the frame layouts: cells, data store, chart limits
+// and labels, pictures and shading.
 #include "curve_frames.h"
+#include "reader_test_host.h"
 
 #include "platform/charts/chart.h"
 #include "platform/runtime/errors.h"
-#include "platform/serial/fake_transport.h"
-#include "platform/ui/scripted_dialog_service.h"
 #include "platform/workbook/workbook.h"
-#include "station/main/frm_main.h"
-#include "station/main/frm_press.h"
-#include "station/main/link_exchange.h"
+#include "station/link/link_exchange.h"
 #include "station/main/reader_curves.h"
 #include "station/main/reader_harmonics.h"
 
-#include <QAction>
 #include <QtTest>
 
 #include <cmath>
@@ -24,25 +21,23 @@ using testing_support::CurveReply;
 
 class TestCurveReader : public QObject {
     Q_OBJECT
-    platform::ScriptedDialogService dialogs;
-    std::unique_ptr<platform::ScopedDialogs> scoped;
-    std::unique_ptr<StationState> state;
-    std::unique_ptr<frm_main> frm;
+    std::unique_ptr<testing_support::TestReaderHost> host_;
+    StationState* state = nullptr;
 
     void feed(const QByteArray& reply) { state->link.rx_buf = reply; }
+    testing_support::TestReaderHost& host() { return *host_; }
+    platform::Workbook& book(int i) { return host_->books[std::size_t(i)]; }
 
   private slots:
     void init() {
-        scoped = std::make_unique<platform::ScopedDialogs>(dialogs);
-        state = std::make_unique<StationState>();
+        host_ = std::make_unique<testing_support::TestReaderHost>();
+        state = &host_->stationState;
         fft_init(state->harmonics); // as the load step does
-        frm = std::make_unique<frm_main>(*state);
-        frm->exchange().comm_label = QStringLiteral("Call test:");
+        host_->link.comm_label = QStringLiteral("Call test:");
     }
     void cleanup() {
-        frm.reset();
-        state.reset();
-        scoped.reset();
+        host_.reset();
+        state = nullptr;
     }
 
     void transient_data() {
@@ -135,15 +130,15 @@ class TestCurveReader : public QObject {
         r.extreme = extreme;
         r.scale = scale;
         feed(testing_support::curveFrame(r));
-        frm->book(0).setSheet(sheet);
-        frm->book(1).setSheet(sheet);
+        book(0).setSheet(sheet);
+        book(1).setSheet(sheet);
         state->curve_scale = 9.0f;
-        qxjx_write(*frm, rated, divisor);
+        readTransientReply(host(), rated, divisor);
 
         QCOMPARE(state->curve_scale, curveScale);
-        platform::Workbook& curves = frm->book(0);
-        platform::Workbook& print = frm->book(1);
-        platform::Workbook& store = frm->book(2);
+        platform::Workbook& curves = book(0);
+        platform::Workbook& print = book(1);
+        platform::Workbook& store = book(2);
         QCOMPARE(print.sheet(), sheet);
         for (platform::Workbook* b : {&curves, &print}) {
             QCOMPARE(b->textSRC(sheet, 13, 4), phaseText);
@@ -160,7 +155,7 @@ class TestCurveReader : public QObject {
         QCOMPARE(store.text(210, sheet), QString::number(double(rated)));
         QCOMPARE(store.text(211, sheet).toFloat(), tolerance);
 
-        platform::Chart& chart = *frm->VtChart1[0];
+        platform::Chart& chart = host().curve;
         QCOMPARE(chart.rowCount(), 205);
         QCOMPARE(chart.value(205, 1), (sample - 1) * k);
         const double tol = QString::number(tolerance).toDouble(); // as the reply's text gives it
@@ -193,19 +188,19 @@ class TestCurveReader : public QObject {
         r.samples.fill(4000);
         r.extreme = 4000;
         feed(testing_support::curveFrame(r));
-        frm->book(0).setSheet(1);
+        book(0).setSheet(1);
         for (bool shade : {true, false, false}) {
-            frm->iqxdw->setChecked(shade);
-            qxjx_write(*frm, 400.f, 10);
-            const auto& cp = frm->book(0).pictures(1);
-            const auto& pp = frm->book(1).pictures(1);
+            host().shading = shade;
+            readTransientReply(host(), 400.f, 10);
+            const auto& cp = book(0).pictures(1);
+            const auto& pp = book(1).pictures(1);
             QCOMPARE(int(cp.size()), 1);
             QCOMPARE(int(pp.size()), 1);
             // Same chart, same title, same size: only the fill can tell them apart.
             QCOMPARE(cp[0].data == pp[0].data, shade);
         }
         // A picture of another sheet is never touched.
-        QCOMPARE(int(frm->book(0).pictures(2).size()), 0);
+        QCOMPARE(int(book(0).pictures(2).size()), 0);
     }
 
     void harmonic_data() {
@@ -226,14 +221,14 @@ class TestCurveReader : public QObject {
             i[std::size_t(k)] = int(std::lround(8000 * std::sin(x)));
         }
         feed(testing_support::harmonicFrame(2, u, i));
-        frm->iqxdw->setChecked(shade);
-        frm->book(0).setSheet(startSheet);
+        host().shading = shade;
+        book(0).setSheet(startSheet);
         for (int round = 0; round < 2; ++round)
-            qxxb_write(*frm, QStringLiteral("  harmonic"), startSheet);
+            readHarmonicReply(host(), QStringLiteral("  harmonic"), startSheet);
 
-        platform::Workbook& curves = frm->book(0);
-        platform::Workbook& print = frm->book(1);
-        platform::Workbook& store = frm->book(2);
+        platform::Workbook& curves = book(0);
+        platform::Workbook& print = book(1);
+        platform::Workbook& store = book(2);
         QCOMPARE(curves.sheet(), startSheet);
         QCOMPARE(print.sheet(), 8);
         QCOMPARE(store.text(1, 7), QStringLiteral("0"));
@@ -279,15 +274,15 @@ class TestCurveReader : public QObject {
                 QCOMPARE(curves.pictures(s)[std::size_t(p)].data == print.pictures(s)[std::size_t(p)].data,
                          shade);
 
-        platform::Chart& wave = *frm->VtChart1[0];
+        platform::Chart& wave = host().curve;
         QCOMPARE(wave.rowCount(), 205);
         QCOMPARE(wave.scaleSwitch(0), false);
         QCOMPARE(wave.scaleSwitch(1), false);
         QCOMPARE(wave.valueAxisSwitch(), true);
         QCOMPARE(wave.columnLabelAt(2), QStringLiteral(" "));
         QCOMPARE(wave.backdropFillStyle(), 2);
-        QCOMPARE(frm->VtChart1[1]->backdropFillStyle(), 2);
-        QCOMPARE(frm->VtChart1[1]->value(1, 1), 100.0);
+        QCOMPARE(host().bars.backdropFillStyle(), 2);
+        QCOMPARE(host().bars.value(1, 1), 100.0);
     }
 
     // Sample bytes as 16-bit two's complement, kept as plain whole numbers.
@@ -298,9 +293,9 @@ class TestCurveReader : public QObject {
         u[2] = 0xFFFF;
         i[127] = 0x8000;
         feed(testing_support::harmonicFrame(0, u, i));
-        frm->book(0).setSheet(7);
-        qxxb_write(*frm, QStringLiteral("  harmonic"), 7);
-        platform::Workbook& store = frm->book(2);
+        book(0).setSheet(7);
+        readHarmonicReply(host(), QStringLiteral("  harmonic"), 7);
+        platform::Workbook& store = book(2);
         QCOMPARE(store.text(1, 7), QStringLiteral("32767"));
         QCOMPARE(store.text(2, 7), QStringLiteral("-32768"));
         QCOMPARE(store.text(3, 7), QStringLiteral("-1"));
@@ -312,32 +307,29 @@ class TestCurveReader : public QObject {
     // A short or missing reply is an error for the trap, never a crash.
     void shortReply() {
         feed(QByteArray(100, char(0xAA)));
-        frm->book(0).setSheet(1);
-        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxjx_write(*frm, 400.f, 10));
+        book(0).setSheet(1);
+        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, readTransientReply(host(), 400.f, 10));
         state->link.rx_buf.reset();
-        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, qxxb_write(*frm, QStringLiteral("h"), 7));
+        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, readHarmonicReply(host(), QStringLiteral("h"), 7));
     }
 
     // A reading asked for while another exchange waits is refused and leaves that
     // exchange's port, reply timer and pop-up text as they were.
     void refusedWhileAnotherExchangeRuns() {
-        auto* fake = new testing_support::FakeTransport;
-        frm = std::make_unique<frm_main>(*state, FrmMainHooks{},
-                                         std::unique_ptr<platform::ByteTransport>(fake));
-        Exchange& ex = frm->exchange();
+        Exchange& ex = host().link;
         ex.MSComm1().setPortOpen(true);
         ex.Timer1().setEnabled(true);
-        frm->popup().setMessage(QStringLiteral("Call running:,please wait!"));
+        host().popupMessage = QStringLiteral("Call running:,please wait!");
         {
             LinkLock running;
-            QVERIFY(!qxjx_data(*frm, QStringLiteral("sudden increase voltage"), 100, 400.f, 10));
-            QVERIFY(!qxxb_data(*frm, QStringLiteral("  harmonic"), 113));
+            QVERIFY(!qxjx_data(host(), QStringLiteral("sudden increase voltage"), 100, 400.f, 10));
+            QVERIFY(!qxxb_data(host(), QStringLiteral("  harmonic"), 113));
         }
         QVERIFY(ex.MSComm1().portOpen());
         QVERIFY(ex.Timer1().isEnabled());
-        QVERIFY(fake->frames.isEmpty());
-        QCOMPARE(frm->popup().message(), QStringLiteral("Call running:,please wait!"));
-        QCOMPARE(dialogs.messages(), QStringList(2, LinkLock::busyText()));
+        QVERIFY(host().fake->frames.isEmpty());
+        QCOMPARE(host().popupMessage, QStringLiteral("Call running:,please wait!"));
+        QCOMPARE(host().errors, QStringList(2, LinkLock::busyText()));
         ex.Timer1().setEnabled(false);
     }
 };

@@ -1,4 +1,4 @@
-#include "station/main/frame_conv.h"
+#include "station/link/frame_conv.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"

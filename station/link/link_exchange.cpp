@@ -1,4 +1,6 @@
-#include "station/main/link_exchange.h"
+#include "station/link/link_exchange.h"
+
+#include "station/link/frames.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
@@ -18,7 +20,7 @@ quint8 frameSum(const QByteArray& bytes, qsizetype count) {
 QByteArray makeFrame(quint8 address, quint8 command, const QByteArray& params) {
     QByteArray frame;
     frame.reserve(4 + params.size());
-    frame.append(char(0x55)).append(char(address)).append(char(command)).append(params);
+    frame.append(char(frames::kRequestStart)).append(char(address)).append(char(command)).append(params);
     frame.append(char(frameSum(frame, frame.size())));
     return frame;
 }
@@ -124,7 +126,7 @@ void Exchange::onComm() {
             timer_.setEnabled(false);
             // The check covers the bytes counted first; later ones ride along.
             const qsizetype count = qMin<qsizetype>(n, reply.size());
-            const bool good = count > 0 && static_cast<quint8>(reply[0]) == 0xAA &&
+            const bool good = count > 0 && static_cast<quint8>(reply[0]) == frames::kReplyStart &&
                               static_cast<quint8>(reply[count - 1]) == frameSum(reply, count - 1);
             comm_state = good ? kCommGood : kCommBad;
             return;

@@ -2,7 +2,7 @@
 // Shared by the link tests: a reporter that logs every call in order, and an
 // exchange over a scripted transport.
 #include "platform/serial/fake_transport.h"
-#include "station/main/link_senders.h"
+#include "station/link/link_senders.h"
 
 #include <QStringList>
 

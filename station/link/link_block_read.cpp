@@ -1,4 +1,6 @@
-#include "station/main/link_block_read.h"
+#include "station/link/link_block_read.h"
+
+#include "station/link/frames.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
@@ -18,7 +20,8 @@ void BlockRead::prepare(const LinkSettings& link) {
         .append(char(start_ & 0xFF))
         .append(char(length_ >> 8))
         .append(char(length_ & 0xFF));
-    exchange_.buffers().tx_buf = makeFrame(addressByte(link.address), 0x7A, params);
+    exchange_.buffers().tx_buf =
+        makeFrame(addressByte(link.address), frames::code(frames::Command::BlockRead), params);
     auto& port = exchange_.MSComm1();
     port.setCommPort(platform::cint(link.port));
     port.setSThreshold(0);

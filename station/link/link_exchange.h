@@ -5,7 +5,7 @@
 // comm_state and switch the reply timer off.
 #include "platform/runtime/timer.h"
 #include "platform/serial/comm_port.h"
-#include "station/main/link_buffers.h"
+#include "station/link/link_buffers.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,9 +1,11 @@
-#include "station/main/link_pt_call.h"
+#include "station/link/link_pt_call.h"
+
+#include "station/link/frames.h"
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 
-#include <QtEndian>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -27,22 +29,26 @@ QString ptCall(Exchange& exchange, const LinkSettings& link, float& pt_ratio, qu
         port.setCommPort(platform::cint(link.port));
         if (!port.portOpen()) port.setPortOpen(true);
         port.setSettings(lineSettingsText(link.baud));
-        exchange.buffers().tx_buf = makeFrame(addressByte(link.address), 0x4A);
+        exchange.buffers().tx_buf =
+            makeFrame(addressByte(link.address), frames::code(frames::Command::Parameters));
         exchange.start(QStringLiteral("Call PT、CT"));
         QString result = QStringLiteral("cancel");
         if (exchange.wait() == kCommGood) {
+            // The call reads these two fields of the reply and no other.
             const QByteArray& reply = *exchange.buffers().rx_buf;
-            if (reply.size() < 32) platform::raise(9);
+            const float raw = std::bit_cast<float>(frames::readRaw(reply, frames::parameters::kPtRatio));
+            const quint8 model = quint8(frames::readRaw(reply, frames::parameters::kRecordModel));
             // Read as every reply single is read: through its seven-digit text.
-            const float raw = qFromLittleEndian<float>(reply.constData() + 3);
             pt_ratio =
                 std::isfinite(raw) ? static_cast<float>(platform::val(platform::singleToText(raw))) : raw;
-            if (rec_base) *rec_base = static_cast<quint8>(reply[31]);
+            // A ratio below 0.1 (or not a number) from the instrument counts as 1.
+            if (!(pt_ratio >= 0.1f)) pt_ratio = 1;
+            if (rec_base) *rec_base = model;
             result = QStringLiteral("ok");
         } else {
+            // Unknown, so the next reading asks the instrument again.
             pt_ratio = 0;
         }
-        if (!(pt_ratio >= 0.1f)) pt_ratio = 1; // also catches a NaN from the instrument
         exchange.closePort();
         return result;
     } catch (...) {

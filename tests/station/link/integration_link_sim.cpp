@@ -2,9 +2,9 @@
 // each of its fault modes.
 #include "link_test_support.h"
 #include "platform/runtime/wait.h"
-#include "sim_fixture.h"
-#include "station/main/link_block_read.h"
-#include "station/main/link_pt_call.h"
+#include "station/link/link_block_read.h"
+#include "station/link/link_pt_call.h"
+#include "support/sim_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +17,14 @@ using namespace station;
 using testing_support::hex;
 using testing_support::LogReporter;
 using testing_support::SimFixture;
+
+namespace {
+// Reply timer of exchanges that get an answer: a late reply is never a time-out.
+constexpr int kAnsweredReplyMs = 20000;
+// The block read ends at the first slice after which nothing waits; slices of a
+// second keep a briefly starved simulator from ending it early.
+constexpr BlockTiming kLoadedSlices{1000, 201};
+} // namespace
 
 class IntegrationLinkSim : public QObject {
     Q_OBJECT
@@ -67,7 +75,10 @@ class IntegrationLinkSim : public QObject {
         if (fault == "none") // a fresh pty after a hang-up takes the simulator a moment
             platform::waitFor(300);
         LinkBuffers buffers;
-        Exchange ex(buffers, 800);
+        // Only the silent, partial and slow replies wait for the reply timer; every other
+        // exchange ends on what arrives, however busy the machine.
+        const bool timed = fault == "silent" || fault == "partial" || fault == "slow";
+        Exchange ex(buffers, timed ? 800 : kAnsweredReplyMs);
         {
             LinkLock lock;
             ex.redimFrame(4);
@@ -95,7 +106,7 @@ class IntegrationLinkSim : public QObject {
         QFETCH(int, baud);
         QVERIFY(sims[baud]->control("fault none").startsWith("ok"));
         LinkBuffers buffers;
-        Exchange ex(buffers, 800);
+        Exchange ex(buffers, kAnsweredReplyMs);
         LogReporter r;
         runMainTest(ex, settingsFor(baud), "wave motion experiment", 0x60, 60, r);
         QCOMPARE(ex.comm_state, qint16(kCommGood));
@@ -109,13 +120,13 @@ class IntegrationLinkSim : public QObject {
         QFETCH(int, baud);
         QVERIFY(sims[baud]->control("fault none").startsWith("ok"));
         LinkBuffers buffers;
-        Exchange ex(buffers, 800);
+        Exchange ex(buffers, kAnsweredReplyMs);
         float pt = 0;
         quint8 rec = 9;
         QCOMPARE(ptCall(ex, settingsFor(baud), pt, &rec), QStringLiteral("ok"));
         QVERIFY(pt >= 0.1f);
         QVERIFY(rec <= 4);
-        const BlockReadResult result = blockRead(ex, settingsFor(baud), 0x0710, 436, BlockTiming{150, 201});
+        const BlockReadResult result = blockRead(ex, settingsFor(baud), 0x0710, 436, kLoadedSlices);
         ex.closePort();
         QCOMPARE(result.count, 436);
         QVERIFY(BlockRead::sumOk(buffers, result));

@@ -1,7 +1,7 @@
 #pragma once
 // Numbers in instrument frames. Singles travel least significant byte first,
 // 16-bit values high byte first. Errors go to the caller's trap.
-#include "station/main/link_buffers.h"
+#include "station/link/link_buffers.h"
 
 #include <QString>
 #include <QtGlobal>

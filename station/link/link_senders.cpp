@@ -1,6 +1,6 @@
-#include "station/main/link_senders.h"
+#include "station/link/link_senders.h"
 
-#include "station/main/wait_popup_timing.h"
+#include "station/link/wait_popup_timing.h"
 
 #include "platform/runtime/errors.h"
 

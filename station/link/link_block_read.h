@@ -2,7 +2,7 @@
 // Block reads: a request for a stretch of the instrument's memory whose reply
 // is collected by polling the port in slices into blk_buf, with both thresholds
 // and the input length off. They leave comm_state and the reply timer alone.
-#include "station/main/link_exchange.h"
+#include "station/link/link_exchange.h"
 
 #include <optional>
 

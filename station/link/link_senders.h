@@ -2,7 +2,7 @@
 // The main window's command sender and the reduced senders of the curve
 // windows. They report through TestReporter, which the main window and the
 // wait pop-up implement.
-#include "station/main/link_exchange.h"
+#include "station/link/link_exchange.h"
 
 #include <QString>
 

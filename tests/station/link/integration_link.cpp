@@ -2,8 +2,8 @@
 #include "link_pty_peer.h"
 #include "link_test_support.h"
 #include "platform/runtime/errors.h"
-#include "station/main/link_block_read.h"
-#include "station/main/link_pt_call.h"
+#include "station/link/link_block_read.h"
+#include "station/link/link_pt_call.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -14,6 +14,13 @@ using testing_support::LogReporter;
 using testing_support::PtyPeer;
 
 namespace {
+// Reply timer of exchanges that get an answer: long enough that a loaded machine
+// never turns a late reply into a time-out.
+constexpr int kAnsweredReplyMs = 20000;
+// The block read ends at the first slice after which nothing waits; slices of a
+// second keep a briefly starved peer from ending it early.
+constexpr BlockTiming kLoadedSlices{1000, 201};
+
 QByteArray ack(const QByteArray& request) {
     QByteArray r = request.left(3);
     r[0] = char(0xAA);
@@ -57,7 +64,9 @@ class IntegrationLink : public QObject {
         QFETCH(int, state);
         peer->start([answer](const QByteArray& req) { return answer ? ack(req) : QByteArray(); }, 4,
                     baud.toInt());
-        Exchange ex(buffers, 400);
+        // An answered exchange ends on the reply, however busy the machine: its
+        // reply timer is far away. Only the silent one waits for its timer.
+        Exchange ex(buffers, answer ? kAnsweredReplyMs : 400);
         LogReporter r;
         runMainTest(ex, LinkSettings{"1", "7", baud}, "return static", 0x72, 0, r);
         QCOMPARE(int(ex.comm_state), state);
@@ -70,7 +79,7 @@ class IntegrationLink : public QObject {
     void staticBlockAt57600() {
         const QByteArray reply = summed(QByteArray(1, char(0xAA)) + QByteArray(214, '\x11'));
         peer->start([&](const QByteArray&) { return reply; }, 4, 57600);
-        Exchange ex(buffers, 1000);
+        Exchange ex(buffers, kAnsweredReplyMs);
         LinkLock lock;
         ex.redimFrame(4);
         ex.setUpPort(LinkSettings{"1", "7", "57600"}, 4, 216);
@@ -103,13 +112,13 @@ class IntegrationLink : public QObject {
             p->hangUp();
             return QByteArray();
         });
-        Exchange ex(buffers, 3000);
+        Exchange ex(buffers, kAnsweredReplyMs);
         LogReporter r;
         QElapsedTimer clock;
         clock.start();
         runMainTest(ex, LinkSettings{"1", "7", "9600"}, "wave motion experiment", 0x60, 0, r);
         QCOMPARE(int(ex.comm_state), int(kCommBad));
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(clock.elapsed() < kAnsweredReplyMs); // the hang-up ended it, not the reply timer
         QVERIFY(r.log.contains("en_btn"));
         QVERIFY(!ex.MSComm1().portOpen());
     }
@@ -131,7 +140,7 @@ class IntegrationLink : public QObject {
                 return {};
             },
             4, 57600);
-        Exchange ex(buffers, 1000);
+        Exchange ex(buffers, kAnsweredReplyMs);
         float pt = 0;
         quint8 rec = 0;
         QCOMPARE(ptCall(ex, LinkSettings{"1", "7", "57600"}, pt, &rec), QStringLiteral("ok"));
@@ -143,7 +152,7 @@ class IntegrationLink : public QObject {
             },
             8, 57600);
         const BlockReadResult result =
-            blockRead(ex, LinkSettings{"1", "7", "57600"}, 0x0710, 436, BlockTiming{150, 201});
+            blockRead(ex, LinkSettings{"1", "7", "57600"}, 0x0710, 436, kLoadedSlices);
         QCOMPARE(result.count, 436);
         QVERIFY(BlockRead::sumOk(buffers, result));
         QCOMPARE(buffers.blk_buf.left(436), block);

@@ -1,4 +1,4 @@
-#include "station/main/wait_popup_timing.h"
+#include "station/link/wait_popup_timing.h"
 
 #include <climits>
 #include <cmath>

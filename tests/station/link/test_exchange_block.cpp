@@ -1,8 +1,8 @@
 #include "link_test_support.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
-#include "station/main/link_block_read.h"
-#include "station/main/link_pt_call.h"
+#include "station/link/link_block_read.h"
+#include "station/link/link_pt_call.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -175,8 +175,9 @@ class TestExchangeBlock : public QObject {
             << "reply" << ptReply(single(std::numeric_limits<float>::quiet_NaN()), 1) << "ok" << 1.0f << 1;
         QByteArray badSum = ptReply(hex("00002040"), 3);
         badSum[35] = char(badSum[35] + 1);
-        QTest::newRow("bad sum") << "reply" << badSum << "cancel" << 1.0f << 7;
-        QTest::newRow("no reply") << "none" << QByteArray() << "cancel" << 1.0f << 7;
+        // A failed exchange leaves the ratio unknown (0), so the next reading asks again.
+        QTest::newRow("bad sum") << "reply" << badSum << "cancel" << 0.0f << 7;
+        QTest::newRow("no reply") << "none" << QByteArray() << "cancel" << 0.0f << 7;
         QTest::newRow("port not opened") << "busy" << QByteArray() << "cancel" << 0.0f << 7;
     }
     void ptCalls() {

@@ -1,9 +1,9 @@
 #include "link_test_support.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
-#include "station/main/link_block_read.h"
-#include "station/main/link_pt_call.h"
-#include "station/main/wait_popup_timing.h"
+#include "station/link/link_block_read.h"
+#include "station/link/link_pt_call.h"
+#include "station/link/wait_popup_timing.h"
 
 #include <QtTest>
 
