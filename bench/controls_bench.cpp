@@ -1,7 +1,11 @@
-// The skinned window frame while its form is sized by mouse: each step is one
-// edge drag released (the form moves and sizes once), the frame laid out again
-// and painted with the controls it holds, as a screen frame would show it.
+// One full redraw of the gauge at 150 x 150 (the default look: gradient sector,
+// border; and with ticks, needle and value text) and of the picture button at
+// its design size. The skinned window frame while its form is sized by mouse:
+// each step is one edge drag released (the form moves and sizes once), the frame
+// laid out again and painted with the controls it holds. A 60 Hz frame is 16 ms.
+#include "station/controls/bk_cprog.h"
 #include "station/controls/xp_canvas.h"
+#include "station/controls/xpcmdbutton.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,14 +14,41 @@
 
 #include <benchmark/benchmark.h>
 
-using station::xp_canvas;
-
 namespace {
+
+void gaugeRedraw(benchmark::State& s) {
+    station::bkCProg g;
+    g.resize(150, 150);
+    g.setValue(75);
+    if (s.range(0)) {
+        g.setTickStyle(1);
+        g.setShowNeedle(true);
+        g.setShowValue(true);
+        g.setSpan(270);
+    }
+    for (auto _ : s) {
+        g.Repaint();
+        benchmark::DoNotOptimize(g.surface().constBits());
+    }
+}
+BENCHMARK(gaugeRedraw)->Arg(0)->Arg(1)->ArgName("ticks_needle_text")->Unit(benchmark::kMicrosecond);
+
+void buttonRedraw(benchmark::State& s) {
+    station::xpcmdbutton b;
+    b.resize(113, 59);
+    b.setCaption(QStringLiteral("Sudden increase load"));
+    int state = 0;
+    for (auto _ : s) {
+        b.setState(state ^= 1);
+        benchmark::DoNotOptimize(b.surface().constBits());
+    }
+}
+BENCHMARK(buttonRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_XpCanvasRedrawWhileFormIsSized(benchmark::State& state) {
     QWidget form;
     form.setGeometry(0, 0, 1280, 760);
-    auto* canvas = new xp_canvas(&form);
+    auto* canvas = new station::xp_canvas(&form);
     canvas->setGeometry(0, 0, 225, 649); // 3375 x 9735 twips, as on the main window
     canvas->setCaption(QStringLiteral("parameter"));
     for (int i = 0; i < 16; ++i) {
@@ -34,7 +65,7 @@ void BM_XpCanvasRedrawWhileFormIsSized(benchmark::State& state) {
         const int d = (step++ % 2) ? -12 : 12;
         canvas->press_point = QPoint(500, 500);
         canvas->release_point = QPoint(500 + d, 500 + d);
-        canvas->resize_parent(xp_canvas::BottomRightGrip);
+        canvas->resize_parent(station::xp_canvas::BottomRightGrip);
         // The frame follows the form's height, as a docked panel does.
         canvas->resize(canvas->width(), form.height() - 111);
         QApplication::sendPostedEvents();
