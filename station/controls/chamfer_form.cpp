@@ -5,17 +5,23 @@
 
 namespace station {
 
+namespace {
+constexpr int kCut = 6;
+}
+
 QPolygon chamferPolygon(int outerWidth, int clientWidth, int clientHeight) {
-    constexpr int cut = 6;
-    QPolygon poly;
-    poly << QPoint(0, 0) << QPoint(outerWidth - cut, 0) << QPoint(clientWidth, cut)
-         << QPoint(clientWidth, clientHeight) << QPoint(cut, clientHeight) << QPoint(0, clientHeight - cut);
-    return poly;
+    return QPolygon({{0, 0},
+                     {outerWidth - kCut, 0},
+                     {clientWidth, kCut},
+                     {clientWidth, clientHeight},
+                     {kCut, clientHeight},
+                     {0, clientHeight - kCut}});
 }
 
 void chamfer_form(QWidget& window) {
-    const QPolygon poly = chamferPolygon(window.frameGeometry().width(), window.width(), window.height());
-    window.setMask(QRegion(poly, Qt::OddEvenFill));
+    // The outer width is taken in real pixels, so the cut stays 6 pixels on any screen.
+    window.setMask(QRegion(chamferPolygon(window.frameGeometry().width(), window.width(), window.height()),
+                           Qt::OddEvenFill));
     window.repaint();
 }
 

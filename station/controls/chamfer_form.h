@@ -7,12 +7,12 @@ class QWidget;
 
 namespace station {
 
-// Vertices in pixels relative to the window's top-left corner. The first cut
-// starts from the outer width; the rest follow the client size, so on a window
-// with a border the two cuts differ by the border's width.
+// Vertices in pixels relative to the window's top-left corner. The top edge ends
+// 6 pixels short of the outer width; the rest follow the client size, so on a
+// window with a border the two cuts differ by the border's width.
 QPolygon chamferPolygon(int outerWidth, int clientWidth, int clientHeight);
 
-// Sets the window's mask to that polygon (alternate fill) and redraws it at once.
+// Makes that polygon (alternate fill) the window's outline and redraws it at once.
 void chamfer_form(QWidget& window);
 
 } // namespace station

@@ -6,6 +6,7 @@
 #include "platform/serial/byte_transport.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "station/controls/message_box.h"
 #include "station/main/default_books.h"
 #include "station/main/harmonics.h"
 
@@ -432,9 +433,8 @@ QString frm_main::hexViewText(const std::optional<QByteArray>& rx) {
 
 void frm_main::StatusBar2_PanelClick(int panel) {
     if (panel != ExchangePanel) return;
-    // The program's own message window is a later stage; the dialog service shows the text.
-    platform::dialogs().message(hexViewText(state_.link.rx_buf), platform::MsgButtons::OK,
-                                platform::MsgIcon::Information, QStringLiteral("communication:receive data"));
+    show_msg(state_.msg_result, hexViewText(state_.link.rx_buf), int(MsgButtonSet::OK),
+             QStringLiteral("communication:receive data"), int(MsgBoxIcon::Information), true, this);
 }
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {

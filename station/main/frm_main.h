@@ -53,6 +53,7 @@ class FormBuilder;
 namespace station {
 
 class frm_main;
+class xp_canvas;
 
 // What the main window calls in windows and subsystems built elsewhere. Each hook
 // may stay empty; the main window then shows that the window is not built yet.
@@ -174,7 +175,7 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QLabel* Image1 = nullptr; // start panel background
     QWidget* ZPAniLabel24 = nullptr; // "test system of alternator 2.0       "
     QWidget* ZPAniLabel25 = nullptr; // "5172F1"
-    QGroupBox* xp_canvas1 = nullptr; // left test panel, caption "parameter"
+    xp_canvas* xp_canvas1 = nullptr; // left test panel, caption "parameter"
     std::array<xpcmdbutton*, 16> xpcmdbutton1{};
     std::array<QPushButton*, 3> CurtButton1{}; // 0 "Return", 1 "OK", 2 "other"
     std::array<QToolButton*, 9> CurtButton2{}; // tool bar 0-7, 8 "Other parameter..."

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/form_builder.h"
+#include "station/controls/xp_canvas.h"
 #include "station/main/default_books.h"
 #include "station/main/hosted_container.h"
 #include "station/main/start_panel_labels.h"
@@ -86,7 +87,7 @@ const ControlSpec kTopBar[] = {
 // Working panel and its left test panel: the test buttons in 540-twip steps.
 const ControlSpec kTestPanel[] = {
     {K::Panel, kWork, "", {0, 435, 15255, 9800}},
-    {K::Frame, kTests, "parameter", {0, 0, 3375, 9735}, kWork},
+    {K::Custom, kTests, "parameter", {0, 0, 3375, 9735}, kWork},
     {K::Label, "", "Control test", {240, 300, 2800, 300}, kTests},
     {K::Custom, "xpcmdbutton1(2)", "Wave motion", {240, 660, 2880, 450}, kTests, Disabled},
     {K::Custom, "xpcmdbutton1(3)", "Sudden increase load", {240, 1200, 2880, 450}, kTests, Disabled},
@@ -229,13 +230,22 @@ void setBackColour(QWidget* w, const QColor& colour) {
     w->setPalette(pal);
 }
 
+// The skinned frame of the test panel, loaded with its stored caption; it names the window too.
+QWidget* makeFrame(const ControlSpec& spec, QWidget* parent) {
+    auto* frame = new xp_canvas(parent);
+    platform::ControlSite::attach(frame)->setDisplayName(spec.name);
+    platform::PropertyBag stored;
+    stored.set(QStringLiteral("Caption"), spec.caption);
+    frame->ReadProperties(stored);
+    return frame;
+}
+
 } // namespace
 
 frm_main::frm_main(StationState& state, FrmMainHooks hooks,
                    std::unique_ptr<platform::ByteTransport> transport, QWidget* parent)
     : QMainWindow(parent), state_(state), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frm_main"));
-    setWindowTitle(QStringLiteral("parameter"));
     setAccessibleName(QStringLiteral("frm_main"));
     resize(1017, 700);
 
@@ -305,6 +315,7 @@ void frm_main::buildLayout() {
             return hosted.widget;
         }
         if (spec.name == QLatin1String("Pego1")) return new platform::GraphControl(parent);
+        if (spec.name == kTests) return makeFrame(spec, parent);
         return nullptr;
     });
     form.build(kTopBar);
@@ -340,7 +351,7 @@ void frm_main::buildLayout() {
     Text1 = form.get<QLineEdit>(QStringLiteral("Text1"));
     Text3 = form.get<QLineEdit>(QStringLiteral("Text3"));
     Text4 = form.get<QLineEdit>(QStringLiteral("Text4"));
-    xp_canvas1 = form.get<QGroupBox>(kTests);
+    xp_canvas1 = form.get<xp_canvas>(kTests);
     Frame2 = form.get<QGroupBox>(kStatic);
     Check1 = form.get<QCheckBox>(QStringLiteral("Check1"));
     CurtButton3 = form.get<QPushButton>(QStringLiteral("CurtButton3"));

@@ -63,6 +63,9 @@ struct StationState {
     QString pic_id;        // id of the last picture placed
     float pt_ratio = 0.0f; // PT ratio from the parameter call, kept for the run
     quint8 rec_base = 0;   // record model from the parameter call
+
+    // Answer code of the last box of the program's own message window closed by a button.
+    QString msg_result;
 };
 
 } // namespace station

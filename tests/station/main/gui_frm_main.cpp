@@ -5,6 +5,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "station/controls/message_box.h"
 #include "station/main/frm_main.h"
 #include "support/station_fixture.h"
 
@@ -16,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -330,18 +333,33 @@ void FrmMainTest::hexView() {
 void FrmMainTest::panelClickShowsTheLastReply() {
     Window w;
     frm_main& f = *w.frm;
+    // Each box shown is read and closed through its OK button.
+    QStringList shown;
+    const auto closeNextBox = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown << box->message->toPlainText() << box->label4->text();
+            QVERIFY(box->Picture[0]->isVisibleTo(box) && !box->Picture[1]->isVisibleTo(box));
+            QCOMPARE(box->Label[0]->text().trimmed(), QStringLiteral("OK"));
+            QVERIFY(!box->micon->pixmap().isNull());
+            QCOMPARE(box->message->layoutDirection(), Qt::RightToLeft);
+            QTest::mouseClick(box->Label[0], Qt::LeftButton);
+        });
+    };
     for (int panel : {1, 2, 3, 4, 6})
-        f.StatusBar2_PanelClick(panel);
-    QVERIFY(dialogs.log().isEmpty());
+        f.StatusBar2_PanelClick(panel); // nothing shown: these return at once
+    closeNextBox();
     f.StatusBar2_PanelClick(5);
     w.state.link.rx_buf = QByteArray::fromHex("AA010AB5");
     // A real click on the panel goes the same way.
+    closeNextBox();
     QTest::mouseClick(f.StatusPanels[4], Qt::LeftButton);
-    QCOMPARE(dialogs.log().size(), 2);
-    QCOMPARE(dialogs.log().at(0).text, QStringLiteral("No accept data!"));
-    QCOMPARE(dialogs.log().at(1).text, QStringLiteral("AA 1 A B5         4"));
-    QCOMPARE(dialogs.log().at(1).title, QStringLiteral("communication:receive data"));
-    QCOMPARE(dialogs.log().at(1).icon, platform::MsgIcon::Information);
+    const QString title = QStringLiteral("communication:receive data");
+    QCOMPARE(shown, (QStringList{QStringLiteral("No accept data!"), title,
+                                 QStringLiteral("AA 1 A B5         4"), title}));
+    QCOMPARE(w.state.msg_result, QStringLiteral("1"));
+    QVERIFY(dialogs.log().isEmpty()); // not the standard message box
 }
 
 void FrmMainTest::pageSizeShadeAndTitleHandlers() {
