@@ -12,6 +12,8 @@
 #include "station/records/record_controller.h"
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
+#include "station/windows/frm_5172a.h"
+#include "station/windows/frm_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +105,25 @@ DatabaseUpkeep upkeepOf(frm_main& frm) {
     return DatabaseUpkeep(frm.state().program_dir, std::move(steps));
 }
 
+// The parameter window is modeless: one instance, shown again while it is loaded.
+QPointer<frm_qt>& parameterWindow() {
+    static QPointer<frm_qt> open;
+    return open;
+}
+
+void showParameterWindow(frm_main& frm) {
+    QPointer<frm_qt>& w = parameterWindow();
+    if (!w) {
+        w = new frm_qt(
+            frm.state(), [&frm] { return frm.linkSettings(); }, {}, &frm);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Form_Load();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 FrmMainHooks stationHooks() {
@@ -113,6 +134,14 @@ FrmMainHooks stationHooks() {
     hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
+    hooks.windows[FrmWindow::frm_qt] = [](frm_main& frm, bool) { showParameterWindow(frm); };
+    hooks.unloadParameterWindow = [] {
+        if (QPointer<frm_qt>& w = parameterWindow()) w->close();
+    };
+    hooks.windows[FrmWindow::frm_5172a] = [](frm_main& frm, bool) {
+        frm_5172a window(frm.state().link, {}, &frm);
+        window.exec();
+    };
     return hooks;
 }
 

@@ -11,14 +11,48 @@ namespace station::frames {
 namespace {
 
 constexpr std::array kCommands{
-    Command::Parameters,           Command::RecordModelPP,        Command::RecordModel1000,
-    Command::RecordModel2000,      Command::RecordModel4000,      Command::RecordModelHar,
-    Command::WaveMotion,           Command::FluctuationData,      Command::SuddenIncrease,
-    Command::SuddenDecrease,       Command::IncreaseVoltageCurve, Command::IncreaseFrequencyCurve,
-    Command::IncreaseCurrentCurve, Command::DecreaseVoltageCurve, Command::DecreaseFrequencyCurve,
-    Command::DecreaseCurrentCurve, Command::HarmonicTest,         Command::HarmonicData,
-    Command::ReturnStatic,         Command::AdjustingData,        Command::AdjustVoltage,
-    Command::AdjustFrequency,      Command::WaveRecord,           Command::BlockRead,
+    Command::SetLine1P1,
+    Command::SetLine3P3,
+    Command::SetLine3P4,
+    Command::SetLine3V3A,
+    Command::SetPt,
+    Command::SetCt,
+    Command::UnbalanceData,
+    Command::ElectricStop,
+    Command::ElectricStart,
+    Command::ElectricReset,
+    Command::EnergyData,
+    Command::Parameters,
+    Command::BasicPhaseA,
+    Command::BasicPhaseB,
+    Command::BasicPhaseC,
+    Command::RecordModelPP,
+    Command::RecordModel1000,
+    Command::RecordModel2000,
+    Command::RecordModel4000,
+    Command::RecordModelHar,
+    Command::SetVoltageRange,
+    Command::SetFrequencyRange,
+    Command::SetRatedVoltage,
+    Command::SetRatedFrequency,
+    Command::WaveMotion,
+    Command::FluctuationData,
+    Command::SuddenIncrease,
+    Command::SuddenDecrease,
+    Command::IncreaseVoltageCurve,
+    Command::IncreaseFrequencyCurve,
+    Command::IncreaseCurrentCurve,
+    Command::DecreaseVoltageCurve,
+    Command::DecreaseFrequencyCurve,
+    Command::DecreaseCurrentCurve,
+    Command::HarmonicTest,
+    Command::HarmonicData,
+    Command::ReturnStatic,
+    Command::AdjustingData,
+    Command::AdjustVoltage,
+    Command::AdjustFrequency,
+    Command::WaveRecord,
+    Command::BlockRead,
     Command::StaticData,
 };
 
@@ -29,6 +63,8 @@ constexpr std::array kLayouts{
     ReplyLayout{"fluctuation data", Command::FluctuationData, four_values::kLength, four_values::kFields},
     ReplyLayout{"adjusting data", Command::AdjustingData, four_values::kLength, four_values::kFields},
     ReplyLayout{"parameters", Command::Parameters, parameters::kLength, parameters::kFields},
+    ReplyLayout{"unbalance block", Command::UnbalanceData, unbalance::kLength, unbalance::kFields},
+    ReplyLayout{"energy", Command::EnergyData, energy::kLength, energy::kFields},
     ReplyLayout{"wave block", Command::BlockRead, wave_block::kLength, wave_block::kFields},
     ReplyLayout{"regulation block", Command::BlockRead, regulation_block::kLength, regulation_block::kFields},
 };
@@ -73,8 +109,22 @@ bool isCommand(quint8 c) {
     return std::any_of(kCommands.begin(), kCommands.end(), [c](Command k) { return code(k) == c; });
 }
 
+bool isParameterWrite(Command c) {
+    switch (c) {
+    case Command::SetPt:
+    case Command::SetCt:
+    case Command::SetVoltageRange:
+    case Command::SetFrequencyRange:
+    case Command::SetRatedVoltage:
+    case Command::SetRatedFrequency:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int requestLength(Command c) {
-    return c == Command::BlockRead ? 8 : 4;
+    return c == Command::BlockRead || isParameterWrite(c) ? 8 : 4;
 }
 
 int replyLength(Command c) {
@@ -88,6 +138,10 @@ int replyLength(Command c) {
         return four_values::kLength;
     case Command::Parameters:
         return parameters::kLength;
+    case Command::UnbalanceData:
+        return unbalance::kLength;
+    case Command::EnergyData:
+        return energy::kLength;
     case Command::BlockRead:
         return 0;
     case Command::IncreaseVoltageCurve:
@@ -201,6 +255,17 @@ ParameterReply decodeParameters(QByteArrayView reply) {
     return r;
 }
 
+UnbalanceReply decodeUnbalance(QByteArrayView reply) {
+    UnbalanceReply r;
+    for (int k = 0; k < 3; ++k)
+        r.voltages[std::size_t(k)] = singleOf(reply, unbalance::kVoltages, k);
+    return r;
+}
+
+EnergyReply decodeEnergy(QByteArrayView reply) {
+    return {singleOf(reply, energy::kEnergyWh), singleOf(reply, energy::kMinutes)};
+}
+
 WaveBlock decodeWaveBlock(QByteArrayView block) {
     using namespace wave_block;
     WaveBlock b;
@@ -268,6 +333,19 @@ QByteArray encodeParameters(const ParameterReply& r, quint8 address) {
     return finishReply(f);
 }
 
+QByteArray encodeUnbalance(const UnbalanceReply& r, quint8 address) {
+    QByteArray f = emptyReply(unbalance::kLength, address, code(Command::UnbalanceData));
+    writeAll(f, unbalance::kVoltages, r.voltages);
+    return finishReply(f);
+}
+
+QByteArray encodeEnergy(const EnergyReply& r, quint8 address) {
+    QByteArray f = emptyReply(energy::kLength, address, code(Command::EnergyData));
+    writeRaw(f, energy::kEnergyWh, 0, fromSingle(r.energyWh));
+    writeRaw(f, energy::kMinutes, 0, fromSingle(r.minutes));
+    return finishReply(f);
+}
+
 QByteArray encodeWaveBlock(const WaveBlock& b, quint8 address, int length) {
     using namespace wave_block;
     QByteArray f = emptyReply(length, address, code(Command::BlockRead));
@@ -287,5 +365,40 @@ QByteArray encodeRegulationBlock(const RegulationBlock& b, quint8 address, int l
     writeAll(f, kValuesField, b.values);
     return finishReply(f);
 }
+
+namespace load_unit {
+
+bool isCommand(quint8 c) {
+    return (c >= code(Command::LoadStep) && c <= code(Command::FullLoadOn)) ||
+           c == code(Command::Environment);
+}
+
+int requestLength(Command c) {
+    return c == Command::LoadStep ? 8 : 4;
+}
+
+int replyLength(Command c) {
+    return c == Command::Environment ? environment::kLength : 4;
+}
+
+EnvironmentReply decodeEnvironment(QByteArrayView reply) {
+    using namespace environment;
+    return {singleOf(reply, kTemperature), singleOf(reply, kHumidity), singleOf(reply, kPressure)};
+}
+
+QByteArray encodeEnvironment(const EnvironmentReply& r, quint8 address) {
+    using namespace environment;
+    QByteArray f = emptyReply(kLength, address, code(Command::Environment));
+    writeRaw(f, kTemperature, 0, fromSingle(r.temperature));
+    writeRaw(f, kHumidity, 0, fromSingle(r.humidity));
+    writeRaw(f, kPressure, 0, fromSingle(r.pressure));
+    return finishReply(f);
+}
+
+QByteArray encodeAcknowledge(quint8 address, Command command) {
+    return finishReply(emptyReply(4, address, code(command)));
+}
+
+} // namespace load_unit
 
 } // namespace station::frames

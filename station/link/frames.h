@@ -19,12 +19,30 @@ inline constexpr quint8 kRequestStart = 0x55;
 inline constexpr quint8 kReplyStart = 0xAA;
 
 enum class Command : quint8 {
+    SetLine1P1 = 0x35, // line "1Φ1"; 0x36 "3Φ3", 0x37 "3Φ4", 0x38 "3V3A"
+    SetLine3P3 = 0x36,
+    SetLine3P4 = 0x37,
+    SetLine3V3A = 0x38,
+    SetPt = 0x3A, // the 8-byte parameter writes carry a single after the command
+    SetCt = 0x3B,
+    UnbalanceData = 0x3F,
+    ElectricStop = 0x40,
+    ElectricStart = 0x41,
+    ElectricReset = 0x42,
+    EnergyData = 0x43,
     Parameters = 0x4A,
+    BasicPhaseA = 0x50,
+    BasicPhaseB = 0x51,
+    BasicPhaseC = 0x52,
     RecordModelPP = 0x53,
     RecordModel1000 = 0x54,
     RecordModel2000 = 0x55,
     RecordModel4000 = 0x56,
     RecordModelHar = 0x57,
+    SetVoltageRange = 0x58,
+    SetFrequencyRange = 0x59,
+    SetRatedVoltage = 0x5A,
+    SetRatedFrequency = 0x5B,
     WaveMotion = 0x60,
     FluctuationData = 0x61,
     SuddenIncrease = 0x62,
@@ -55,7 +73,10 @@ std::span<const Command> commands();
 // Whether the instrument knows the code.
 bool isCommand(quint8 code);
 
-// 8 for the block read (start and length follow the command), 4 for the rest.
+// Whether the command is an 8-byte parameter write (a single follows the command).
+bool isParameterWrite(Command c);
+// 8 for the block read (start and length follow the command) and the parameter
+// writes, 4 for the rest.
 int requestLength(Command c);
 // The fixed reply length; 0 for the block read, whose request gives the length.
 int replyLength(Command c);
@@ -68,6 +89,17 @@ constexpr Command transientCurve(int index) {
 // The record model command for rec_base 0 ("P-P") to 4 ("Har").
 constexpr Command recordModelCommand(int model) {
     return static_cast<Command>(code(Command::RecordModelPP) + model);
+}
+
+// Line connection, basic phase and electrical control commands by list index.
+constexpr Command setLineCommand(int line) {
+    return static_cast<Command>(code(Command::SetLine1P1) + line);
+}
+constexpr Command basicPhaseCommand(int phase) {
+    return static_cast<Command>(code(Command::BasicPhaseA) + phase);
+}
+constexpr Command electricCommand(int control) {
+    return static_cast<Command>(code(Command::ElectricStop) + control);
 }
 
 // ---- field tables ----
@@ -166,6 +198,26 @@ inline constexpr std::array kFields{kPtRatio,        kCtRatio,      kVoltageRang
                                     kRecordModel,    kBasicPhase,   kLine};
 } // namespace parameters
 
+// Three voltages: phase voltages with line "3Φ4", line voltages with "3V3A".
+namespace unbalance {
+inline constexpr int kLength = 72;
+inline constexpr Field kVoltages{"voltages", 3, Kind::Single, Order::LowFirst, 3, 4};
+inline constexpr std::array kFields{kVoltages};
+} // namespace unbalance
+
+namespace energy {
+inline constexpr int kLength = 12;
+inline constexpr Field kEnergyWh{"energy Wh", 3, Kind::Single, Order::LowFirst};
+inline constexpr Field kMinutes{"running minutes", 7, Kind::Single, Order::LowFirst};
+inline constexpr std::array kFields{kEnergyWh, kMinutes};
+} // namespace energy
+
+// The 8-byte parameter write: the value as a single after the command.
+namespace parameter_write {
+inline constexpr int kLength = 8;
+inline constexpr Field kValue{"value", 3, Kind::Single, Order::LowFirst};
+} // namespace parameter_write
+
 // The short wave record the modulation reader reads: 436 bytes from 0x0710.
 namespace wave_block {
 inline constexpr quint16 kAddress = 0x0710;
@@ -233,6 +285,15 @@ struct ParameterReply {
     quint8 line = 0;
 };
 
+struct UnbalanceReply {
+    std::array<float, 3> voltages{};
+};
+
+struct EnergyReply {
+    float energyWh = 0;
+    float minutes = 0;
+};
+
 struct WaveBlock {
     quint8 phase = 0;
     quint8 recordModel = 0;
@@ -255,6 +316,8 @@ TransientReply decodeTransient(QByteArrayView reply);
 HarmonicReply decodeHarmonic(QByteArrayView reply);
 FourValueReply decodeFourValues(QByteArrayView reply);
 ParameterReply decodeParameters(QByteArrayView reply);
+UnbalanceReply decodeUnbalance(QByteArrayView reply);
+EnergyReply decodeEnergy(QByteArrayView reply);
 WaveBlock decodeWaveBlock(QByteArrayView block);
 
 // Encoding builds the whole reply: start byte, address, command, the fields, the sum.
@@ -264,6 +327,8 @@ QByteArray encodeTransient(const TransientReply& r, quint8 address, Command comm
 QByteArray encodeHarmonic(const HarmonicReply& r, quint8 address);
 QByteArray encodeFourValues(const FourValueReply& r, quint8 address, Command command);
 QByteArray encodeParameters(const ParameterReply& r, quint8 address);
+QByteArray encodeUnbalance(const UnbalanceReply& r, quint8 address);
+QByteArray encodeEnergy(const EnergyReply& r, quint8 address);
 // Block replies are as long as the request asked; fields that do not fit before
 // the sum byte are left out, so a short read gets the head of the same layout.
 QByteArray encodeWaveBlock(const WaveBlock& b, quint8 address, int length = wave_block::kLength);
@@ -281,5 +346,48 @@ void writeRaw(QByteArray& reply, const Field& field, int index, quint32 raw);
 // An empty reply of `length` bytes with its header; finishReply() writes the sum.
 QByteArray emptyReply(int length, quint8 address, quint8 command);
 QByteArray finishReply(QByteArray reply);
+
+// ---- the load and environment unit, a device of its own on another port ----
+namespace load_unit {
+
+enum class Command : quint8 {
+    LoadStep = 0x6A, // 8 bytes: three zero bytes, then the level 0-4 (0 % to 100 %)
+    Unload = 0x6B,
+    InductiveOn = 0x6C,
+    InductiveOff = 0x6D,
+    FullLoadOff = 0x6E,
+    FullLoadOn = 0x6F,
+    Environment = 0x74,
+};
+
+constexpr quint8 code(Command c) {
+    return static_cast<quint8>(c);
+}
+bool isCommand(quint8 code);
+int requestLength(Command c);
+int replyLength(Command c);
+
+inline constexpr int kLoadStepLevelByte = 6;
+inline constexpr int kLevels = 5;
+
+namespace environment {
+inline constexpr int kLength = 16;
+inline constexpr Field kTemperature{"temperature", 3, Kind::Single, Order::LowFirst};
+inline constexpr Field kHumidity{"humidity", 7, Kind::Single, Order::LowFirst};
+inline constexpr Field kPressure{"air pressure", 11, Kind::Single, Order::LowFirst};
+inline constexpr std::array kFields{kTemperature, kHumidity, kPressure};
+} // namespace environment
+
+struct EnvironmentReply {
+    float temperature = 0; // °C
+    float humidity = 0;    // %
+    float pressure = 0;    // kPa
+};
+
+EnvironmentReply decodeEnvironment(QByteArrayView reply);
+QByteArray encodeEnvironment(const EnvironmentReply& r, quint8 address);
+QByteArray encodeAcknowledge(quint8 address, Command command);
+
+} // namespace load_unit
 
 } // namespace station::frames

@@ -1,6 +1,8 @@
 #include "tools/sim5172/command_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace sim {
 
@@ -74,6 +76,85 @@ QByteArray adjustingData(const Request& r, ReplyContext& c) {
     return fourValues(r, c.model.config().basicPhase, c.model.adjusting());
 }
 
+QByteArray setLine(const Request& r, ReplyContext& c) {
+    c.model.config().line = r.command - frames::code(Command::SetLine1P1);
+    return acknowledge(r, c);
+}
+
+QByteArray setBasicPhase(const Request& r, ReplyContext& c) {
+    c.model.config().basicPhase = r.command - frames::code(Command::BasicPhaseA);
+    return acknowledge(r, c);
+}
+
+QByteArray electricControl(const Request& r, ReplyContext& c) {
+    ModelConfig& m = c.model.config();
+    m.electricControl = r.command - frames::code(Command::ElectricStop);
+    if (r.command == frames::code(Command::ElectricReset)) m.energyStartS = c.runningSeconds;
+    return acknowledge(r, c);
+}
+
+// The parameter writes keep what they were sent; the ranges come as percent.
+QByteArray parameterWrite(const Request& r, ReplyContext& c) {
+    const float value = std::bit_cast<float>(frames::readRaw(r.bytes, frames::parameter_write::kValue));
+    if (!std::isfinite(value)) return acknowledge(r, c);
+    ModelConfig& m = c.model.config();
+    switch (commandOf(r)) {
+    case Command::SetPt:
+        m.ptRatio = value;
+        break;
+    case Command::SetCt:
+        m.ctRatio = value;
+        break;
+    case Command::SetVoltageRange:
+        m.voltageRange = value / 100.0;
+        break;
+    case Command::SetFrequencyRange:
+        m.frequencyRange = value / 100.0;
+        break;
+    case Command::SetRatedVoltage:
+        m.ratedVoltage = value;
+        break;
+    case Command::SetRatedFrequency:
+        m.ratedFrequency = value;
+        break;
+    default:
+        break;
+    }
+    return acknowledge(r, c);
+}
+
+int lineOf(const ModelConfig& m) {
+    return m.line.value_or(m.phases == 1 ? 0 : 2); // "1Φ1" or "3Φ4"
+}
+
+// Phase voltages, or line voltages when the line is "3V3A".
+QByteArray unbalanceBlock(const Request& r, ReplyContext& c) {
+    frames::UnbalanceReply reply;
+    if (const auto& fixed = c.model.config().unbalanceFixed) {
+        reply.voltages = *fixed;
+    } else {
+        const auto v = c.model.staticValues(c.runningSeconds);
+        const int first = lineOf(c.model.config()) == 3 ? ord::ULine : ord::U;
+        for (int k = 0; k < 3; ++k)
+            reply.voltages[std::size_t(k)] = v[std::size_t(first + k)];
+    }
+    return frames::encodeUnbalance(reply, r.address);
+}
+
+// Energy in Wh and running minutes since the last reset, at the present power.
+QByteArray energyCall(const Request& r, ReplyContext& c) {
+    frames::EnergyReply reply;
+    if (const auto& fixed = c.model.config().energyFixed) {
+        reply = {(*fixed)[0], (*fixed)[1]};
+    } else {
+        const double seconds = std::max(0.0, c.runningSeconds - c.model.config().energyStartS);
+        const auto v = c.model.staticValues(c.runningSeconds);
+        reply.energyWh = float(v[ord::P + 3] * seconds / 3600.0);
+        reply.minutes = float(seconds / 60.0);
+    }
+    return frames::encodeEnergy(reply, r.address);
+}
+
 QByteArray parameters(const Request& r, ReplyContext& c) {
     const ModelConfig& m = c.model.config();
     frames::ParameterReply reply;
@@ -85,7 +166,7 @@ QByteArray parameters(const Request& r, ReplyContext& c) {
     reply.ratedFrequency = float(m.ratedFrequency);
     reply.recordModel = std::uint8_t(m.recordModel);
     reply.basicPhase = std::uint8_t(m.basicPhase);
-    reply.line = m.phases == 1 ? 0 : 2; // line "1Φ1" or "3Φ4"
+    reply.line = std::uint8_t(lineOf(m));
     return frames::encodeParameters(reply, r.address);
 }
 
@@ -163,6 +244,24 @@ std::vector<CommandSpec> buildTable() {
         {Command::RecordModel2000, "set record model 2000", setRecordModel},
         {Command::RecordModel4000, "set record model 4000", setRecordModel},
         {Command::RecordModelHar, "set record model Har", setRecordModel},
+        {Command::SetLine1P1, "set line 1P1", setLine},
+        {Command::SetLine3P3, "set line 3P3", setLine},
+        {Command::SetLine3P4, "set line 3P4", setLine},
+        {Command::SetLine3V3A, "set line 3V3A", setLine},
+        {Command::SetPt, "set PT", parameterWrite},
+        {Command::SetCt, "set CT", parameterWrite},
+        {Command::SetVoltageRange, "set voltage range", parameterWrite},
+        {Command::SetFrequencyRange, "set frequency range", parameterWrite},
+        {Command::SetRatedVoltage, "set rated voltage", parameterWrite},
+        {Command::SetRatedFrequency, "set rated frequency", parameterWrite},
+        {Command::UnbalanceData, "unbalance block", unbalanceBlock},
+        {Command::ElectricStop, "electrical control stop", electricControl},
+        {Command::ElectricStart, "electrical control start", electricControl},
+        {Command::ElectricReset, "electrical control reset", electricControl},
+        {Command::EnergyData, "energy call", energyCall},
+        {Command::BasicPhaseA, "set basic phase A", setBasicPhase},
+        {Command::BasicPhaseB, "set basic phase B", setBasicPhase},
+        {Command::BasicPhaseC, "set basic phase C", setBasicPhase},
         {Command::IncreaseVoltageCurve, "transient increase voltage", transientCurve},
         {Command::IncreaseFrequencyCurve, "transient increase frequency", transientCurve},
         {Command::IncreaseCurrentCurve, "transient increase current", transientCurve},
@@ -178,21 +277,90 @@ std::vector<CommandSpec> buildTable() {
     return t;
 }
 
+// ---- the load and environment unit ----
+
+namespace unit = frames::load_unit;
+
+QByteArray unitAcknowledge(const Request& r, ReplyContext&) {
+    return unit::encodeAcknowledge(r.address, static_cast<unit::Command>(r.command));
+}
+
+// Load steps and unloading move the generator's load, so the instrument sees them.
+QByteArray unitLoadStep(const Request& r, ReplyContext& c) {
+    const int level = std::uint8_t(r.bytes[unit::kLoadStepLevelByte]);
+    if (level >= unit::kLevels) return {}; // no such step: no answer
+    c.model.config().unitLoadLevel = level;
+    c.model.config().loadPercent = 25.0 * level;
+    return unitAcknowledge(r, c);
+}
+
+QByteArray unitSwitch(const Request& r, ReplyContext& c) {
+    ModelConfig& m = c.model.config();
+    switch (static_cast<unit::Command>(r.command)) {
+    case unit::Command::Unload:
+        m.loadPercent = 0;
+        break;
+    case unit::Command::InductiveOn:
+    case unit::Command::InductiveOff:
+        m.unitInductive = r.command == unit::code(unit::Command::InductiveOn);
+        break;
+    case unit::Command::FullLoadOff:
+    case unit::Command::FullLoadOn:
+        m.unitFullLoad = r.command == unit::code(unit::Command::FullLoadOn);
+        break;
+    default:
+        break;
+    }
+    return unitAcknowledge(r, c);
+}
+
+QByteArray unitEnvironment(const Request& r, ReplyContext& c) {
+    const auto& e = c.model.config().environment;
+    return unit::encodeEnvironment({e[0], e[1], e[2]}, r.address);
+}
+
+std::vector<CommandSpec> buildUnitTable() {
+    struct Row {
+        unit::Command command;
+        const char* name;
+        ReplyBuilder build;
+    };
+    const Row rows[] = {
+        {unit::Command::LoadStep, "load step", unitLoadStep},
+        {unit::Command::Unload, "unload", unitSwitch},
+        {unit::Command::InductiveOn, "inductive load on", unitSwitch},
+        {unit::Command::InductiveOff, "inductive load off", unitSwitch},
+        {unit::Command::FullLoadOff, "full-load switch off", unitSwitch},
+        {unit::Command::FullLoadOn, "full-load switch on", unitSwitch},
+        {unit::Command::Environment, "environment call", unitEnvironment},
+    };
+    std::vector<CommandSpec> t;
+    for (const Row& row : rows)
+        t.push_back({unit::code(row.command), unit::requestLength(row.command),
+                     unit::replyLength(row.command), row.name, row.build});
+    return t;
+}
+
 } // namespace
 
-const std::vector<CommandSpec>& commandTable() {
-    static const std::vector<CommandSpec> table = buildTable();
+const CommandTable& commandTable() {
+    static const CommandTable table = buildTable();
     return table;
 }
 
-const CommandSpec* findCommand(std::uint8_t command) {
-    for (const CommandSpec& entry : commandTable())
+const CommandTable& loadUnitCommandTable() {
+    static const CommandTable table = buildUnitTable();
+    return table;
+}
+
+const CommandSpec* findCommand(std::uint8_t command, const CommandTable& table) {
+    for (const CommandSpec& entry : table)
         if (entry.command == command) return &entry;
     return nullptr;
 }
 
-int requestLength(std::uint8_t command) {
-    const CommandSpec* entry = findCommand(command);
+int requestLength(std::uint8_t command, const CommandTable& table) {
+    const CommandSpec* entry = findCommand(command, table);
     return entry ? entry->requestLength : 4;
 }
 

@@ -28,11 +28,15 @@ struct CommandSpec {
     ReplyBuilder build;
 };
 
+using CommandTable = std::vector<CommandSpec>;
+
 // Every command the instrument answers; one row per command byte.
-const std::vector<CommandSpec>& commandTable();
-const CommandSpec* findCommand(std::uint8_t command);
+const CommandTable& commandTable();
+// Every command the load and environment unit answers.
+const CommandTable& loadUnitCommandTable();
+const CommandSpec* findCommand(std::uint8_t command, const CommandTable& table = commandTable());
 // Request length by command byte; commands not in the table count as 4-byte frames.
-int requestLength(std::uint8_t command);
+int requestLength(std::uint8_t command, const CommandTable& table = commandTable());
 
 // Block read memory: start address of the wave record and of the regulation records.
 inline constexpr int kWaveRecordAddress = station::frames::wave_block::kAddress;

@@ -28,6 +28,13 @@ QString hexList(const QList<std::uint8_t>& bytes) {
     return parts.join(QLatin1Char(' '));
 }
 
+QString frameList(const QList<QByteArray>& frames) {
+    QStringList parts;
+    for (const QByteArray& f : frames)
+        parts << QString::fromLatin1(f.toHex());
+    return parts.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + parts.join(QLatin1Char(' '));
+}
+
 QString status(const Simulator& sim) {
     const ModelConfig& c = sim.model.config();
     return QStringLiteral("ok address=%1 baud=%2 fault=%3 phases=%4 load=%5 rated=%6/%7 record-model=%8 "
@@ -59,7 +66,9 @@ QString controlHelp() {
         "  rated VOLTS HERTZ      rated phase voltage and frequency\n"
         "  harmonic u|i ORDER PERCENT   harmonic content of the voltage or current (0 removes)\n"
         "  basic-phase 0|1|2      basic phase A, B or C\n"
-        "  record-model 0..4      P-P, 1000, 2000, 4000, Har\n"
+        "  record-model 0..4      P-P, 1000, 2000, 4000, Har (up to 255 for a bad reply)\n"
+        "  line 0..3              line 1P1, 3P3, 3P4, 3V3A (up to 255 for a bad reply)\n"
+        "  frames                 the request frames received (hex), oldest first\n"
         "  pt RATIO               PT ratio\n"
         "  static-value ORD V|clear   fixed value V for ordinal ORD of the static block\n"
         "  fluctuation UMAX UMIN FMAX FMIN|off   fixed fluctuation block\n"
@@ -69,16 +78,85 @@ QString controlHelp() {
         "  address N              instrument address 0..255\n"
         "  baud N                 line speed used for pacing\n"
         "  seed N                 restart the noise from seed N\n"
+        "  unbalance UA UB UC|off fixed voltages of the unbalance block\n"
+        "  energy WH MINUTES|off  fixed energy and running time of the energy call\n"
+        "  unit fault MODE [COUNT], unit address N, unit history, unit clear, unit status,\n"
+        "  unit environment C PERCENT KPA   the same for the load and environment unit\n"
         "  history                command bytes received (hex), oldest first\n"
         "  clear                  forget the history\n"
         "  status                 the present settings\n"
         "  quit                   end the simulator\n");
 }
 
+namespace {
+
+// Control lines for the load unit: "unit" and one of its own commands.
+QString applyUnitControl(Simulator& sim, const QStringList& w) {
+    const auto bad = [] { return QStringLiteral("error bad arguments for unit"); };
+    if (w.isEmpty()) return bad();
+    const QString cmd = w[0].toLower();
+    ModelConfig& c = sim.model.config();
+    int n = 0;
+    if (cmd == QLatin1String("fault") && (w.size() == 2 || w.size() == 3)) {
+        const std::optional<Fault> f = faultFromName(w[1].toLower());
+        int count = -1;
+        if (!f || (w.size() == 3 && !toInt(w[2], count, 1, 1000000))) return bad();
+        sim.loadUnit.setFault(*f, count);
+    } else if (cmd == QLatin1String("address") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
+        sim.loadUnit.setAddress(std::uint8_t(n));
+    } else if (cmd == QLatin1String("environment") && w.size() == 4) {
+        std::array<float, 3> e{};
+        for (int k = 0; k < 3; ++k) {
+            double x = 0;
+            if (!toNumber(w[1 + k], x)) return bad();
+            e[std::size_t(k)] = float(x);
+        }
+        c.environment = e;
+    } else if (cmd == QLatin1String("history") && w.size() == 1) {
+        const QString list = hexList(sim.loadUnit.history());
+        return list.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + list;
+    } else if (cmd == QLatin1String("frames") && w.size() == 1) {
+        return frameList(sim.loadUnit.frames());
+    } else if (cmd == QLatin1String("clear") && w.size() == 1) {
+        sim.loadUnit.clearHistory();
+    } else if (cmd == QLatin1String("status") && w.size() == 1) {
+        return QStringLiteral("ok address=%1 fault=%2 level=%3 inductive=%4 full-load=%5 load=%6")
+            .arg(sim.loadUnit.address())
+            .arg(faultName(sim.loadUnit.fault()))
+            .arg(c.unitLoadLevel)
+            .arg(c.unitInductive ? 1 : 0)
+            .arg(c.unitFullLoad ? 1 : 0)
+            .arg(c.loadPercent);
+    } else {
+        return bad();
+    }
+    return QStringLiteral("ok");
+}
+
+// "off" or n numbers into a fixed answer.
+template <std::size_t N> bool fixedValues(const QStringList& w, std::optional<std::array<float, N>>& fixed) {
+    if (w.size() == 2 && w[1] == QLatin1String("off")) {
+        fixed.reset();
+        return true;
+    }
+    if (w.size() != int(N) + 1) return false;
+    std::array<float, N> v{};
+    for (std::size_t k = 0; k < N; ++k) {
+        double x = 0;
+        if (!toNumber(w[int(k) + 1], x)) return false;
+        v[k] = float(x);
+    }
+    fixed = v;
+    return true;
+}
+
+} // namespace
+
 QString applyControl(Simulator& sim, const QString& line) {
     const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty()) return QStringLiteral("error empty command");
     const QString cmd = w[0].toLower();
+    if (cmd == QLatin1String("unit")) return applyUnitControl(sim, w.mid(1));
     ModelConfig& c = sim.model.config();
     const auto bad = [&] { return QStringLiteral("error bad arguments for %1").arg(cmd); };
     double x = 0;
@@ -114,8 +192,10 @@ QString applyControl(Simulator& sim, const QString& line) {
             table[n] = x;
     } else if (cmd == QLatin1String("basic-phase") && w.size() == 2 && toInt(w[1], n, 0, 2)) {
         c.basicPhase = n;
-    } else if (cmd == QLatin1String("record-model") && w.size() == 2 && toInt(w[1], n, 0, 4)) {
+    } else if (cmd == QLatin1String("record-model") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
         c.recordModel = n;
+    } else if (cmd == QLatin1String("line") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
+        c.line = n;
     } else if (cmd == QLatin1String("pt") && w.size() == 2 && toNumber(w[1], x) && x > 0 && x <= 10000) {
         c.ptRatio = x;
     } else if (cmd == QLatin1String("static-value") && w.size() == 2 && w[1] == QLatin1String("clear")) {
@@ -148,6 +228,8 @@ QString applyControl(Simulator& sim, const QString& line) {
             block.values.push_back(v);
         }
         c.waveBlockFixed = std::move(block);
+    } else if (cmd == QLatin1String("unbalance") && fixedValues(w, c.unbalanceFixed)) {
+    } else if (cmd == QLatin1String("energy") && fixedValues(w, c.energyFixed)) {
     } else if (cmd == QLatin1String("address") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
         sim.instrument.setAddress(std::uint8_t(n));
     } else if (cmd == QLatin1String("baud") && w.size() == 2 && toInt(w[1], n, 50, 4000000)) {
@@ -160,6 +242,8 @@ QString applyControl(Simulator& sim, const QString& line) {
     } else if (cmd == QLatin1String("history") && w.size() == 1) {
         const QString list = hexList(sim.instrument.history());
         return list.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + list;
+    } else if (cmd == QLatin1String("frames") && w.size() == 1) {
+        return frameList(sim.instrument.frames());
     } else if (cmd == QLatin1String("clear") && w.size() == 1) {
         sim.instrument.clearHistory();
     } else if (cmd == QLatin1String("status") && w.size() == 1) {
@@ -170,10 +254,11 @@ QString applyControl(Simulator& sim, const QString& line) {
         return QStringLiteral("ok see --help");
     } else {
         const bool known =
-            QStringList{"fault",        "slow",        "phase",        "phases",    "load",    "rated",
-                        "harmonic",     "basic-phase", "record-model", "pt",        "address", "baud",
-                        "seed",         "history",     "clear",        "status",    "quit",    "help",
-                        "static-value", "fluctuation", "adjusting",    "wave-block"}
+            QStringList{"fault",        "slow",        "phase",        "phases",     "load",      "rated",
+                        "harmonic",     "basic-phase", "record-model", "pt",         "address",   "baud",
+                        "seed",         "history",     "clear",        "status",     "quit",      "help",
+                        "static-value", "fluctuation", "adjusting",    "wave-block", "unbalance", "energy",
+                        "line",         "frames",      "unit"}
                 .contains(cmd);
         return known ? bad() : QStringLiteral("error unknown command %1").arg(cmd);
     }

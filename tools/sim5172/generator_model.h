@@ -23,6 +23,15 @@ struct ModelConfig {
     double frequencyRange = 0.02; // tolerance band of the frequency transients
     int basicPhase = 0;           // 0..2 for A..C
     int recordModel = 0;          // 0 "P-P", 1 "1000", 2 "2000", 3 "4000", 4 "Har"
+    std::optional<int> line;      // 0 "1Φ1" .. 3 "3V3A" once set; unset: as the phases say
+    int electricControl = 1;      // 0 stop, 1 start, 2 reset
+    double energyStartS = 0;      // the running time at which the energy counter last started
+
+    // The load and environment unit on its own port.
+    int unitLoadLevel = 4; // 0..4 for 0 % .. 100 %
+    bool unitInductive = false;
+    bool unitFullLoad = true;
+    std::array<float, 3> environment{23.5f, 60.0f, 101.3f}; // °C, %, kPa
 
     // Sudden load changes at 100 % load step; dips scale with the load step.
     double increaseVoltageDip = 0.15;
@@ -59,6 +68,8 @@ struct ModelConfig {
         std::vector<int> values;
     };
     std::optional<WaveBlock> waveBlockFixed;
+    std::optional<std::array<float, 3>> unbalanceFixed; // the three voltages of the unbalance block
+    std::optional<std::array<float, 2>> energyFixed;    // Wh and minutes of the energy call
 };
 
 // The 53 values of the static block, in instrument order.

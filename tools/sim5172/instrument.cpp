@@ -31,8 +31,9 @@ std::optional<Fault> faultFromName(const QString& name) {
     return std::nullopt;
 }
 
-Instrument::Instrument(GeneratorModel& model, std::uint8_t address)
-    : model_(model), address_(address), parser_([](std::uint8_t c) { return requestLength(c); }) {}
+Instrument::Instrument(GeneratorModel& model, std::uint8_t address, const CommandTable& table)
+    : model_(model), address_(address), table_(table),
+      parser_([&table](std::uint8_t c) { return requestLength(c, table); }) {}
 
 void Instrument::setFault(Fault fault, int count) {
     fault_ = fault;
@@ -41,7 +42,7 @@ void Instrument::setFault(Fault fault, int count) {
 }
 
 QByteArray Instrument::answer(const Request& request, double runningSeconds) {
-    const CommandSpec* entry = findCommand(request.command);
+    const CommandSpec* entry = findCommand(request.command, table_);
     if (!entry) return {};
     if (entry->replyLength == 0 && request.param16(1) < 1) return {};
     ReplyContext context{model_, runningSeconds};
@@ -59,6 +60,9 @@ std::vector<Outgoing> Instrument::receive(QByteArrayView bytes, qint64 nowMs, do
             continue;
         }
         history_.append(request->command);
+        // A long session keeps the last frames only.
+        if (frames_.size() >= 1000) frames_.removeFirst();
+        frames_.append(request->bytes);
         QByteArray reply = answer(*request, runningSeconds);
         if (reply.isEmpty()) {
             ++ignored_;

@@ -30,7 +30,9 @@ struct Outgoing {
 // It knows nothing of ports or time-keeping; the caller passes the clock.
 class Instrument {
   public:
-    explicit Instrument(GeneratorModel& model, std::uint8_t address = 1);
+    // table: the commands this device answers (the instrument's, or the load unit's).
+    explicit Instrument(GeneratorModel& model, std::uint8_t address = 1,
+                        const CommandTable& table = commandTable());
 
     void setAddress(std::uint8_t address) { address_ = address; }
     std::uint8_t address() const { return address_; }
@@ -45,7 +47,12 @@ class Instrument {
 
     // Commands of the frames addressed to this instrument with a good sum, in order.
     const QList<std::uint8_t>& history() const { return history_; }
-    void clearHistory() { history_.clear(); }
+    // The same frames whole, as they came.
+    const QList<QByteArray>& frames() const { return frames_; }
+    void clearHistory() {
+        history_.clear();
+        frames_.clear();
+    }
     int ignoredFrames() const { return ignored_ + parser_.droppedFrames(); }
 
     // The reply as the instrument builds it, before any fault; empty when it does not answer.
@@ -56,11 +63,13 @@ class Instrument {
 
     GeneratorModel& model_;
     std::uint8_t address_;
+    const CommandTable& table_;
     RequestParser parser_;
     Fault fault_ = Fault::None;
     int faultCount_ = -1;
     qint64 slowMs_ = 8000;
     QList<std::uint8_t> history_;
+    QList<QByteArray> frames_;
     int ignored_ = 0;
 };
 

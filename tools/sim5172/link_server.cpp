@@ -25,8 +25,8 @@ double nowMs(const QElapsedTimer& clock) {
 
 } // namespace
 
-LinkServer::LinkServer(Simulator& sim, PtyLink& link, bool verbose, QObject* parent)
-    : QObject(parent), sim_(sim), link_(link), verbose_(verbose) {
+LinkServer::LinkServer(Simulator& sim, PtyLink& link, bool verbose, Instrument* device, QObject* parent)
+    : QObject(parent), sim_(sim), device_(device ? *device : sim.instrument), link_(link), verbose_(verbose) {
     clock_.start();
     pacer_.setTimerType(Qt::PreciseTimer);
     pacer_.setInterval(1);
@@ -69,7 +69,7 @@ void LinkServer::onMasterReadable() {
     if (data.isEmpty()) return;
     log(QStringLiteral("rx %1").arg(hex(data)));
     const double runningSeconds = double(clock_.elapsed()) / 1000.0;
-    std::vector<Outgoing> replies = sim_.instrument.receive(data, clock_.elapsed(), runningSeconds);
+    std::vector<Outgoing> replies = device_.receive(data, clock_.elapsed(), runningSeconds);
     // A new request means the station gave up waiting for what is still going out (a slow
     // reply, say): the rest of it is dropped, as it would only garble the new exchange.
     if (!replies.empty() && !queue_.empty()) {

@@ -19,7 +19,9 @@ namespace sim {
 class LinkServer : public QObject {
     Q_OBJECT
   public:
-    LinkServer(Simulator& sim, PtyLink& link, bool verbose, QObject* parent = nullptr);
+    // device: the instrument (default) or the load unit of the simulator.
+    LinkServer(Simulator& sim, PtyLink& link, bool verbose, Instrument* device = nullptr,
+               QObject* parent = nullptr);
     ~LinkServer() override;
 
     // Control lines are read from fd and answered on answerFd; -1 disables control.
@@ -37,6 +39,7 @@ class LinkServer : public QObject {
     void log(const QString& text) const;
 
     Simulator& sim_;
+    Instrument& device_;
     PtyLink& link_;
     bool verbose_;
     QElapsedTimer clock_;

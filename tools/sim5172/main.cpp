@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +70,15 @@ int main(int argc, char** argv) {
                                        QStringLiteral("Do not read control lines from standard input."));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Log requests and replies on standard error."));
-    parser.addOptions({link, address, baud, fault, slowMs, phases, load, seed, noControl, verbose});
+    const QCommandLineOption loadUnit(
+        QStringLiteral("load-unit"),
+        QStringLiteral("Also play the load and environment unit on a second pty linked at this path."),
+        QStringLiteral("path"));
+    const QCommandLineOption unitAddress(QStringLiteral("load-unit-address"),
+                                         QStringLiteral("Address of the load unit (default 1)."),
+                                         QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions(
+        {link, address, baud, fault, slowMs, phases, load, seed, noControl, verbose, loadUnit, unitAddress});
     parser.process(app);
 
     const auto fail = [](const QString& text) {
@@ -82,6 +91,9 @@ int main(int argc, char** argv) {
     int addressValue = 0, baudValue = 0, slowValue = 0, phaseValue = 0;
     if (!parseInt(parser.value(address), 0, 255, addressValue))
         return fail(QStringLiteral("--address must be 0..255"));
+    int unitAddressValue = 0;
+    if (!parseInt(parser.value(unitAddress), 0, 255, unitAddressValue))
+        return fail(QStringLiteral("--load-unit-address must be 0..255"));
     if (!parseInt(parser.value(baud), 50, 4000000, baudValue))
         return fail(QStringLiteral("--baud must be a positive rate"));
     if (!parseInt(parser.value(slowMs), 0, 600000, slowValue))
@@ -104,6 +116,8 @@ int main(int argc, char** argv) {
     simulator.baud = baudValue;
     simulator.instrument.setFault(*faultValue);
     simulator.instrument.setSlowMs(slowValue);
+    simulator.loadUnit.setAddress(std::uint8_t(unitAddressValue));
+    simulator.loadUnit.setSlowMs(slowValue);
 
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(QStringLiteral("cannot create the signal pipe"));
@@ -120,6 +134,14 @@ int main(int argc, char** argv) {
     if (!pty.open(parser.value(link), &error)) return fail(error);
 
     sim::LinkServer server(simulator, pty, parser.isSet(verbose));
+    sim::PtyLink unitPty;
+    std::unique_ptr<sim::LinkServer> unitServer;
+    if (parser.isSet(loadUnit)) {
+        if (!unitPty.open(parser.value(loadUnit), &error)) return fail(error);
+        unitServer =
+            std::make_unique<sim::LinkServer>(simulator, unitPty, parser.isSet(verbose), &simulator.loadUnit);
+        QObject::connect(unitServer.get(), &sim::LinkServer::quitRequested, &app, &QCoreApplication::quit);
+    }
     if (!parser.isSet(noControl)) server.listenForControl(STDIN_FILENO, STDOUT_FILENO);
     QObject::connect(&server, &sim::LinkServer::quitRequested, &app, &QCoreApplication::quit);
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
@@ -131,5 +153,6 @@ int main(int argc, char** argv) {
 
     const int rc = app.exec();
     pty.removeLink();
+    if (unitServer) unitPty.removeLink();
     return rc;
 }

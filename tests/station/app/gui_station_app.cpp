@@ -6,17 +6,22 @@
 #include "station/records/frmlogin.h"
 #include "station/records/password_hash.h"
 #include "station/records/record_controller.h"
+#include "station/windows/frm_5172a.h"
+#include "station/windows/frm_qt.h"
 #include "support/private_mount.h"
 #include "support/station_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -115,6 +120,7 @@ class StationAppTest : public QObject {
     void databaseMenuLocksEditOfTheShownRecord_data();
     void databaseMenuLocksEditOfTheShownRecord();
     void userWindowOpensOnce();
+    void parameterAndLoadUnitWindowsReached();
     void operatorReachesOwnRow();
     void userWindowKeepsTheLoginAfterTheMenuReturns();
     void readOnlyFolderStopsWithAMessage();
@@ -269,6 +275,33 @@ void StationAppTest::userWindowOpensOnce() {
     st.frm->mnuopt->trigger();
     QCOMPARE(st.frm->findChildren<frm_operator*>().size(), 1);
     QVERIFY(st.frm->findChild<frm_operator*>()->isVisible());
+}
+
+// "Other parameter..." shows the one parameter window modeless, which the unload
+// step closes; "  5172A control  " shows the load-unit window modal.
+void StationAppTest::parameterAndLoadUnitWindowsReached() {
+    Station st;
+    st.frm->en_btn(); // the test buttons and "Other parameter..." come with a record
+    st.frm->CurtButton2[OtherParameterTool]->click();
+    st.frm->CurtButton2[OtherParameterTool]->click();
+    QCOMPARE(st.frm->findChildren<frm_qt*>().size(), 1);
+    QPointer<frm_qt> qt = st.frm->findChild<frm_qt*>();
+    QVERIFY(qt->isVisible() && !qt->isModal());
+    QCOMPARE(qt->windowTitle(), QStringLiteral("test[") + st.state.report_title + QLatin1Char(']'));
+    int cancel = 0;
+    st.frm->Form_QueryUnload(cancel, 0);
+    QTRY_VERIFY(qt.isNull());
+
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* unit = qobject_cast<frm_5172a*>(QApplication::activeModalWidget());
+        if (unit) {
+            wasModal = unit->isModal() && unit->windowTitle() == QLatin1String("5172A control");
+            unit->Command2->click();
+        }
+    });
+    st.frm->mnukz->trigger();
+    QVERIFY(wasModal);
 }
 
 // An operator opens the user window from the Database menu in its operator view.

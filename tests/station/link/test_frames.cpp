@@ -116,6 +116,19 @@ Sample sampleFor(const QString& layout) {
             if (n == "basic phase") return r.basicPhase;
             return r.line;
         };
+    } else if (layout == "unbalance block") {
+        const UnbalanceReply r{{400.f, 400.f, 380.5f}};
+        s.bytes = encodeUnbalance(r, 7);
+        s.roundTrip = decodeUnbalance(s.bytes).voltages == r.voltages;
+        s.expected = [r](const Field&, int k) { return singleBits(r.voltages[std::size_t(k)]); };
+    } else if (layout == "energy") {
+        const EnergyReply r{12345.6f, 61.5f};
+        s.bytes = encodeEnergy(r, 7);
+        const EnergyReply d = decodeEnergy(s.bytes);
+        s.roundTrip = d.energyWh == r.energyWh && d.minutes == r.minutes;
+        s.expected = [r](const Field& f, int) {
+            return singleBits(QByteArray(f.name) == "energy Wh" ? r.energyWh : r.minutes);
+        };
     } else if (layout == "wave block") {
         WaveBlock b;
         b.phase = 2;
@@ -170,12 +183,15 @@ class TestFrames : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("request");
         QTest::addColumn<int>("reply");
-        const std::array<std::array<int, 3>, 25> rows{{
-            {0x4A, 4, 36},  {0x53, 4, 4},   {0x54, 4, 4},   {0x55, 4, 4},   {0x56, 4, 4},
-            {0x57, 4, 4},   {0x60, 4, 4},   {0x61, 4, 21},  {0x62, 4, 4},   {0x63, 4, 4},
-            {0x64, 4, 417}, {0x65, 4, 417}, {0x66, 4, 417}, {0x67, 4, 417}, {0x68, 4, 417},
-            {0x69, 4, 417}, {0x70, 4, 4},   {0x71, 4, 517}, {0x72, 4, 4},   {0x74, 4, 21},
-            {0x76, 4, 4},   {0x77, 4, 4},   {0x78, 4, 4},   {0x7A, 8, 0},   {0x99, 4, 216},
+        const std::array<std::array<int, 3>, 43> rows{{
+            {0x35, 4, 4},   {0x36, 4, 4},   {0x37, 4, 4},   {0x38, 4, 4},   {0x3A, 8, 4},   {0x3B, 8, 4},
+            {0x3F, 4, 72},  {0x40, 4, 4},   {0x41, 4, 4},   {0x42, 4, 4},   {0x43, 4, 12},  {0x50, 4, 4},
+            {0x51, 4, 4},   {0x52, 4, 4},   {0x58, 8, 4},   {0x59, 8, 4},   {0x5A, 8, 4},   {0x5B, 8, 4},
+            {0x4A, 4, 36},  {0x53, 4, 4},   {0x54, 4, 4},   {0x55, 4, 4},   {0x56, 4, 4},   {0x57, 4, 4},
+            {0x60, 4, 4},   {0x61, 4, 21},  {0x62, 4, 4},   {0x63, 4, 4},   {0x64, 4, 417}, {0x65, 4, 417},
+            {0x66, 4, 417}, {0x67, 4, 417}, {0x68, 4, 417}, {0x69, 4, 417}, {0x70, 4, 4},   {0x71, 4, 517},
+            {0x72, 4, 4},   {0x74, 4, 21},  {0x76, 4, 4},   {0x77, 4, 4},   {0x78, 4, 4},   {0x7A, 8, 0},
+            {0x99, 4, 216},
         }};
         for (const auto& [c, request, reply] : rows)
             QTest::addRow("0x%02X", c) << c << request << reply;
@@ -197,7 +213,7 @@ class TestFrames : public QObject {
         std::set<int> seen;
         for (Command c : commands())
             QVERIFY(seen.insert(code(c)).second);
-        QCOMPARE(int(seen.size()), 25);
+        QCOMPARE(int(seen.size()), 43);
         QVERIFY(!isCommand(0x00));
         QVERIFY(!isCommand(0x73));
         QCOMPARE(transientCurve(0), Command::IncreaseVoltageCurve);
@@ -253,6 +269,10 @@ class TestFrames : public QObject {
             {"wave block", "lowest", 0, 13, 2},
             {"wave block", "values", 0, 35, 2},
             {"wave block", "values", 199, 433, 2},
+            {"unbalance block", "voltages", 0, 3, 4},
+            {"unbalance block", "voltages", 2, 11, 4},
+            {"energy", "energy Wh", 0, 3, 4},
+            {"energy", "running minutes", 0, 7, 4},
             {"regulation block", "phase", 0, 3, 1},
             {"regulation block", "values", 0, 35, 2},
             {"regulation block", "values", 199, 433, 2},

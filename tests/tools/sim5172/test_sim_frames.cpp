@@ -1,3 +1,4 @@
+#include "station/link/frames.h"
 #include "tools/sim5172/command_table.h"
 #include "tools/sim5172/frame.h"
 #include "tools/sim5172/instrument.h"
@@ -5,6 +6,8 @@
 #include "tools/sim5172/decode.h"
 
 #include <QtTest>
+
+#include <bit>
 
 using namespace simtest;
 
@@ -21,6 +24,9 @@ class TestSimFrames : public QObject {
     void parserDropsAnUnfinishedFrameAfterAGap();
     void instrumentIgnoresOtherAddressesBadSumsAndUnknownCommands();
     void answersKeepRequestOrder();
+    void settingsWrittenAreCalledBack();
+    void loadUnitAnswersItsOwnCommands_data();
+    void loadUnitAnswersItsOwnCommands();
 };
 
 void TestSimFrames::requestSumMatchesWorkedFrames() {
@@ -39,7 +45,8 @@ void TestSimFrames::everyCommandAnswersWithItsFixedLength_data() {
                                         {0x63, 4},   {0x70, 4},   {0x72, 4},   {0x76, 4},   {0x77, 4},
                                         {0x78, 4},   {0x99, 216}, {0x64, 417}, {0x65, 417}, {0x66, 417},
                                         {0x67, 417}, {0x68, 417}, {0x69, 417}, {0x71, 517}, {0x61, 21},
-                                        {0x74, 21},  {0x4A, 36}};
+                                        {0x74, 21},  {0x4A, 36},  {0x35, 4},   {0x38, 4},   {0x3F, 72},
+                                        {0x40, 4},   {0x42, 4},   {0x43, 12},  {0x50, 4},   {0x52, 4}};
     for (const auto& [cmd, len] : rows)
         QTest::addRow("0x%02X", cmd) << cmd << len;
 }
@@ -149,6 +156,69 @@ void TestSimFrames::answersKeepRequestOrder() {
     QCOMPARE(byteAt(out[0].bytes, 2), 0x53);
     QCOMPARE(byteAt(out[1].bytes, 2), 0x78);
     QCOMPARE(byteAt(out[2].bytes, 2), 0x72);
+}
+
+// The parameter writes and the list commands change what the parameter call
+// returns; the ranges are written in percent and kept as fractions.
+void TestSimFrames::settingsWrittenAreCalledBack() {
+    namespace frames = station::frames;
+    sim::GeneratorModel model;
+    sim::Instrument instrument(model, 1);
+    const auto write = [&](int cmd, float value) {
+        const quint32 bits = std::bit_cast<quint32>(value);
+        QByteArray p;
+        for (int k = 0; k < 4; ++k)
+            p.append(char((bits >> (8 * k)) & 0xFF));
+        return instrument.receive(sim::makeRequest(1, std::uint8_t(cmd), p), 0, 1).size();
+    };
+    QCOMPARE(write(0x3A, 2.5f), size_t(1));
+    QCOMPARE(write(0x3B, 40.f), size_t(1));
+    QCOMPARE(write(0x58, 5.f), size_t(1));
+    QCOMPARE(write(0x59, 10.f), size_t(1));
+    QCOMPARE(write(0x5A, 230.f), size_t(1));
+    QCOMPARE(write(0x5B, 60.f), size_t(1));
+    for (int cmd : {0x38, 0x51, 0x56})
+        QCOMPARE(instrument.receive(sim::makeRequest(1, std::uint8_t(cmd)), 0, 1).size(), size_t(1));
+    const auto out = instrument.receive(sim::makeRequest(1, 0x4A), 0, 1);
+    QCOMPARE(out.size(), size_t(1));
+    const frames::ParameterReply r = frames::decodeParameters(out[0].bytes);
+    QCOMPARE(r.ptRatio, 2.5f);
+    QCOMPARE(r.ctRatio, 40.f);
+    QCOMPARE(r.voltageRange, 0.05f);
+    QCOMPARE(r.frequencyRange, 0.1f);
+    QCOMPARE(r.ratedVoltage, 230.f);
+    QCOMPARE(r.ratedFrequency, 60.f);
+    QCOMPARE(int(r.line), 3);
+    QCOMPARE(int(r.basicPhase), 1);
+    QCOMPARE(int(r.recordModel), 3);
+}
+
+void TestSimFrames::loadUnitAnswersItsOwnCommands_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<double>("load");
+    QTest::newRow("load 50%") << QByteArray::fromHex("55026a00000002c3") << 4 << 50.0;
+    QTest::newRow("load beyond 100%") << QByteArray::fromHex("55026a00000005c6") << 0 << 100.0;
+    QTest::newRow("unload") << QByteArray::fromHex("55026bc2") << 4 << 0.0;
+    QTest::newRow("full load off") << QByteArray::fromHex("55026ec5") << 4 << 100.0;
+    QTest::newRow("environment") << QByteArray::fromHex("550274cb") << 16 << 100.0;
+    QTest::newRow("instrument command") << QByteArray::fromHex("55024aa1") << 0 << 100.0;
+}
+
+void TestSimFrames::loadUnitAnswersItsOwnCommands() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, replyLength);
+    QFETCH(double, load);
+    sim::GeneratorModel model;
+    sim::Instrument unit(model, 2, sim::loadUnitCommandTable());
+    const auto out = unit.receive(request, 0, 1);
+    QCOMPARE(int(out.size()), replyLength ? 1 : 0);
+    if (replyLength) {
+        QCOMPARE(out[0].bytes.size(), replyLength);
+        QCOMPARE(byteAt(out[0].bytes, 2), byteAt(request, 2));
+        QVERIFY(sumOk(out[0].bytes));
+    }
+    QCOMPARE(model.config().loadPercent, load);
 }
 
 QTEST_GUILESS_MAIN(TestSimFrames)
