@@ -22,12 +22,12 @@ bool isBox(ControlKind kind) {
            kind == ControlKind::DropDownList || kind == ControlKind::ListBox;
 }
 
-QComboBox* makeCombo(const ControlSpec& spec, QWidget* parent, bool editable) {
+QComboBox* makeCombo(const ControlEntry& entry, QWidget* parent, bool editable) {
     auto* c = new QComboBox(parent);
     c->setEditable(editable);
     // Typed text stays in the box; the list keeps the entries it was built with.
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(spec.items);
+    c->addItems(entry.items);
     return c;
 }
 
@@ -35,10 +35,10 @@ QComboBox* makeCombo(const ControlSpec& spec, QWidget* parent, bool editable) {
 
 FormBuilder::FormBuilder(QWidget* root, CustomFactory custom) : root_(root), custom_(std::move(custom)) {}
 
-QString FormBuilder::accessibleNameOf(const ControlSpec& spec) {
-    if (!spec.accessible.isEmpty()) return spec.accessible;
-    const QString caption = spec.caption.trimmed();
-    if (isBox(spec.kind) || caption.isEmpty()) return spec.name;
+QString FormBuilder::accessibleNameOf(const ControlEntry& entry) {
+    if (!entry.accessible.isEmpty()) return entry.accessible;
+    const QString caption = entry.caption.trimmed();
+    if (isBox(entry.kind) || caption.isEmpty()) return entry.name;
     return caption;
 }
 
@@ -46,85 +46,85 @@ void FormBuilder::missing(const QString& name) {
     throw std::logic_error("form has no control " + name.toStdString() + " of that kind");
 }
 
-void FormBuilder::build(std::span<const ControlSpec> table) {
-    for (const ControlSpec& spec : table)
-        add(spec);
+void FormBuilder::build(std::span<const ControlEntry> table) {
+    for (const ControlEntry& entry : table)
+        add(entry);
 }
 
-QWidget* FormBuilder::add(const ControlSpec& spec) {
+QWidget* FormBuilder::add(const ControlEntry& entry) {
     QWidget* parent = root_;
-    if (!spec.parent.isEmpty()) {
-        const auto it = named_.find(spec.parent);
+    if (!entry.parent.isEmpty()) {
+        const auto it = named_.find(entry.parent);
         if (it == named_.end())
-            throw std::logic_error("parent " + spec.parent.toStdString() + " of " + spec.name.toStdString() +
-                                   " is not built yet");
-        const auto inner = containers_.find(spec.parent);
+            throw std::logic_error("parent " + entry.parent.toStdString() + " of " +
+                                   entry.name.toStdString() + " is not built yet");
+        const auto inner = containers_.find(entry.parent);
         parent = inner != containers_.end() ? inner->second : it->second;
     }
-    if (!spec.name.isEmpty() && named_.count(spec.name))
-        throw std::logic_error("control " + spec.name.toStdString() + " is listed twice");
+    if (!entry.name.isEmpty() && named_.count(entry.name))
+        throw std::logic_error("control " + entry.name.toStdString() + " is listed twice");
 
-    QWidget* w = make(spec, parent);
-    if (!w) throw std::logic_error("no control made for " + spec.name.toStdString());
+    QWidget* w = make(entry, parent);
+    if (!w) throw std::logic_error("no control made for " + entry.name.toStdString());
     if (w->parentWidget() != parent) w->setParent(parent);
-    if (!spec.name.isEmpty()) {
-        w->setObjectName(spec.name);
-        named_.emplace(spec.name, w);
+    if (!entry.name.isEmpty()) {
+        w->setObjectName(entry.name);
+        named_.emplace(entry.name, w);
     }
-    const QString accessible = accessibleNameOf(spec);
+    const QString accessible = accessibleNameOf(entry);
     if (!accessible.isEmpty()) w->setAccessibleName(accessible);
-    if (!spec.toolTip.isEmpty()) w->setToolTip(spec.toolTip);
-    if (!spec.rect.isEmpty()) w->setGeometry(spec.rect.toPixels());
-    if (spec.flags & Disabled) w->setEnabled(false);
-    if (spec.flags & Hidden) w->hide();
+    if (!entry.toolTip.isEmpty()) w->setToolTip(entry.toolTip);
+    if (!entry.rect.isEmpty()) w->setGeometry(entry.rect.toPixels());
+    if (entry.flags & Disabled) w->setEnabled(false);
+    if (entry.flags & Hidden) w->hide();
     return w;
 }
 
-QWidget* FormBuilder::make(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* FormBuilder::make(const ControlEntry& entry, QWidget* parent) {
+    switch (entry.kind) {
     case ControlKind::Label:
-        return new QLabel(spec.caption, parent);
+        return new QLabel(entry.caption, parent);
     case ControlKind::TextBox: {
-        auto* t = new QLineEdit(spec.caption, parent);
-        t->setReadOnly(spec.flags & ReadOnly);
+        auto* t = new QLineEdit(entry.caption, parent);
+        t->setReadOnly(entry.flags & ReadOnly);
         return t;
     }
     case ControlKind::DropDownCombo:
-        return makeCombo(spec, parent, true);
+        return makeCombo(entry, parent, true);
     case ControlKind::DropDownList:
-        return makeCombo(spec, parent, false);
+        return makeCombo(entry, parent, false);
     case ControlKind::ListBox: {
         auto* l = new QListWidget(parent);
-        l->addItems(spec.items);
+        l->addItems(entry.items);
         return l;
     }
     case ControlKind::CheckBox: {
-        auto* c = new QCheckBox(spec.caption, parent);
-        c->setChecked(spec.flags & Checked);
+        auto* c = new QCheckBox(entry.caption, parent);
+        c->setChecked(entry.flags & Checked);
         return c;
     }
     case ControlKind::OptionButton: {
-        auto* o = new QRadioButton(spec.caption, parent);
-        o->setChecked(spec.flags & Checked);
+        auto* o = new QRadioButton(entry.caption, parent);
+        o->setChecked(entry.flags & Checked);
         return o;
     }
     case ControlKind::Frame:
-        return new QGroupBox(spec.caption, parent);
+        return new QGroupBox(entry.caption, parent);
     case ControlKind::Panel:
         return new QWidget(parent);
     case ControlKind::Picture:
         return new QLabel(parent);
     case ControlKind::Button:
-        return new QPushButton(spec.caption, parent);
+        return new QPushButton(entry.caption, parent);
     case ControlKind::ToolButton: {
         auto* b = new QToolButton(parent);
-        b->setText(spec.caption);
+        b->setText(entry.caption);
         return b;
     }
     case ControlKind::Slider:
         return new QSlider(Qt::Horizontal, parent);
     case ControlKind::Custom:
-        return custom_ ? custom_(spec, parent) : nullptr;
+        return custom_ ? custom_(entry, parent) : nullptr;
     }
     return nullptr;
 }

@@ -3,7 +3,7 @@
 // twips, parent) and the builder makes them, names them for code and for
 // assistive technology, and places them at 15 twips per pixel.
 //
-//   const platform::ControlSpec kTopBar[] = {
+//   const platform::ControlEntry kTopBar[] = {
 //       {Kind::Panel, "Picture1(2)", "", {0, 0, 15255, 435}},
 //       {Kind::Label, "", "Select:", {4800, 90, 700, 300}, "Picture1(2)"},
 //       {Kind::DropDownList, "Combo6", "", {5500, 60, 1700, 315}, "Picture1(2)", {}, "Select:",
@@ -69,7 +69,7 @@ enum ControlFlag : unsigned {
     ReadOnly = 8,
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlKind kind;
     QString name;        // object name as the design gives it, "Text2(3)"; may be empty for a plain label
     QString caption;     // text shown; a box's first text
@@ -85,15 +85,15 @@ struct ControlSpec {
 class FormBuilder {
   public:
     // Makes a Custom control under parent; returns null to refuse.
-    using CustomFactory = std::function<QWidget*(const ControlSpec&, QWidget* parent)>;
+    using CustomFactory = std::function<QWidget*(const ControlEntry&, QWidget* parent)>;
 
     explicit FormBuilder(QWidget* root, CustomFactory custom = {});
 
     // Builds the controls in table order; a parent must come before its children.
     // A parent name that is unknown, a name used twice or a Custom control the
     // factory refuses is a programming error and throws std::logic_error.
-    void build(std::span<const ControlSpec> table);
-    QWidget* add(const ControlSpec& spec);
+    void build(std::span<const ControlEntry> table);
+    QWidget* add(const ControlEntry& entry);
     // Rows naming this control as parent go into inner instead (a container whose
     // client area is a widget of its own).
     void setContainer(const QString& name, QWidget* inner);
@@ -113,12 +113,12 @@ class FormBuilder {
     }
     QWidget* root() const { return root_; }
 
-    // The accessible name a control of this spec gets.
-    static QString accessibleNameOf(const ControlSpec& spec);
+    // The accessible name a control of this entry gets.
+    static QString accessibleNameOf(const ControlEntry& entry);
 
   private:
     [[noreturn]] static void missing(const QString& name);
-    QWidget* make(const ControlSpec& spec, QWidget* parent);
+    QWidget* make(const ControlEntry& entry, QWidget* parent);
 
     QWidget* root_;
     CustomFactory custom_;

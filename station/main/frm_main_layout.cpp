@@ -35,7 +35,7 @@ namespace {
 
 using K = platform::ControlKind;
 using platform::Checked;
-using platform::ControlSpec;
+using platform::ControlEntry;
 using platform::Disabled;
 using platform::Hidden;
 using platform::ReadOnly;
@@ -49,7 +49,7 @@ const QString kStart = QStringLiteral("Picture1(1)");
 
 // Top bar: tool buttons placed New, Save, Edit, DEL, Cancel, Print, Help, Search
 // from left to right, the phase box and the communication boxes.
-const ControlSpec kTopBar[] = {
+const ControlEntry kTopBar[] = {
     {K::Panel, kTop, "", {0, 0, 15255, 435}},
     {K::ToolButton, "CurtButton2(0)", "", {0, 30, 375, 375}, kTop, {}, "New", {}, "New"},
     {K::ToolButton, "CurtButton2(1)", "", {360, 30, 375, 375}, kTop, Disabled, "Save", {}, "Save"},
@@ -85,7 +85,7 @@ const ControlSpec kTopBar[] = {
 };
 
 // Working panel and its left test panel: the test buttons in 540-twip steps.
-const ControlSpec kTestPanel[] = {
+const ControlEntry kTestPanel[] = {
     {K::Panel, kWork, "", {0, 435, 15255, 9800}},
     {K::Custom, kTests, "parameter", {0, 0, 3375, 9735}, kWork},
     {K::Label, "", "Control test", {240, 300, 2800, 300}, kTests},
@@ -117,7 +117,7 @@ const ControlSpec kTestPanel[] = {
 
 // The two record panels at the top of the working area; "other" and "Return"
 // switch which one is in front. Their boxes follow in kRecordRows.
-const ControlSpec kRecordPanels[] = {
+const ControlEntry kRecordPanels[] = {
     {K::Frame, "Frame3(0)", "Alternator parameter", {3360, 0, 11775, 1290}, kWork},
     {K::Frame, "Frame3(1)", "Alternator parameter", {3360, 0, 11775, 1290}, kWork},
 };
@@ -141,7 +141,7 @@ const char* const kBoxCaptions[RecordBoxCount] = {
     "PF",     "F2",           "temperature",        "relative humidity", "atmosphere pressure",
     "tester", "Checker"};
 
-const ControlSpec kRecordButtons[] = {
+const ControlEntry kRecordButtons[] = {
     {K::Button, "CurtButton1(0)", "Return", {10500, 720, 1000, 360}, "Frame3(1)"},
     {K::Button, "CurtButton1(1)", "OK", {9400, 300, 1000, 360}, "Frame3(0)"},
     {K::Button, "CurtButton1(2)", "other", {10500, 300, 1000, 360}, "Frame3(0)"},
@@ -149,7 +149,7 @@ const ControlSpec kRecordButtons[] = {
 
 // Static panel: the static book, its test buttons down the right side, the cycle
 // controls, then the banner over the curve book.
-const ControlSpec kStaticPanel[] = {
+const ControlEntry kStaticPanel[] = {
     {K::Frame, kStatic, "", {3360, 1290, 11775, 2400}, kWork},
     {K::Custom, "F1Book1(3)", "", {60, 120, 8900, 2220}, kStatic, {}, "static book"},
     {K::Custom, "xpcmdbutton1(0)", "static parameters", {9060, 90, 2640, 330}, kStatic, Disabled},
@@ -184,7 +184,7 @@ const ControlSpec kStaticPanel[] = {
 
 // Curve book, print book behind it and the hidden data store; the strip chart's
 // container over the curve book's area; the hidden picture holders.
-const ControlSpec kBooksAndStripChart[] = {
+const ControlEntry kBooksAndStripChart[] = {
     {K::Custom, "F1Book1(2)", "", {3360, 3960, 11775, 5775}, kWork, Hidden, "data store"},
     {K::Custom, "F1Book1(1)", "", {3360, 3960, 11775, 5775}, kWork, Hidden, "print book"},
     {K::Custom, "F1Book1(0)", "", {3360, 3960, 11775, 5775}, kWork, {}, "curve book"},
@@ -206,7 +206,7 @@ const ControlSpec kBooksAndStripChart[] = {
 };
 
 // Start panel, covering the working panel until a record is created or found.
-const ControlSpec kStartPanel[] = {
+const ControlEntry kStartPanel[] = {
     {K::Panel, kStart, "", {0, 435, 15255, 9800}},
     {K::Picture, "Image1", "", {0, 0, 15255, 9800}, kStart},
 };
@@ -231,11 +231,11 @@ void setBackColour(QWidget* w, const QColor& colour) {
 }
 
 // The skinned frame of the test panel, loaded with its stored caption; it names the window too.
-QWidget* makeFrame(const ControlSpec& spec, QWidget* parent) {
+QWidget* makeFrame(const ControlEntry& entry, QWidget* parent) {
     auto* frame = new xp_canvas(parent);
-    platform::ControlSite::attach(frame)->setDisplayName(spec.name);
+    platform::ControlSite::attach(frame)->setDisplayName(entry.name);
     platform::PropertyBag stored;
-    stored.set(QStringLiteral("Caption"), spec.caption);
+    stored.set(QStringLiteral("Caption"), entry.caption);
     frame->ReadProperties(stored);
     return frame;
 }
@@ -272,12 +272,12 @@ namespace {
 
 // A test button from its stored form: its caption, stored disabled, in "宋体"
 // 10.5 bold (a CJK font stands in where that face is missing).
-QWidget* makeTestButton(const ControlSpec& spec, QWidget* parent) {
+QWidget* makeTestButton(const ControlEntry& entry, QWidget* parent) {
     auto* b = new xpcmdbutton(parent);
     platform::ControlSite* site = platform::ControlSite::attach(b);
-    const qsizetype open = spec.name.indexOf(QLatin1Char('('));
-    site->setIndex(spec.name.mid(open + 1).chopped(1).toInt());
-    site->setName(spec.name.left(open));
+    const qsizetype open = entry.name.indexOf(QLatin1Char('('));
+    site->setIndex(entry.name.mid(open + 1).chopped(1).toInt());
+    site->setName(entry.name.left(open));
     QFont font(QStringLiteral("SimSun"));
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSizeF(10.5);
@@ -285,7 +285,7 @@ QWidget* makeTestButton(const ControlSpec& spec, QWidget* parent) {
     site->setAmbientFont(font);
     platform::PropertyBag stored;
     stored.set(QStringLiteral("Enabled"), false);
-    stored.set(QStringLiteral("Caption"), spec.caption);
+    stored.set(QStringLiteral("Caption"), entry.caption);
     stored.set(QStringLiteral("Font"), font);
     b->ReadProperties(stored);
     return b;
@@ -305,17 +305,17 @@ void frm_main::buildLayout() {
     central->setPalette(pal);
     setCentralWidget(central);
 
-    platform::FormBuilder form(central, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-        if (spec.name.startsWith(QLatin1String("xpcmdbutton1"))) return makeTestButton(spec, parent);
-        if (spec.name.startsWith(QLatin1String("F1Book1"))) return new platform::WorkbookView(parent);
-        if (spec.name == kStrip) {
-            const HostedContainer hosted = createVirtualForm(parent, state_.program_dir, spec.caption);
+    platform::FormBuilder form(central, [this](const ControlEntry& entry, QWidget* parent) -> QWidget* {
+        if (entry.name.startsWith(QLatin1String("xpcmdbutton1"))) return makeTestButton(entry, parent);
+        if (entry.name.startsWith(QLatin1String("F1Book1"))) return new platform::WorkbookView(parent);
+        if (entry.name == kStrip) {
+            const HostedContainer hosted = createVirtualForm(parent, state_.program_dir, entry.caption);
             virtualFormInner_ = hosted.inner;
             containerFailure_ = hosted.failure;
             return hosted.widget;
         }
-        if (spec.name == QLatin1String("Pego1")) return new platform::GraphControl(parent);
-        if (spec.name == kTests) return makeFrame(spec, parent);
+        if (entry.name == QLatin1String("Pego1")) return new platform::GraphControl(parent);
+        if (entry.name == kTests) return makeFrame(entry, parent);
         return nullptr;
     });
     form.build(kTopBar);

@@ -21,7 +21,7 @@ namespace station {
 namespace {
 
 using K = platform::ControlKind;
-using platform::ControlSpec;
+using platform::ControlEntry;
 namespace unit = frames::load_unit;
 
 constexpr int kReplyTimerMs = 6000;
@@ -37,7 +37,7 @@ constexpr platform::TwipsRect handButton(int k) {
     return {120, 630 + 300 * (k - 2), 3300, 285};
 }
 
-const ControlSpec kForm[] = {
+const ControlEntry kForm[] = {
     {K::Frame, kAll, "-------5172A control--------", {60, 0, 3780, 4770}},
     {K::Label, "", "Addr:", {120, 300, 420, 255}, kAll},
     {K::DropDownList, "Combo9", "", {540, 270, 620, 315}, kAll, {}, "Addr:", {"1", "2", "3", "4", "5", "6"}},

@@ -27,7 +27,7 @@ namespace {
 
 using K = platform::ControlKind;
 using frames::Command;
-using platform::ControlSpec;
+using platform::ControlEntry;
 
 constexpr int kReplyTimerMs = 6000;
 const QString kLeft = QStringLiteral("Frame1");
@@ -64,7 +64,7 @@ constexpr platform::TwipsRect rowSet(int k) {
     return {3450, 290 + 420 * k, 900, 345};
 }
 
-const ControlSpec kForm[] = {
+const ControlEntry kForm[] = {
     {K::Label, "TitleShadow", "other parameters", {240, 60, 4800, 540}, {}, {}, "other parameters shadow"},
     {K::Label, "Title", "other parameters", {300, 60, 4800, 540}},
     {K::Button, "CurtButton3", "Exit", {7800, 150, 1050, 420}},

@@ -17,8 +17,8 @@
 
 #include <stdexcept>
 
+using platform::ControlEntry;
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::FormBuilder;
 using K = platform::ControlKind;
 
@@ -26,7 +26,7 @@ namespace {
 
 // A small window with one control of each kind; places are not multiples of 15
 // where the rounding matters.
-const ControlSpec kForm[] = {
+const ControlEntry kForm[] = {
     {K::Panel, "Picture1(2)", "", {0, 0, 15255, 435}},
     {K::Frame, "Frame2", "static", {3360, 1290, 11775, 2400}},
     {K::Label, "", "Select:", {4800, 90, 700, 300}, "Picture1(2)"},
@@ -118,7 +118,7 @@ class GuiFormBuilder : public QObject {
 
         QWidget form;
         form.setObjectName(QStringLiteral("form"));
-        FormBuilder builder(&form, [](const ControlSpec&, QWidget* parent) { return new QFrame(parent); });
+        FormBuilder builder(&form, [](const ControlEntry&, QWidget* parent) { return new QFrame(parent); });
         builder.build(kForm);
         form.show();
 
@@ -142,7 +142,7 @@ class GuiFormBuilder : public QObject {
     // What a row says beyond name and place: lists, states, the unnamed label.
     void rowDetails() {
         QWidget form;
-        FormBuilder builder(&form, [](const ControlSpec&, QWidget* parent) { return new QFrame(parent); });
+        FormBuilder builder(&form, [](const ControlEntry&, QWidget* parent) { return new QFrame(parent); });
         builder.build(kForm);
 
         auto* combo = builder.get<QComboBox>(QStringLiteral("Combo1"));
@@ -168,9 +168,9 @@ class GuiFormBuilder : public QObject {
     }
 
     void fillsControlArrays() {
-        const ControlSpec rows[] = {{K::Button, "b(0)", "zero", {}},
-                                    {K::Button, "b(2)", "two", {}},
-                                    {K::Label, "b(1)", "a label", {}}};
+        const ControlEntry rows[] = {{K::Button, "b(0)", "zero", {}},
+                                     {K::Button, "b(2)", "two", {}},
+                                     {K::Label, "b(1)", "a label", {}}};
         QWidget form;
         FormBuilder builder(&form);
         builder.build(rows);
@@ -185,15 +185,15 @@ class GuiFormBuilder : public QObject {
     void containerTakesTheChildren() {
         QWidget form;
         QWidget* inner = nullptr;
-        FormBuilder builder(&form, [&](const ControlSpec&, QWidget* parent) {
+        FormBuilder builder(&form, [&](const ControlEntry&, QWidget* parent) {
             auto* outer = new QFrame(parent);
             inner = new QWidget(outer);
             return outer;
         });
-        const ControlSpec outer[] = {{K::Custom, "VirtualForm(0)", "", {0, 0, 3000, 3000}}};
+        const ControlEntry outer[] = {{K::Custom, "VirtualForm(0)", "", {0, 0, 3000, 3000}}};
         builder.build(outer);
         builder.setContainer(QStringLiteral("VirtualForm(0)"), inner);
-        const ControlSpec child[] = {{K::CheckBox, "Check2(4)", "Ib", {}, "VirtualForm(0)"}};
+        const ControlEntry child[] = {{K::CheckBox, "Check2(4)", "Ib", {}, "VirtualForm(0)"}};
         builder.build(child);
         QCOMPARE(builder.widget(QStringLiteral("Check2(4)"))->parentWidget(), inner);
     }

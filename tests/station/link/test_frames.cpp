@@ -368,7 +368,7 @@ class TestFrames : public QObject {
 
         QByteArray wb = emptyReply(436, 1, 0x7A);
         wb.replace(5, 2, QByteArray::fromHex("4e20"));  // 20000 / 10000 volts per count
-        wb.replace(35, 2, QByteArray::fromHex("0802")); // 2050
+        wb.replace(35, 2, QByteArray::fromHex("0802")); // the sample value 2050
         const WaveBlock w = decodeWaveBlock(wb);
         QCOMPARE(w.scale(), 2.0);
         QCOMPARE(int(w.values[0]), 2050);
