@@ -9,6 +9,7 @@
 #include "station/records/master_account.h"
 #include "station/records/record_controller.h"
 #include "station/records/user_table.h"
+#include "station/reports/frm_bg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +97,7 @@ FrmMainHooks stationHooks() {
     hooks.compress = [](frm_main& frm) { upkeepOf(frm).compact(); };
     hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
+    installReportWindow(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     return hooks;
 }
