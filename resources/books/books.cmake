@@ -17,7 +17,15 @@ set(station_books_pairs
   store.book  store.vts
   store.book  save.vts
   jt.book     JT.VTS
-  jt1.book    JT1.VTS)
+  jt1.book    JT1.VTS
+  qxj.book    qxj.vts
+  qxj1.book   qxj1.vts
+  qxn.book    qxn.vts
+  qxn1.book   qxn1.vts
+  qcc.book    qcc.vts
+  qcc1.book   qcc1.vts
+  x.book      x.vts
+  x1.book     x1.vts)
 
 set(mkbooks_args)
 set(staged_books)

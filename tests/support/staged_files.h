@@ -9,8 +9,9 @@
 namespace testing_support {
 
 // The workbook templates the build stages next to the program.
-inline constexpr std::initializer_list<const char*> kStagedBooks{"JT.VTS", "JT1.VTS", "curve.vts",
-                                                                 "print.vts", "store.vts"};
+inline constexpr std::initializer_list<const char*> kStagedBooks{
+    "JT.VTS",  "JT1.VTS",  "curve.vts", "print.vts", "store.vts", "qxj.vts", "qxj1.vts",
+    "qxn.vts", "qxn1.vts", "qcc.vts",   "qcc1.vts",  "x.vts",     "x1.vts"};
 
 // Copies the named staged files into the folder; one the build did not stage is left out.
 inline void copyStaged(const QString& folder, std::initializer_list<const char*> names) {
