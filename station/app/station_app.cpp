@@ -105,6 +105,7 @@ int runStation(QApplication& app) {
     SingleCopyLock lock(folder);
     if (!lock.acquired()) return 0;
 
+    platform::writeDefaultPortsIni(); // first start: shows where a USB adapter goes
     StationState state;
     state.program_dir = folder;
     frm_main window(state, stationHooks());

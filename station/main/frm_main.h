@@ -10,9 +10,9 @@
 // and rights in frm_main_menus.cpp, the handlers in frm_main.cpp.
 // What belongs to later windows (login, records, reports, curve windows) comes in
 // through FrmMainHooks; an unset hook shows a "not built yet" message.
-#include "station/main/frm_main_ids.h"
 #include "station/link/link_exchange.h"
 #include "station/link/link_senders.h"
+#include "station/main/frm_main_ids.h"
 #include "station/main/frm_press.h"
 #include "station/main/stand_ins.h"
 #include "station/main/station_state.h"
@@ -167,6 +167,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     // Shows "<window> is not built yet." for a window of a later stage.
     void notBuiltYet(const QString& window);
     QString helpFile() const { return helpFile_; }
+    // F1: the help file in the desktop's viewer, or a message naming the missing file.
+    void openHelpFile();
 
     // ---- controls (names as designed) ----
     std::array<QWidget*, 5>
@@ -240,6 +242,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     // frm_main_layout.cpp
     void buildLayout();
     void layoutRecordPanel(platform::FormBuilder& form, int panel);
+    void orderRecordTabs(platform::FormBuilder& form);
+    void updatePortToolTip();
     void styleControls();
     void connectControls();
     void buildStatusBar();
