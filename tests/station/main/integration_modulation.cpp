@@ -15,7 +15,7 @@ using testing_support::SimFixture;
 namespace {
 // The block read ends at the first slice that brings nothing, so a slice must
 // outlast any stall of a busy simulator; 436 bytes take 76 ms at 57600 baud.
-constexpr BlockTiming kFast{2000, 201};
+constexpr BlockTiming kFast{1000, 201};
 } // namespace
 
 class IntegrationModulation : public QObject {
