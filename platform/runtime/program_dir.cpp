@@ -21,8 +21,12 @@ namespace {
 
 // "COM<n>=<path>" in ports.ini; blanks around key and value are ignored, as are
 // comment lines (";" or "#") and section headers.
+QString portsIniPath() {
+    return QDir(programDir()).filePath(QStringLiteral("ports.ini"));
+}
+
 QString portFromIni(int n) {
-    QFile file(QDir(programDir()).filePath(QStringLiteral("ports.ini")));
+    QFile file(portsIniPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     const QString key = QStringLiteral("COM%1").arg(n);
     QTextStream in(&file);
@@ -40,6 +44,30 @@ QString portFromIni(int n) {
 }
 
 } // namespace
+
+QString portDeviceSource(int n) {
+    if (!qEnvironmentVariable(qPrintable(QStringLiteral("STATION_COM%1").arg(n))).isEmpty())
+        return QStringLiteral("the environment variable STATION_COM%1").arg(n);
+    if (n >= 1 && !portFromIni(n).isEmpty()) return QDir::toNativeSeparators(portsIniPath());
+    return QStringLiteral("the default");
+}
+
+bool writeDefaultPortsIni() {
+    QFile file(portsIniPath());
+    if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "; The serial device each number of the \"Port:\" box opens.\n"
+           "; A USB adapter is usually /dev/ttyUSB0 or /dev/ttyACM0: put it after the\n"
+           "; number you choose, e.g. COM1=/dev/ttyUSB0.\n"
+           "; Opening a port needs the group dialout: sudo usermod -aG dialout $USER,\n"
+           "; then log in again.\n"
+           "; The environment variable STATION_COM<n> overrides a line here.\n";
+    for (int n = 1; n <= 4; ++n)
+        out << "COM" << n << "=/dev/ttyS" << n - 1 << "\n";
+    out.flush();
+    return file.error() == QFileDevice::NoError;
+}
 
 QString portDevicePath(int n) {
     if (n < 1) raise(8002);

@@ -97,16 +97,21 @@ void CommPort::setPortOpen(bool open) {
     if (!transport_->open(device, &kind, &why)) {
         switch (kind) {
         case OpenFailure::NoDevice:
-            raise(errInvalidPort,
-                  QStringLiteral("Invalid port number (COM%1 = %2: %3)").arg(commPort_).arg(device, why));
+            raise(errInvalidPort, QStringLiteral("Invalid port number (COM%1 = %2: no such device; set COM%1 "
+                                                 "in ports.ini or STATION_COM%1)")
+                                      .arg(commPort_)
+                                      .arg(device));
         case OpenFailure::Busy:
             raise(errPortOpen,
-                  QStringLiteral("Port already open (COM%1 = %2 is held by another program or window)")
+                  QStringLiteral("Port already open (COM%1 = %2 is busy: another program or window holds it)")
                       .arg(commPort_)
                       .arg(device));
         case OpenFailure::Denied:
             raise(errPermission,
-                  QStringLiteral("Permission denied (COM%1 = %2: %3)").arg(commPort_).arg(device, why));
+                  QStringLiteral("Permission denied (COM%1 = %2: no permission to open it; add "
+                                 "the user to the group dialout and log in again)")
+                      .arg(commPort_)
+                      .arg(device));
         default:
             raise(errInvalidPort,
                   QStringLiteral("Invalid port number (COM%1 = %2: %3)").arg(commPort_).arg(device, why));

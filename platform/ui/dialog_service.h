@@ -63,6 +63,8 @@ class DialogService {
     // Configure the printer in place; false when cancelled (the printer is then unchanged).
     virtual bool print(QPrinter& printer, const QString& title) = 0;
     virtual bool pageSetup(QPrinter& printer, const QString& title) = 0;
+    // Opens a file in the desktop's viewer for its type; false when none took it.
+    virtual bool openDocument(const QString& path) = 0;
 
     // Shorthands.
     MsgAnswer message(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,

@@ -1,6 +1,7 @@
 #include "platform/ui/qt_dialog_service.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -131,6 +133,10 @@ bool QtDialogService::pageSetup(QPrinter& printer, const QString& title) {
     QPageSetupDialog dlg(&printer, parentWidget());
     if (!title.isEmpty()) dlg.setWindowTitle(title);
     return dlg.exec() == QDialog::Accepted;
+}
+
+bool QtDialogService::openDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace platform

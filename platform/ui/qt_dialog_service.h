@@ -14,6 +14,7 @@ class QtDialogService : public DialogService {
     std::optional<QString> saveFile(const FileRequest& request) override;
     bool print(QPrinter& printer, const QString& title) override;
     bool pageSetup(QPrinter& printer, const QString& title) override;
+    bool openDocument(const QString& path) override;
 };
 
 } // namespace platform

@@ -117,4 +117,9 @@ bool ScriptedDialogService::pageSetup(QPrinter& p, const QString& title) {
     return printer(pageSetups_, Kind::PageSetup, p, title);
 }
 
+bool ScriptedDialogService::openDocument(const QString& path) {
+    log_.append(shown(Kind::OpenDocument, path, QString()));
+    return true;
+}
+
 } // namespace platform

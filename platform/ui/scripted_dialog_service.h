@@ -15,11 +15,11 @@ namespace platform {
 
 class ScriptedDialogService : public DialogService {
   public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Print, PageSetup };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Print, PageSetup, OpenDocument };
 
     struct Shown {
         Kind kind = Kind::Message;
-        QString text; // message text or input prompt
+        QString text; // message text, input prompt or the document opened
         QString title;
         MsgButtons buttons = MsgButtons::OK;
         MsgIcon icon = MsgIcon::None;
@@ -58,6 +58,8 @@ class ScriptedDialogService : public DialogService {
     std::optional<QString> saveFile(const FileRequest& request) override;
     bool print(QPrinter& printer, const QString& title) override;
     bool pageSetup(QPrinter& printer, const QString& title) override;
+    // Logged with the path as its text; the viewer always takes it.
+    bool openDocument(const QString& path) override;
 
   private:
     struct PrinterAnswer {

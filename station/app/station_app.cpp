@@ -178,6 +178,7 @@ int runStation(QApplication& app) {
         return 1;
     }
 
+    platform::writeDefaultPortsIni(); // first start: shows where a USB adapter goes
     StationState state;
     state.program_dir = folder;
     frm_main window(state, stationHooks());

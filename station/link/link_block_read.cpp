@@ -44,7 +44,10 @@ BlockReadResult BlockRead::poll() {
     LinkBuffers& buffers = exchange_.buffers();
     BlockReadResult result;
     for (int slice = 0; slice < timing_.maxSlices; ++slice) {
-        platform::waitFor(timing_.sliceMs);
+        if (timing_.clock)
+            timing_.clock->pass(timing_.sliceMs);
+        else
+            platform::waitFor(timing_.sliceMs);
         if (port.inBufferCount() <= 0) break;
         const QByteArray got = port.input();
         buffers.rx_buf = got;

@@ -13,9 +13,18 @@ struct BlockReadResult {
     quint32 sum = 0; // plain sum of all of them
 };
 
+// How one slice passes. Without one a slice keeps window events running for
+// its length; a test passes a scripted clock so no slice depends on the load.
+class SliceClock {
+  public:
+    virtual ~SliceClock() = default;
+    virtual void pass(int ms) = 0;
+};
+
 struct BlockTiming {
     int sliceMs = 500;
     int maxSlices = 201;
+    SliceClock* clock = nullptr;
 };
 
 // The steps of one block read, for callers that write texts between them.

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,7 +27,8 @@ namespace {
 // through the dialog service to a printer, or to a PDF file.
 class CurvePreview : public QDialog {
   public:
-    CurvePreview(platform::Workbook& book, QWidget* parent) : QDialog(parent), book_(book) {
+    CurvePreview(platform::Workbook& book, const QString& pdfName, QWidget* parent)
+        : QDialog(parent), book_(book), pdfName_(pdfName) {
         setObjectName(QStringLiteral("curvePreview"));
         setWindowTitle(QStringLiteral("Print preview"));
         setAccessibleName(windowTitle());
@@ -76,6 +79,8 @@ class CurvePreview : public QDialog {
             request.title = QStringLiteral("Save as PDF");
             request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
             request.defaultExt = QStringLiteral("pdf");
+            request.initialDir = documentsFolder();
+            request.fileName = pdfName_;
             request.confirmOverwrite = true;
             const std::optional<QString> path = platform::dialogs().saveFile(request);
             if (!path) return;
@@ -86,6 +91,7 @@ class CurvePreview : public QDialog {
     }
 
     platform::Workbook& book_;
+    QString pdfName_;
     QPrinter printer_{QPrinter::HighResolution};
     QPrintPreviewWidget* view_ = nullptr;
 };
@@ -139,7 +145,8 @@ void prnqx(frm_main& frm) {
         print.setPageSetup(ps);
         // Preview; printing happens from there.
         {
-            CurvePreview preview(print, &frm);
+            CurvePreview preview(print, proposedFileName(frm.Text2[NumberBox]->text(), print.sheetName(s)),
+                                 &frm);
             preview.exec();
         }
         // The logo comes off the sheet again.
@@ -152,6 +159,18 @@ void prnqx(frm_main& frm) {
     } catch (const std::exception& e) {
         platform::dialogs().message(QString::fromLocal8Bit(e.what()));
     }
+}
+
+QString proposedFileName(const QString& number, const QString& what) {
+    QString name = number.trimmed();
+    if (!what.trimmed().isEmpty())
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + what.trimmed();
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    return name.replace(unfit, QStringLiteral("_"));
+}
+
+QString documentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 int curveSheetOfEntry(const QString& entry) {

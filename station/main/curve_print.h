@@ -20,4 +20,11 @@ int curveSheetOfEntry(const QString& entry);
 // the curve book, then prints; "prnqx" (tool button 6) prints the current sheet.
 void printCurve(frm_main& frm, const QString& entry);
 
+// The name a save dialog proposes: the generator number, then what is saved,
+// with the characters a file name cannot hold turned into "_".
+QString proposedFileName(const QString& number, const QString& what = {});
+
+// Where save dialogs start: the user's Documents folder.
+QString documentsFolder();
+
 } // namespace station

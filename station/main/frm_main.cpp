@@ -3,6 +3,7 @@
 
 #include "platform/db/station_database.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/serial/byte_transport.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -451,7 +454,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_main::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        showWindow(FrmWindow::help, false);
+        openHelpFile();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -489,6 +492,20 @@ void frm_main::bt_Click() {
 void frm_main::mnuhelp_Click() {
     platform::dialogs().message(
         QStringLiteral("Test system 2.01E of generator,please refer to 'instruction' if you need help!"));
+}
+
+void frm_main::openHelpFile() {
+    if (helpFile_.isEmpty()) return; // the load step stopped before it set one
+    if (!QFileInfo::exists(helpFile_)) {
+        platform::dialogs().message(
+            QStringLiteral("The help file %1 is missing.").arg(QDir::toNativeSeparators(helpFile_)),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        return;
+    }
+    if (!platform::dialogs().openDocument(helpFile_))
+        platform::dialogs().message(QStringLiteral("No program on this computer opens the help file %1.")
+                                        .arg(QDir::toNativeSeparators(helpFile_)),
+                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 void frm_main::mnuabout_Click() {
@@ -608,6 +625,25 @@ void frm_main::VirtualForm_Resize() {
         Check2[i]->setGeometry(w - 56, 4 + i * 22, 54, 20);
 }
 
+// The "Port:" box tells which device its number opens and where that is set, so
+// an operator with a USB adapter finds the place to name it.
+void frm_main::updatePortToolTip() {
+    const QString ini =
+        QDir::toNativeSeparators(QDir(platform::programDir()).filePath(QStringLiteral("ports.ini")));
+    bool ok = false;
+    const int n = Combo2->currentText().trimmed().toInt(&ok);
+    if (!ok || n < 1) {
+        Combo2->setToolTip(
+            QStringLiteral("The port number chooses a serial device; %1 lists them.").arg(ini));
+        return;
+    }
+    Combo2->setToolTip(
+        QStringLiteral("COM%1 opens %2 (from %3).\nFor a USB adapter (/dev/ttyUSB0, /dev/ttyACM0) "
+                       "write COM%1=<device> in %4.")
+            .arg(n)
+            .arg(platform::portDevicePath(n), platform::portDeviceSource(n), ini));
+}
+
 void frm_main::notBuiltYet(const QString& window) {
     platform::dialogs().message(QStringLiteral("%1 is not built yet.").arg(window), platform::MsgButtons::OK,
                                 platform::MsgIcon::Information);
@@ -641,23 +677,23 @@ void frm_main::showWindow(FrmWindow window, bool modal) {
 QString windowName(FrmWindow window) {
     switch (window) {
     case FrmWindow::frm_bg:
-        return QStringLiteral("frm_bg");
+        return QStringLiteral("Test report");
     case FrmWindow::frm_bg1:
-        return QStringLiteral("frm_bg1");
+        return QStringLiteral("define");
     case FrmWindow::frm_type:
-        return QStringLiteral("frm_type");
+        return QStringLiteral("design report");
     case FrmWindow::frm_menu:
-        return QStringLiteral("frm_menu");
+        return QStringLiteral("model of report");
     case FrmWindow::frm_chart1:
-        return QStringLiteral("frm_chart1");
+        return QStringLiteral("Wave");
     case FrmWindow::frm_chart2:
-        return QStringLiteral("frm_chart2");
+        return QStringLiteral("Adjusting voltage");
     case FrmWindow::frm_chart3:
-        return QStringLiteral("frm_chart3");
+        return QStringLiteral("Adjusting frequency");
     case FrmWindow::frm_qt:
-        return QStringLiteral("frm_qt");
+        return QStringLiteral("Other parameter...");
     case FrmWindow::frm_5172a:
-        return QStringLiteral("frm_5172a");
+        return QStringLiteral("5172A control");
     case FrmWindow::help:
         return QStringLiteral("help");
     }

@@ -168,6 +168,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     // Shows "<window> is not built yet." for a window of a later stage.
     void notBuiltYet(const QString& window);
     QString helpFile() const { return helpFile_; }
+    // F1: the help file in the desktop's viewer, or a message naming the missing file.
+    void openHelpFile();
 
     // ---- controls (names as designed) ----
     std::array<QWidget*, 5>
@@ -244,6 +246,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     // frm_main_layout.cpp
     void buildLayout();
     void layoutRecordPanel(platform::FormBuilder& form, int panel);
+    void orderRecordTabs(platform::FormBuilder& form);
+    void updatePortToolTip();
     void styleControls();
     void connectControls();
     void buildStatusBar();

@@ -100,7 +100,8 @@ enum class FrmWindow {
     help,       // the help window (F1)
 };
 
-// The window's name as messages show it: "frm_qt".
+// The window's name as messages show it, as the menu or button that opens it
+// reads: "Other parameter...".
 QString windowName(FrmWindow window);
 
 } // namespace station

@@ -10,6 +10,7 @@
 #include "station/main/hosted_container.h"
 #include "station/main/start_panel_labels.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -223,6 +224,29 @@ QColor vbColour(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+// A status panel is read as its name ("status panel 5") with its text as the value,
+// so a screen reader hears what the panel says, not only which panel it is.
+class StatusPanelAccessible : public QAccessibleWidget {
+  public:
+    explicit StatusPanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A class of its own, so the factory below answers for the panels and nothing else.
+class StatusPanelLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+};
+
+QAccessibleInterface* statusPanelAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(StatusPanelLabel::staticMetaObject.className())) return nullptr;
+    return new StatusPanelAccessible(static_cast<QLabel*>(object));
+}
+
 void setBackColour(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
@@ -327,6 +351,7 @@ void frm_main::buildLayout() {
         layoutRecordPanel(form, k);
     }
     form.build(kRecordButtons);
+    orderRecordTabs(form);
     form.build(kStaticPanel);
     form.build(std::span(kBooksAndStripChart).first(4));
     form.setContainer(kStrip, virtualFormInner_);
@@ -420,6 +445,22 @@ void frm_main::layoutRecordPanel(platform::FormBuilder& form, int panel) {
     }
 }
 
+// Tab runs along each panel's rows as they read, then to the panel's buttons;
+// the boxes were made column by column for their captions' widths.
+void frm_main::orderRecordTabs(platform::FormBuilder& form) {
+    const char* const buttons[2][2] = {{"CurtButton1(1)", "CurtButton1(2)"}, {"CurtButton1(0)", nullptr}};
+    for (int panel = 0; panel < 2; ++panel) {
+        std::vector<QWidget*> chain;
+        for (const auto& row : kRecordRows[panel].rows)
+            for (RecordBox box : row)
+                chain.push_back(Text2[box]);
+        for (const char* name : buttons[panel])
+            if (name) chain.push_back(form.widget(QString::fromLatin1(name)));
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
 // Icons, colours and fonts the tables do not carry.
 void frm_main::styleControls() {
     const std::array<QStyle::StandardPixmap, 8> icons{QStyle::SP_FileIcon,
@@ -453,6 +494,8 @@ void frm_main::connectControls() {
         connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
     for (int i = 0; i < int(CurtButton1.size()); ++i)
         connect(CurtButton1[i], &QPushButton::clicked, this, [this, i] { CurtButton1_Click(i); });
+    connect(Combo2, &QComboBox::editTextChanged, this, [this] { updatePortToolTip(); });
+    updatePortToolTip();
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(Check2[9], &QCheckBox::clicked, this, [this] { Check2_Click(9); });
     connect(CurtButton3, &QPushButton::clicked, this, [this] { CurtButton3_Click(); });
@@ -463,12 +506,17 @@ void frm_main::connectControls() {
 }
 
 void frm_main::buildStatusBar() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(statusPanelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
     setStatusBar(StatusBar2);
     for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(kStatusPanels[i].text), StatusBar2);
+        auto* l = new StatusPanelLabel(QString::fromLatin1(kStatusPanels[i].text), StatusBar2);
         l->setObjectName(QStringLiteral("StatusBar2.Panel(%1)").arg(i + 1));
         l->setAccessibleName(QStringLiteral("status panel %1").arg(i + 1));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -506,3 +554,5 @@ void frm_main::loadDefaultBooks() {
 }
 
 } // namespace station
+
+#include "frm_main_layout.moc"

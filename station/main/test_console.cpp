@@ -223,11 +223,12 @@ void exportResults(frm_main& frm) {
         }
         prnss(frm, false);
         platform::FileRequest request;
-        request.filter = QStringLiteral("*.xlsx|*.xlsx");
+        request.title = QStringLiteral("Export");
+        request.filter = QStringLiteral("Excel workbook (*.xlsx)|*.xlsx");
         request.defaultExt = QStringLiteral("xlsx");
-        request.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        request.initialDir = documentsFolder();
         // Only a proposal: the dialog's own answer is the path used.
-        request.fileName = frm.Text2[1]->text().replace(QLatin1Char('/'), QLatin1Char('_'));
+        request.fileName = proposedFileName(frm.Text2[1]->text());
         request.confirmOverwrite = true;
         const std::optional<QString> path = platform::dialogs().saveFile(request);
         if (!path) return; // Cancel ends the export silently

@@ -1,7 +1,9 @@
 #pragma once
 // The instrument simulator on a pty for integration tests: started from the
 // staged program folder at 57600 baud, reachable as COM<port> through
-// STATION_COM<port>, driven by its control lines.
+// STATION_COM<port>, driven by its control lines. Its waits end on the
+// simulator's own signs of life; the limits only catch one that never comes,
+// so they are far beyond what a machine with every core busy needs.
 #include "platform/runtime/wait.h"
 
 #include <QFileInfo>
@@ -13,6 +15,8 @@ namespace testing_support {
 
 class SimFixture {
   public:
+    static constexpr int kPatienceMs = 60000;
+
     static QString program() { return QStringLiteral(STATION_STAGE_DIR "/sim5172"); }
     static bool available() { return QFileInfo::exists(program()); }
 
@@ -23,16 +27,16 @@ class SimFixture {
         if (!dir_.isValid()) return false;
         link_ = dir_.path() + QStringLiteral("/ttySIM");
         process_.start(program(), QStringList{"--link", link_, "--baud", QString::number(baud)} + extra);
-        if (!process_.waitForStarted(3000)) return false;
+        if (!process_.waitForStarted(kPatienceMs)) return false;
         qputenv(QStringLiteral("STATION_COM%1").arg(port).toLatin1().constData(), link_.toLocal8Bit());
-        return platform::waitUntil([this] { return QFileInfo::exists(link_); }, 5000);
+        return platform::waitUntil([this] { return QFileInfo::exists(link_); }, kPatienceMs);
     }
 
     // One control line; its answer ("ok ..." or "error ...").
     QString control(const QString& line) {
         process_.write(line.toUtf8() + '\n');
         for (;;) {
-            if (!platform::waitUntil([this] { return process_.canReadLine(); }, 3000)) return {};
+            if (!platform::waitUntil([this] { return process_.canReadLine(); }, kPatienceMs)) return {};
             const QString answer = QString::fromUtf8(process_.readLine()).trimmed();
             if (!answer.startsWith(QLatin1String("ready"))) return answer; // its start-up line may come late
         }

@@ -77,12 +77,13 @@ class FakeTransport : public platform::ByteTransport {
             if (open_) emit parityError();
         });
     }
+    void hangUp() {
+        if (!open_) return;
+        open_ = false;
+        emit lost(QStringLiteral("device hung up"));
+    }
     void hangUpAfter(int ms) {
-        QTimer::singleShot(ms, this, [this] {
-            if (!open_) return;
-            open_ = false;
-            emit lost(QStringLiteral("device hung up"));
-        });
+        QTimer::singleShot(ms, this, [this] { hangUp(); });
     }
 
   private:

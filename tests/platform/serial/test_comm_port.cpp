@@ -92,18 +92,37 @@ class TestCommPort : public QObject {
         qunsetenv("STATION_COM3");
     }
 
+    // The operator reads which device failed and what to do about it.
     void portNumberAndOpenErrors_data() {
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("error");
-        QTest::newRow("no device") << int(OpenFailure::NoDevice) << 8002;
-        QTest::newRow("held elsewhere") << int(OpenFailure::Busy) << 8005;
-        QTest::newRow("no rights") << int(OpenFailure::Denied) << 70;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << int(OpenFailure::NoDevice) << 8002
+                                 << "Invalid port number (COM2 = /dev/ttyUSB7: no such device; set COM2 in "
+                                    "ports.ini or STATION_COM2)";
+        QTest::newRow("busy") << int(OpenFailure::Busy) << 8005
+                              << "Port already open (COM2 = /dev/ttyUSB7 is busy: another program or window "
+                                 "holds it)";
+        QTest::newRow("no permission") << int(OpenFailure::Denied) << 70
+                                       << "Permission denied (COM2 = /dev/ttyUSB7: no permission to open it; "
+                                          "add the user to the group dialout and log in again)";
     }
     void portNumberAndOpenErrors() {
         QFETCH(int, failure);
         QFETCH(int, error);
+        QFETCH(QString, text);
+        qputenv("STATION_COM2", "/dev/ttyUSB7");
+        port->setCommPort(2);
         fake->failOpen = OpenFailure(failure);
-        QCOMPARE(errorNumberOf([&] { port->setPortOpen(true); }), error);
+        try {
+            port->setPortOpen(true);
+            QFAIL("the port opened");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), error);
+            QCOMPARE(e.description(), text);
+        }
+        qunsetenv("STATION_COM2");
+        QCOMPARE(fake->lastDevice, QStringLiteral("/dev/ttyUSB7"));
         QVERIFY(!port->portOpen());
     }
 

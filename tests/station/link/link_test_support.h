@@ -27,6 +27,10 @@ class LogReporter : public station::TestReporter {
     void showError(const QString& d) override { log << "error:" + d; }
 };
 
+// A reply timer for exchanges the device answers: a busy machine never reaches it
+// before the answer, so only the tests of a time-out wait for their timer.
+constexpr int kAnsweredReplyMs = 60000;
+
 struct FakeLink {
     station::LinkBuffers buffers;
     FakeTransport* fake;

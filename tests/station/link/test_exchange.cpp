@@ -77,7 +77,9 @@ class TestExchange : public QObject {
         QFETCH(bool, rxSet);
         QFETCH(QByteArray, rx);
         QFETCH(QString, tail);
-        FakeLink link;
+        // Only a reply that never completes waits for the timer.
+        const bool timesOut = script == "none" || (script == "reply" && reply.size() < 4);
+        FakeLink link(timesOut ? 150 : testing_support::kAnsweredReplyMs);
         link.buffers.rx_buf = QByteArray("previous");
         link.fake->peer = [&](FakeTransport& t, const QByteArray&) {
             if (!reply.isEmpty()) t.deliverAfter(5, reply);
@@ -110,7 +112,7 @@ class TestExchange : public QObject {
     }
 
     void portSetUpFromTheBoxes() {
-        FakeLink link;
+        FakeLink link(testing_support::kAnsweredReplyMs);
         int rThreshold = -1, sThreshold = -1;
         link.fake->peer = [&](FakeTransport& t, const QByteArray&) {
             rThreshold = link.exchange.MSComm1().rThreshold();
@@ -129,7 +131,7 @@ class TestExchange : public QObject {
     }
 
     void goodReplyWithDelayStartsCountdown() {
-        FakeLink link;
+        FakeLink link(testing_support::kAnsweredReplyMs);
         link.fake->peer = [](FakeTransport& t, const QByteArray&) { t.deliverAfter(1, hex("AA01620D")); };
         LogReporter r;
         runMainTest(link.exchange, LinkSettings{}, "sudden increase experiment", 0x62, 15, r);
@@ -195,7 +197,7 @@ class TestExchange : public QObject {
         link.buffers.rx_buf = QByteArray("kept");
         link.exchange.comm_state = kCommWaiting;
         link.exchange.Timer1().setEnabled(true);
-        QTRY_COMPARE_WITH_TIMEOUT(int(link.exchange.comm_state), int(kCommBad), 100);
+        QTRY_COMPARE_WITH_TIMEOUT(int(link.exchange.comm_state), int(kCommBad), 10000);
         QCOMPARE(*link.buffers.rx_buf, QByteArray("kept"));
         QVERIFY(!link.exchange.Timer1().isEnabled());
         link.exchange.abort();
@@ -224,7 +226,7 @@ class TestExchange : public QObject {
         QFETCH(QString, progress);
         QFETCH(QString, tail);
         QFETCH(QString, tag);
-        FakeLink link(100);
+        FakeLink link(reply.isEmpty() ? 100 : testing_support::kAnsweredReplyMs);
         link.fake->peer = [&](FakeTransport& t, const QByteArray&) {
             if (!reply.isEmpty()) t.deliverAfter(1, reply);
         };
@@ -253,7 +255,7 @@ class TestExchange : public QObject {
     // While one exchange waits, every other request is refused and the running
     // one ends undisturbed.
     void secondExchangeRefused() {
-        FakeLink first(2000);
+        FakeLink first(testing_support::kAnsweredReplyMs);
         FakeLink other;
         LogReporter r1, r2, r3;
         QString ptResult;

@@ -1,6 +1,7 @@
 #include "link_test_support.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/runtime/wait.h"
 #include "station/link/link_block_read.h"
 #include "station/link/link_pt_call.h"
 
@@ -16,6 +17,30 @@ using testing_support::hex;
 
 namespace {
 constexpr BlockTiming kFast{20, 201};
+
+// Slices pass on a scripted clock: each pass moves it on by the slice, plays the
+// device's steps due by then and runs the posted events, so what a slice sees
+// never depends on how busy the machine is.
+class ScriptedClock : public SliceClock {
+  public:
+    int now = 0;
+    void at(int ms, std::function<void()> step) {
+        auto it = steps_.begin();
+        while (it != steps_.end() && it->first <= ms)
+            ++it;
+        steps_.insert(it, {ms, std::move(step)});
+    }
+    void pass(int ms) override {
+        now += ms;
+        while (!steps_.isEmpty() && steps_.first().first <= now)
+            steps_.takeFirst().second();
+        platform::doEvents();
+    }
+    BlockTiming timing(int sliceMs, int maxSlices = 201) { return BlockTiming{sliceMs, maxSlices, this}; }
+
+  private:
+    QList<std::pair<int, std::function<void()>>> steps_;
+};
 
 // A block of n bytes whose last byte is the sum of the others (plus skew).
 QByteArray block(int n, int skew = 0) {
@@ -96,14 +121,14 @@ class TestExchangeBlock : public QObject {
         link.buffers.blk_buf.fill('\x5A');
         link.buffers.rx_buf = QByteArray("before");
         link.exchange.comm_state = kCommNoReply;
-        link.fake->peer = [&](FakeTransport& t, const QByteArray&) {
-            int at = 0;
-            for (int i = 0; i < times.size(); ++i) {
-                t.deliverAfter(times[i], whole.mid(at, sizes[i]));
-                at += sizes[i];
-            }
-        };
-        const BlockReadResult result = blockRead(link.exchange, LinkSettings{}, 0x0710, 436, kFast);
+        ScriptedClock clock;
+        int at = 0;
+        for (int i = 0; i < times.size(); ++i) {
+            clock.at(times[i], [&link, chunk = whole.mid(at, sizes[i])] { link.fake->deliver(chunk); });
+            at += sizes[i];
+        }
+        const BlockReadResult result =
+            blockRead(link.exchange, LinkSettings{}, 0x0710, 436, clock.timing(20));
         QCOMPARE(result.count, count);
         QCOMPARE(BlockRead::sumOk(link.buffers, result), sumOk);
         QCOMPARE(link.buffers.blk_buf.left(count), whole.left(count));
@@ -118,27 +143,24 @@ class TestExchangeBlock : public QObject {
         link.exchange.closePort();
     }
 
+    // A device that never stops trickling: one byte every slice for twice the limit.
     void sliceLimit() {
         FakeLink link;
-        QTimer trickle;
-        link.fake->peer = [&](FakeTransport& t, const QByteArray&) {
-            QObject::connect(&trickle, &QTimer::timeout, &t, [&t] { t.deliver("x"); });
-            trickle.start(3);
-        };
-        const BlockReadResult result = blockRead(link.exchange, LinkSettings{}, 0, 100, BlockTiming{10, 5});
-        trickle.stop();
-        QVERIFY(result.count > 0);
-        QVERIFY2(result.count < 40, "polling went on past its last slice");
-        QCOMPARE(result.sum, quint32(result.count) * 'x');
+        ScriptedClock clock;
+        for (int t = 10; t <= 100; t += 10)
+            clock.at(t, [&link] { link.fake->deliver("x"); });
+        const BlockReadResult result = blockRead(link.exchange, LinkSettings{}, 0, 100, clock.timing(10, 5));
+        QCOMPARE(result.count, 5);
+        QCOMPARE(result.sum, quint32(5 * 'x'));
+        QCOMPARE(clock.now, 50);
     }
 
     void overflowIsAnError() {
         FakeLink link;
-        link.fake->peer = [](FakeTransport& t, const QByteArray&) {
-            t.deliverAfter(1, QByteArray(LinkBuffers::kBlockSize + 1, '\x01'));
-        };
+        ScriptedClock clock;
+        clock.at(1, [&link] { link.fake->deliver(QByteArray(LinkBuffers::kBlockSize + 1, '\x01')); });
         try {
-            blockRead(link.exchange, LinkSettings{}, 0, 0xFFFF, kFast);
+            blockRead(link.exchange, LinkSettings{}, 0, 0xFFFF, clock.timing(20));
             QFAIL("no error");
         } catch (const platform::RuntimeError& e) {
             QCOMPARE(e.number(), 9);
@@ -149,11 +171,12 @@ class TestExchangeBlock : public QObject {
 
     void hangUpEndsTheRead() {
         FakeLink link;
-        link.fake->peer = [](FakeTransport& t, const QByteArray&) {
-            t.deliverAfter(2, QByteArray(100, '\x02'));
-            t.hangUpAfter(4);
-        };
-        const BlockReadResult result = blockRead(link.exchange, LinkSettings{}, 0x0710, 436, kFast);
+        ScriptedClock clock;
+        clock.at(2, [&link] { link.fake->deliver(QByteArray(100, '\x02')); });
+        clock.at(4, [&link] { link.fake->hangUp(); });
+        clock.at(30, [&link] { link.fake->deliver(QByteArray(5, '\x03')); });
+        const BlockReadResult result =
+            blockRead(link.exchange, LinkSettings{}, 0x0710, 436, clock.timing(20));
         QCOMPARE(result.count, 100);
         QVERIFY(!link.exchange.MSComm1().portOpen());
     }
@@ -186,7 +209,7 @@ class TestExchangeBlock : public QObject {
         QFETCH(QString, result);
         QFETCH(float, ratio);
         QFETCH(int, recBase);
-        FakeLink link;
+        FakeLink link(reply.isEmpty() ? 150 : testing_support::kAnsweredReplyMs);
         if (script == "busy") link.fake->failOpen = platform::OpenFailure::Busy;
         int threshold = -1;
         link.fake->peer = [&](FakeTransport& t, const QByteArray&) {

@@ -24,7 +24,9 @@ struct ConsoleWindow {
 
     // replyMs: the reply timer. Tests of a time-out pass a short one; for answered
     // exchanges it is far away, so a busy machine never turns a late reply into one.
-    explicit ConsoleWindow(const SimFixture& sim, int replyMs = 20000) {
+    static constexpr int kAnsweredReplyMs = 60000;
+
+    explicit ConsoleWindow(const SimFixture& sim, int replyMs = kAnsweredReplyMs) {
         frm = std::make_unique<station::frm_main>(state);
         frm->Combo1->setEditText(QStringLiteral("1"));
         frm->Combo2->setEditText(QString::number(sim.port()));
@@ -41,6 +43,18 @@ struct ConsoleWindow {
         frm->show();
     }
     ~ConsoleWindow() { frm->popup().unload(); }
+
+    // The exchange now running waits for its time-out, as the test wants; the
+    // ones after it are answered and get the far-away timer again.
+    void timeOutOnce(int ms) {
+        auto& timer = frm->exchange().Timer1();
+        timer.setInterval(ms);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(&timer, &platform::Timer::tick, &timer, [&timer, once] {
+            QObject::disconnect(*once);
+            timer.setInterval(kAnsweredReplyMs);
+        });
+    }
 
     void onePhase() {
         state.phase3 = 0;

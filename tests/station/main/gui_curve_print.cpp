@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace station;
@@ -132,6 +133,13 @@ class GuiCurvePrint : public QObject {
 
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join('\n')));
         QCOMPARE(dialogs.messages(), QStringList{});
+        if (way == QLatin1String("previewPdf")) {
+            // The file dialog starts in Documents with the number and the sheet as the name.
+            const platform::FileRequest& asked = dialogs.log().last().file;
+            QCOMPARE(asked.title, QStringLiteral("Save as PDF"));
+            QCOMPARE(asked.initialDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            QCOMPARE(asked.fileName, "A&B-17 " + frm->book(1).sheetName(sheet));
+        }
         platform::Workbook& print = frm->book(1);
         QCOMPARE(frm->book(0).sheet(), sheet);
         QCOMPARE(print.sheet(), sheet);

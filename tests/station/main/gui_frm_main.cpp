@@ -9,6 +9,7 @@
 #include "station/main/frm_main.h"
 #include "support/station_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,12 @@ class FrmMainTest : public QObject {
     void countdownEndGivesTheControlsBack();
     void rightsMembersStartLocked();
     void placeholdersForLaterWindows();
+    void tabFollowsTheRecordRows_data();
+    void tabFollowsTheRecordRows();
+    void statusPanelsReadTheirText();
+    void portBoxNamesItsDevice();
+    void helpKeyOpensTheHelpFile_data();
+    void helpKeyOpensTheHelpFile();
     void screenshot();
 };
 
@@ -586,9 +593,9 @@ void FrmMainTest::placeholdersForLaterWindows() {
     frm_main& f = *w.frm;
     f.ixjbg->trigger();
     QCOMPARE(w.state.report_kind, 0);
-    QCOMPARE(dialogs.messages().last(), QStringLiteral("frm_bg is not built yet."));
+    QCOMPARE(dialogs.messages().last(), QStringLiteral("Test report is not built yet."));
     f.mnulb->trigger();
-    QCOMPARE(dialogs.messages().last(), QStringLiteral("frm_chart1 is not built yet."));
+    QCOMPARE(dialogs.messages().last(), QStringLiteral("Wave is not built yet."));
     bool opened = false;
     f.hooks().windows[FrmWindow::frm_5172a] = [&](frm_main&, bool modal) { opened = modal; };
     f.mnukz->trigger();
@@ -603,6 +610,123 @@ void FrmMainTest::placeholdersForLaterWindows() {
     QCOMPARE(searches, 1);
     QVERIFY(f.VirtualForm[0]->isHidden());
     QVERIFY(!f.Check2[9]->isChecked());
+}
+
+void FrmMainTest::tabFollowsTheRecordRows_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    const std::pair<const char*, const char*> main[] = {{"Text2(0)", "Text2(1)"},
+                                                        {"Text2(1)", "Text2(2)"},
+                                                        {"Text2(3)", "Text2(4)"},
+                                                        {"Text2(4)", "Text2(5)"},
+                                                        {"Text2(5)", "Text2(10)"},
+                                                        {"Text2(11)", "CurtButton1(1)"},
+                                                        {"CurtButton1(1)", "CurtButton1(2)"}};
+    const std::pair<const char*, const char*> other[] = {{"Text2(6)", "Text2(7)"},
+                                                         {"Text2(9)", "Text2(16)"},
+                                                         {"Text2(16)", "Text2(12)"},
+                                                         {"Text2(12)", "Text2(13)"},
+                                                         {"Text2(15)", "CurtButton1(0)"}};
+    for (auto [from, to] : main)
+        QTest::addRow("main %s", from) << 0 << from << to;
+    for (auto [from, to] : other)
+        QTest::addRow("other %s", from) << 1 << from << to;
+}
+
+// A row typed in order lands in its boxes: Tab runs along the rows of the frame in front.
+void FrmMainTest::tabFollowsTheRecordRows() {
+    QFETCH(int, panel);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Window w;
+    frm_main& f = *w.frm;
+    f.Picture1[1]->hide();
+    f.Frame3[0]->setEnabled(true);
+    f.Frame3[panel]->show();
+    f.Frame3[1 - panel]->hide();
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* start = f.findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+}
+
+void FrmMainTest::statusPanelsReadTheirText() {
+    Window w;
+    frm_main& f = *w.frm;
+    f.setPanelText(5, QStringLiteral("100% load,Call static data:,Success!"));
+    for (int panel = 1; panel <= 6; ++panel) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.StatusPanels[panel - 1]);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("status panel %1").arg(panel));
+        QCOMPARE(a->text(QAccessible::Value), f.panelText(panel));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.StatusPanels[4])->text(QAccessible::Value),
+             QStringLiteral("100% load,Call static data:,Success!"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.StatusPanels[1])->text(QAccessible::Value),
+             QStringLiteral("ADDR"));
+}
+
+void FrmMainTest::portBoxNamesItsDevice() {
+    Window w;
+    frm_main& f = *w.frm;
+    const QByteArray programDir = qgetenv("STATION_DIR");
+    qputenv("STATION_DIR", w.folder.path().toUtf8());
+    qputenv("STATION_COM3", "/dev/ttyUSB0");
+    const QString ini = w.folder.path() + "/ports.ini";
+    f.Combo2->setEditText(QStringLiteral("3"));
+    QCOMPARE(f.Combo2->toolTip(), "COM3 opens /dev/ttyUSB0 (from the environment variable STATION_COM3).\n"
+                                  "For a USB adapter (/dev/ttyUSB0, /dev/ttyACM0) write COM3=<device> in " +
+                                      ini + ".");
+    qunsetenv("STATION_COM3");
+    f.Combo2->setEditText(QStringLiteral("2"));
+    QVERIFY2(f.Combo2->toolTip().startsWith("COM2 opens /dev/ttyS1 (from the default)."),
+             qPrintable(f.Combo2->toolTip()));
+    f.Combo2->setEditText(QStringLiteral("COM"));
+    QCOMPARE(f.Combo2->toolTip(), "The port number chooses a serial device; " + ini + " lists them.");
+    qputenv("STATION_DIR", programDir);
+}
+
+void FrmMainTest::helpKeyOpensTheHelpFile_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("viaAbout");
+    QTest::newRow("F1, file there") << true << false;
+    QTest::newRow("About, file there") << true << true;
+    QTest::newRow("F1, file missing") << false << false;
+    QTest::newRow("About, file missing") << false << true;
+}
+
+void FrmMainTest::helpKeyOpensTheHelpFile() {
+    QFETCH(bool, present);
+    QFETCH(bool, viaAbout);
+    Window w;
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    dialogs.clear();
+    const QString help = w.folder.path() + "/hv.chm";
+    if (present) {
+        QFile file(help);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (viaAbout)
+        f.mnuabout->trigger();
+    else
+        QTest::keyClick(&f, Qt::Key_F1);
+    QCOMPARE(dialogs.log().size(), 1);
+    const auto& shown = dialogs.log().first();
+    if (present) {
+        QCOMPARE(shown.kind, platform::ScriptedDialogService::Kind::OpenDocument);
+        QCOMPARE(shown.text, help);
+    } else {
+        QCOMPARE(shown.kind, platform::ScriptedDialogService::Kind::Message);
+        QCOMPARE(shown.text, "The help file " + QDir::toNativeSeparators(help) + " is missing.");
+    }
 }
 
 // Pictures of the main window and the wait pop-up, written when STATION_SCREENSHOTS names a folder.

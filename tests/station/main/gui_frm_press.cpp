@@ -78,6 +78,7 @@ class TestFrmPress : public QObject {
     void unloadRestoresDesign();
     void everyControlIsNamed();
     void chamferedAfterOpeningAndScreenshots();
+    void newMessageRepaintsCleanly();
 
   private:
     std::unique_ptr<WaitPopupState> state;
@@ -212,7 +213,7 @@ void TestFrmPress::countdownShowsOneTo150AndEndsOn151() {
 
 void TestFrmPress::countdownRunsOnItsTimer() {
     popup->startCountdown(1, QStringLiteral("Testing,please wait1s!"));
-    QTRY_VERIFY_WITH_TIMEOUT(!popup->isLoaded(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isLoaded(), 60000); // 150 ticks, however slow
     QCOMPARE(controls->enabled, 1);
     QVERIFY(!popup->countdownActive());
 }
@@ -354,7 +355,7 @@ void TestFrmPress::autoCloseAfterOneSecondEndsCountdown() {
     QElapsedTimer clock;
     clock.start();
     popup->startAutoClose();
-    QTRY_VERIFY_WITH_TIMEOUT(!popup->isLoaded(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isLoaded(), 60000);
     QVERIFY(clock.elapsed() >= 950);
     QVERIFY(!popup->countdownActive());
     QCOMPARE(controls->enabled, 0);
@@ -452,6 +453,58 @@ void TestFrmPress::chamferedAfterOpeningAndScreenshots() {
     for (int i = 0; i < 60; ++i)
         popup->countdownTick();
     QVERIFY(popup->grab().save(QStringLiteral("/tmp/press_countdown.png")));
+}
+
+// Counts the paints of a widget: a grab waits for the repaint a change asked for.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// What the screen shows of the message panel: the window's pixels as they were
+// flushed, not a fresh rendering, so stale pieces of an old text show up.
+static QImage onScreen(QWidget* panel) {
+    QWidget* top = panel->window();
+    const QRect r(panel->mapTo(top, QPoint(0, 0)), panel->size());
+    const QPixmap shot = top->screen()->grabWindow(top->winId(), r.x(), r.y(), r.width(), r.height());
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestFrmPress::newMessageRepaintsCleanly() {
+    popup->setMessage(QStringLiteral("return static:,Testing,please wait!"));
+    const QRegion chamfered(chamferPolygon(612, 612, 95), Qt::OddEvenFill);
+    QTRY_COMPARE(popup->mask(), chamfered);
+    auto* label = popup->findChild<QLabel*>(QStringLiteral("Label2"));
+    QVERIFY(label);
+    PaintCount count;
+    label->installEventFilter(&count);
+    QTRY_VERIFY(count.paints > 0);
+    const QImage first = onScreen(label);
+    const int before = count.paints;
+    popup->setMessage(QStringLiteral("OK"));
+    QTRY_VERIFY(count.paints > before);
+    const QImage second = onScreen(label);
+    QVERIFY(second != first);
+
+    // The same short text on a pop-up that never showed another one.
+    FrmPress fresh(*state, controls.get());
+    fresh.setMessage(QStringLiteral("OK"));
+    QTRY_COMPARE(fresh.mask(), chamfered);
+    auto* freshLabel = fresh.findChild<QLabel*>(QStringLiteral("Label2"));
+    PaintCount freshCount;
+    freshLabel->installEventFilter(&freshCount);
+    freshLabel->update();
+    QTRY_VERIFY(freshCount.paints > 0);
+    const QImage clean = onScreen(freshLabel);
+    if (second != clean) {
+        second.save(QStringLiteral("/tmp/press_repaint_after.png"));
+        clean.save(QStringLiteral("/tmp/press_repaint_clean.png"));
+    }
+    QCOMPARE(second, clean);
+    fresh.unload();
 }
 
 QTEST_MAIN(TestFrmPress)

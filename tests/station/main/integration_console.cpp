@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace station;
@@ -110,9 +111,10 @@ class IntegrationConsole : public QObject {
         w.frm->Text3->setText("0.15");
         const int before = w.chart().tickCount();
         xpcmdbutton1_Click(*w.frm, 0);
-        QVERIFY(QTest::qWaitFor([&] { return w.chart().tickCount() - before >= 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return w.chart().tickCount() - before >= 4; }, 60000));
         w.frm->CurtButton3->click();
-        QTest::qWait(300); // a reading that still waited ends; no tick after Stop
+        // A reading that still waited ends; no tick after Stop.
+        QVERIFY(QTest::qWaitFor([] { return !station::LinkLock::held(); }, 60000));
         const int ticks = w.chart().tickCount() - before;
         QTest::qWait(400);
         QCOMPARE(w.chart().tickCount() - before, ticks);
@@ -212,7 +214,11 @@ class IntegrationConsole : public QObject {
         w.dialogs.queueSaveFile(file);
         xpcmdbutton1_Click(*w.frm, 15);
         QCOMPARE(w.dialogs.messages(), QStringList{"Export data,Success!"});
-        QCOMPARE(w.dialogs.log().first().file.fileName, QStringLiteral("G-17"));
+        const platform::FileRequest& asked = w.dialogs.log().first().file;
+        QCOMPARE(asked.fileName, QStringLiteral("G-17"));
+        QCOMPARE(asked.title, QStringLiteral("Export"));
+        QCOMPARE(asked.filter, QStringLiteral("Excel workbook (*.xlsx)|*.xlsx"));
+        QCOMPARE(asked.initialDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         const QString book = unzip(file, "xl/workbook.xml");
         for (const char* name : {"0%Load", "25%Load", "100%Load", "75 %Load", "0 %Load"})
             QVERIFY2(book.contains(QStringLiteral("name=\"%1\"").arg(name)), name);

@@ -75,7 +75,7 @@ class IntegrationCurves : public QObject {
         frm->Combo1->setEditText("1");
         frm->Combo2->setEditText(QString::number(kPort));
         frm->Combo3->setEditText("57600");
-        frm->exchange().Timer1().setInterval(600);
+        frm->exchange().Timer1().setInterval(60000); // answered exchanges never reach it
         frm->popup().showPopup();
     }
     void cleanup() {
@@ -251,6 +251,7 @@ class IntegrationCurves : public QObject {
         const QStringList before = snapshot(*frm);
         const double maxBefore = frm->VtChart1[0]->valueAxisMaximum();
         state->curve_scale = 7.f;
+        if (fault != "bad-sum") frm->exchange().Timer1().setInterval(600); // the time-out under test
         QVERIFY(sim.control("fault " + fault + " 1").startsWith("ok"));
         QVERIFY(!(harmonic ? qxxb_data(*frm, title, 113) : qxjx_data(*frm, title, 100, 400.f, 10)));
         QCOMPARE(frm->panelText(5), "Call " + title + ":" + tail);

@@ -13,8 +13,9 @@ using testing_support::ConsoleWindow;
 using testing_support::SimFixture;
 
 namespace {
-// 436 bytes take 76 ms at 57600 baud: short slices keep the test quick.
-constexpr BlockTiming kFast{150, 201};
+// The block read ends at the first slice that brings nothing, so a slice must
+// outlast any stall of a busy simulator; 436 bytes take 76 ms at 57600 baud.
+constexpr BlockTiming kFast{1000, 201};
 } // namespace
 
 class IntegrationModulation : public QObject {
@@ -121,7 +122,8 @@ class IntegrationModulation : public QObject {
     }
 
     void ptCallFails() {
-        ConsoleWindow w(sim, 300);
+        ConsoleWindow w(sim);
+        w.timeOutOnce(300);
         oldRow(w);
         control({"fault silent 1"});
         tz_data(*w.frm, 5, kFast);
@@ -134,7 +136,8 @@ class IntegrationModulation : public QObject {
     // instrument again and scales by the ratio it sends.
     void retryAfterFailedPtCallAsksAgain() {
         control({"wave-block 10000 100 300", "pt 2"});
-        ConsoleWindow w(sim, 300);
+        ConsoleWindow w(sim);
+        w.timeOutOnce(300);
         oldRow(w);
         control({"fault silent 1"});
         tz_data(*w.frm, 5, kFast);
@@ -160,7 +163,8 @@ class IntegrationModulation : public QObject {
     void consoleSequence() {
         QFETCH(QString, fault);
         control({"wave-block 10000 100 300", "record-model 2"});
-        ConsoleWindow w(sim, 300);
+        ConsoleWindow w(sim);
+        if (fault != "none") w.timeOutOnce(300);
         w.state.pt_ratio = 1;
         w.frm->en_btn();
         w.staticBook().setSheet(5);

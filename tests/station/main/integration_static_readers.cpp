@@ -167,7 +167,8 @@ class IntegrationStaticReaders : public QObject {
         QFETCH(int, reader);
         QFETCH(QString, fault);
         QFETCH(QString, text);
-        ConsoleWindow w(sim, 400);
+        // Only the silent instrument waits for the reply timer; a bad sum ends on its bytes.
+        ConsoleWindow w(sim, fault == "silent" ? 400 : ConsoleWindow::kAnsweredReplyMs);
         w.state.rated_u = 230;
         w.state.rated_f = 50;
         for (int r = 1; r <= 13; ++r)
