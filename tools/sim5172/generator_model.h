@@ -59,6 +59,9 @@ struct ModelConfig {
         std::vector<int> values;
     };
     std::optional<WaveBlock> waveBlockFixed;
+    // Fixed raw values of the voltage (0) and frequency (1) regulation records,
+    // repeated over the 200 values; empty = the swept model curve.
+    std::array<std::vector<int>, 2> regulationFixed;
 };
 
 // The 53 values of the static block, in instrument order.
