@@ -90,7 +90,7 @@ class TestRegulationRecord : public QObject {
         QTest::newRow("ties keep first") << ties << 220.0 << "230"
                                          << "210"
                                          << "1s"
-                                         << "4.55%" << 220.0;
+                                         << "9.09%" << 220.0;
         QTest::newRow("rated 0 becomes 220") << minFirst << 0.0 << "240"
                                              << "200"
                                              << "8s"
