@@ -75,6 +75,8 @@ QString controlHelp() {
         "  adjusting UUP UDOWN FUP FDOWN|off     fixed adjusting data\n"
         "  wave-block SCALE V...|off   fixed voltage-modulation block: scale x 10000 and\n"
         "                         signed values repeated over the block's 200 values\n"
+        "  regulation u|f V...|off   fixed raw values 0..65535 of the voltage or frequency\n"
+        "                         regulation records, repeated over their 200 values\n"
         "  address N              instrument address 0..255\n"
         "  baud N                 line speed used for pacing\n"
         "  seed N                 restart the noise from seed N\n"
@@ -230,6 +232,18 @@ QString applyControl(Simulator& sim, const QString& line) {
         c.waveBlockFixed = std::move(block);
     } else if (cmd == QLatin1String("unbalance") && fixedValues(w, c.unbalanceFixed)) {
     } else if (cmd == QLatin1String("energy") && fixedValues(w, c.energyFixed)) {
+    } else if (cmd == QLatin1String("regulation") && w.size() >= 3 &&
+               (w[1] == QLatin1String("u") || w[1] == QLatin1String("f"))) {
+        std::vector<int>& fixed = c.regulationFixed[w[1] == QLatin1String("f") ? 1 : 0];
+        std::vector<int> values;
+        if (!(w.size() == 3 && w[2] == QLatin1String("off"))) {
+            for (int k = 2; k < w.size(); ++k) {
+                int v = 0;
+                if (!toInt(w[k], v, 0, 0xFFFF)) return bad();
+                values.push_back(v);
+            }
+        }
+        fixed = std::move(values);
     } else if (cmd == QLatin1String("address") && w.size() == 2 && toInt(w[1], n, 0, 255)) {
         sim.instrument.setAddress(std::uint8_t(n));
     } else if (cmd == QLatin1String("baud") && w.size() == 2 && toInt(w[1], n, 50, 4000000)) {

@@ -226,6 +226,13 @@ std::vector<int> GeneratorModel::waveRecord() {
 }
 
 std::vector<int> GeneratorModel::regulation(bool frequency) {
+    const std::vector<int>& fixed = config_.regulationFixed[frequency ? 1 : 0];
+    if (!fixed.empty()) {
+        std::vector<int> out(200);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = fixed[i % fixed.size()];
+        return out;
+    }
     // The set is swept down to its lower adjusting value and up to its upper one.
     const double rated = frequency ? config_.ratedFrequency : config_.ratedVoltage;
     const double lo = rated * (1 - (frequency ? config_.adjustFrequencyDown : config_.adjustVoltageDown));

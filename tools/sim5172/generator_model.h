@@ -70,6 +70,9 @@ struct ModelConfig {
     std::optional<WaveBlock> waveBlockFixed;
     std::optional<std::array<float, 3>> unbalanceFixed; // the three voltages of the unbalance block
     std::optional<std::array<float, 2>> energyFixed;    // Wh and minutes of the energy call
+    // Fixed raw values of the voltage (0) and frequency (1) regulation records,
+    // repeated over the 200 values; empty = the swept model curve.
+    std::array<std::vector<int>, 2> regulationFixed;
 };
 
 // The 53 values of the static block, in instrument order.
