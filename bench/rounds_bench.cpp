@@ -31,7 +31,7 @@ class InstantInstrument : public platform::ByteTransport {
         frames::StaticReply r;
         for (std::size_t k = 0; k < r.values.size(); ++k)
             r.values[k] = 100.0f + float(k) * 1.25f;
-        in_ = frames::encodeStatic(r, quint8(bytes.value(1)));
+        in_ = frames::encodeStatic(r, quint8(bytes.size() > 1 ? bytes[1] : 0));
         QTimer::singleShot(0, this, [this] { emit received(); });
         return true;
     }

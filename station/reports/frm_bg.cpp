@@ -36,10 +36,12 @@ int px(double twips) {
 }
 
 // The report display settings of the workbook, applied at load and at every rebuild.
+// None of them locks the cells: the operator adjusts the report before printing it or
+// saving it as the kind's template.
 constexpr int kDisplayNumberA = 96;
 constexpr int kDisplayNumberB = 109;
 constexpr int kDisplaySwitchA = 299;
-constexpr int kDisplaySwitchB = platform::Workbook::kSettingEditing;
+constexpr int kDisplaySwitchB = 80;
 constexpr int kDisplayNumberC = 6;
 
 // The six border positions of a cell format.
@@ -84,32 +86,33 @@ const ControlEntry kForm[] = {
     {K::Custom, "xpcmdbutton3", "Save as(EXCEL)", {5340, 0, 1900, 400}, kBar},
     {K::Custom, "xpcmdbutton9", "Save model", {7380, 0, 1500, 400}, kBar},
 
-    // The rounds-test panel: settings in the first line, the footer boxes in the second.
-    {K::Custom, kRounds, "", {2760, 0, 6700, 600}, {}, kHidden},
+    // The rounds-test panel, left of "Exit": settings and the start button in the first
+    // line, the footer boxes in the second.
+    {K::Custom, kRounds, "", {2760, 0, 6780, 600}, {}, kHidden},
     {K::DropDownCombo,
      "Combo2",
      "",
-     {0, 20, 650, 285},
+     {0, 30, 640, 300},
      kRounds,
      0,
      "interval, s",
      {"30", "45", "60", "600", "1800"}},
-    {K::Label, "Label2", "s", {670, 45, 130, 255}, kRounds},
-    {K::CheckBox, "Check1", "Continue from NO.", {820, 20, 1750, 285}, kRounds},
-    {K::Label, "Label3(0)", "Start NO.", {2590, 45, 800, 255}, kRounds, kHidden},
-    {K::TextBox, "Text1", "1", {2590, 20, 420, 285}, kRounds, 0, "Start NO."},
-    {K::CheckBox, "Check2", "Auto print", {3060, 20, 1150, 285}, kRounds},
-    {K::Label, "Label3(1)", "rows/page:", {4230, 45, 750, 255}, kRounds},
-    {K::TextBox, "Text2", "40", {4990, 20, 400, 285}, kRounds, 0, "rows/page:"},
-    {K::Custom, "xpcmdbutton5", "Rounds Test", {5450, 0, 1250, 310}, kRounds},
-    {K::Label, "Label4(0)", "water temperature 1:", {0, 340, 1330, 240}, kRounds, kHidden},
-    {K::TextBox, "Text3(0)", "0", {1330, 330, 300, 255}, kRounds, kHidden, "water temperature 1:"},
-    {K::Label, "Label4(1)", "water temperature 2:", {1680, 340, 1330, 240}, kRounds, kHidden},
-    {K::TextBox, "Text3(1)", "0", {3010, 330, 300, 255}, kRounds, kHidden, "water temperature 2:"},
-    {K::Label, "Label4(2)", "oil pressure 1:", {3360, 340, 1330, 240}, kRounds, kHidden},
-    {K::TextBox, "Text3(2)", "0", {4690, 330, 300, 255}, kRounds, kHidden, "oil pressure 1:"},
-    {K::Label, "Label4(3)", "oil pressure 2:", {5040, 340, 1330, 240}, kRounds, kHidden},
-    {K::TextBox, "Text3(3)", "0", {6370, 330, 300, 255}, kRounds, kHidden, "oil pressure 2:"},
+    {K::Label, "Label2", "s", {660, 60, 130, 255}, kRounds},
+    {K::CheckBox, "Check1", "Continue from NO.", {810, 30, 1870, 300}, kRounds},
+    {K::Label, "Label3(0)", "Start NO.", {2690, 60, 800, 255}, kRounds, kHidden},
+    {K::TextBox, "Text1", "1", {2690, 30, 400, 300}, kRounds, 0, "Start NO."},
+    {K::CheckBox, "Check2", "Auto print", {3120, 30, 1130, 300}, kRounds},
+    {K::Label, "Label3(1)", "rows/page:", {4270, 60, 860, 255}, kRounds},
+    {K::TextBox, "Text2", "40", {5140, 30, 400, 300}, kRounds, 0, "rows/page:"},
+    {K::Custom, "xpcmdbutton5", "Rounds Test", {5570, 10, 1180, 340}, kRounds},
+    {K::Label, "Label4(0)", "water temperature 1:", {0, 405, 1440, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(0)", "0", {1440, 390, 380, 210}, kRounds, kHidden, "water temperature 1:"},
+    {K::Label, "Label4(1)", "water temperature 2:", {1880, 405, 1440, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(1)", "0", {3320, 390, 380, 210}, kRounds, kHidden, "water temperature 2:"},
+    {K::Label, "Label4(2)", "oil pressure 1:", {3760, 405, 1100, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(2)", "0", {4860, 390, 380, 210}, kRounds, kHidden, "oil pressure 1:"},
+    {K::Label, "Label4(3)", "oil pressure 2:", {5300, 405, 1100, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(3)", "0", {6400, 390, 380, 210}, kRounds, kHidden, "oil pressure 2:"},
 
     // The factory-record panel.
     {K::Custom, kFactory, "", {5340, 0, 2300, 600}, {}, kHidden},
@@ -216,13 +219,20 @@ void frm_bg::build() {
         heading->setAttribute(Qt::WA_TranslucentBackground);
         heading->raise();
     }
-    // The footer boxes and their captions are small, to fit the panel's second line.
+    // The panel's texts are small, to fit its two lines above the report.
+    QFont panel = font();
+    panel.setPointSizeF(8);
+    for (QWidget* child : Frame1[0]->findChildren<QWidget*>())
+        child->setFont(panel);
     QFont small = font();
-    small.setPointSizeF(7.5);
+    small.setPointSizeF(7);
     for (int i = 0; i < 4; ++i) {
         Label4[i]->setFont(small);
         Text3[i]->setFont(small);
+        Text3[i]->setTextMargins(0, 0, 0, 0);
+        Text3[i]->setStyleSheet(QStringLiteral("padding: 0px;"));
     }
+
     Combo2->setCurrentIndex(0);
 
     Timer2 = new platform::Timer(this);
@@ -478,6 +488,9 @@ bool frm_bg::event(QEvent* e) {
 void installReportWindow(FrmMainHooks& hooks) {
     hooks.windows[FrmWindow::frm_bg] = [](frm_main& frm, bool) {
         frm_bg window(frm, &frm);
+        // Modal from the start: a window already shown would stay modeless under exec(),
+        // and the main window's menus could change the kind or phase underneath it.
+        window.setWindowModality(Qt::ApplicationModal);
         // Offscreen and on a busy display the first activation may come late: the
         // rebuild runs when the window is shown either way.
         window.show();

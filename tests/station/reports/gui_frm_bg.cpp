@@ -114,6 +114,8 @@ void TestFrmBg::opensEveryKindAndPhase() {
                  qPrintable(QString("(%1,%2) = '%3'").arg(row).arg(col).arg(w->book().text(row, col))));
     QVERIFY(s.dialogs.service.messages().isEmpty());
     QCOMPARE(s.main.state.link.tx_buf.size(), 4);
+    // The operator can adjust the report before printing or saving it as a template.
+    QCOMPARE(w->book().setting(platform::Workbook::kSettingEditing), 1);
 }
 
 void TestFrmBg::narrowScreenScalesTheRebuild() {

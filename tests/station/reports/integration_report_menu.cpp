@@ -122,7 +122,9 @@ class IntegrationReportMenu : public QObject {
             QCOMPARE(title, QString("Report[Test bench 3]"));
             QCOMPARE(number, QString("E2E-01"));
         }
-        QVERIFY2(dialogs.service.messages().isEmpty(), qPrintable(dialogs.service.messages().join('|')));
+        // Only the notes on control libraries that are not staged beside the test may show.
+        for (const QString& m : dialogs.service.messages())
+            QVERIFY2(m.contains("control library"), qPrintable(m));
     }
 };
 
