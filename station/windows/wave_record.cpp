@@ -5,6 +5,8 @@
 #include "platform/runtime/number_format.h"
 #include "platform/workbook/workbook.h"
 
+#include <QSignalBlocker>
+
 #include <cmath>
 #include <map>
 #include <utility>
@@ -116,13 +118,19 @@ WaveRecord decodeWaveRecord(QByteArrayView block, float pt_ratio) {
 }
 
 void storeWaveRecord(platform::Workbook& ds, const WaveRecord& r, int listIndex) {
-    for (int i = 0; i < kWavePoints; ++i)
-        ds.setTextSRC(kDataStoreSheet, i + 1, kWaveStoreColumn, r.valueTexts[std::size_t(i)]);
-    ds.setTextSRC(kDataStoreSheet, WaveMaxRow, kWaveStoreColumn, r.maxText);
-    ds.setTextSRC(kDataStoreSheet, WaveMinRow, kWaveStoreColumn, r.minText);
-    ds.setTextSRC(kDataStoreSheet, WaveModulationRow, kWaveStoreColumn, r.modulationText);
-    ds.setTextSRC(kDataStoreSheet, WaveSmallestRow, kWaveStoreColumn, r.smallestText);
-    ds.setTextSRC(kDataStoreSheet, WaveModelRow, kWaveStoreColumn, QString::number(listIndex));
+    {
+        // Views hear of the column once, not of each of its 30005 cells.
+        const QSignalBlocker quiet(ds);
+        for (int i = 0; i < kWavePoints; ++i)
+            ds.setTextSRC(kDataStoreSheet, i + 1, kWaveStoreColumn, r.valueTexts[std::size_t(i)]);
+        ds.setTextSRC(kDataStoreSheet, WaveMaxRow, kWaveStoreColumn, r.maxText);
+        ds.setTextSRC(kDataStoreSheet, WaveMinRow, kWaveStoreColumn, r.minText);
+        ds.setTextSRC(kDataStoreSheet, WaveModulationRow, kWaveStoreColumn, r.modulationText);
+        ds.setTextSRC(kDataStoreSheet, WaveSmallestRow, kWaveStoreColumn, r.smallestText);
+        ds.setTextSRC(kDataStoreSheet, WaveModelRow, kWaveStoreColumn, QString::number(listIndex));
+    }
+    emit ds.cellsChanged(kDataStoreSheet,
+                         platform::CellRange{1, kWaveStoreColumn, WaveModelRow, kWaveStoreColumn});
 }
 
 namespace {

@@ -161,7 +161,11 @@ class TestWaveRecord : public QObject {
         QCOMPARE(empty.listIndex, 0);
 
         const WaveRecord r = decodeWaveRecord(blockOf({1, 10000, 300, -300, {100, 300, -300, 0}}), 1.0f);
+        QSignalSpy changed(&ds, &platform::Workbook::cellsChanged);
         storeWaveRecord(ds, r, 1);
+        // Views hear of the whole column at once.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(1).value<platform::CellRange>(), (platform::CellRange{1, 9, 30005, 9}));
         QCOMPARE(ds.textSRC(1, 1, 9), QStringLiteral("100"));
         QCOMPARE(ds.textSRC(1, 3, 9), QStringLiteral("-300"));
         QCOMPARE(ds.textSRC(1, 4, 9), QStringLiteral("0"));
