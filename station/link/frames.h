@@ -266,6 +266,21 @@ inline constexpr Field kValuesField{"values", 35, Kind::U16, Order::HighFirst, k
 inline constexpr std::array kFields{kPhase, kValuesField};
 } // namespace regulation_block
 
+// The start-up wave record: 60036 bytes from 0x0710, the head of the short
+// record above followed by 30000 samples and the sum byte.
+namespace wave_record {
+inline constexpr quint16 kAddress = 0x0710;
+inline constexpr int kLength = 60036;
+inline constexpr int kSamples = 30000;
+inline constexpr int kSampleLimit = 2050; // raw samples beyond it are no measurement
+inline constexpr Field kRecordModel{"record model", 4, Kind::Byte};
+inline constexpr Field kScale{"scale", 5, Kind::U16, Order::HighFirst, 1, 0, 1.0 / 10000};
+inline constexpr Field kHighest{"MAX", 11, Kind::I16};
+inline constexpr Field kLowest{"MIN", 13, Kind::I16};
+inline constexpr Field kSamplesField{"samples", 35, Kind::I16, Order::HighFirst, kSamples, 2};
+inline constexpr std::array kFields{kRecordModel, kScale, kHighest, kLowest, kSamplesField};
+} // namespace wave_record
+
 // Every layout above, for the code that walks them all.
 std::span<const ReplyLayout> replyLayouts();
 

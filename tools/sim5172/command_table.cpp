@@ -202,7 +202,8 @@ QByteArray blockRead(const Request& r, ReplyContext& c) {
         const auto& fixed = m.config().waveBlockFixed;
         std::vector<int> wave;
         if (fixed && !fixed->values.empty()) {
-            wave.resize(frames::wave_block::kValues);
+            // Fixed values repeat over as many samples as the read asks for.
+            wave.resize(std::size_t(std::max(frames::wave_block::kValues, (length - 36) / 2)));
             for (std::size_t i = 0; i < wave.size(); ++i)
                 wave[i] = fixed->values[i % fixed->values.size()];
         } else {
@@ -213,8 +214,8 @@ QByteArray blockRead(const Request& r, ReplyContext& c) {
         block.recordModel = std::uint8_t(m.config().recordModel);
         block.scale10000 = clampU16(fixed ? fixed->scale10000 : m.waveScale10000());
         const auto [lo, hi] = std::minmax_element(wave.begin(), wave.end());
-        block.highest = clampI16(*hi);
-        block.lowest = clampI16(*lo);
+        block.highest = clampI16(fixed && fixed->highest ? *fixed->highest : *hi);
+        block.lowest = clampI16(fixed && fixed->lowest ? *fixed->lowest : *lo);
         const int fit = std::min<int>(int(wave.size()), std::max(0, (length - 36) / 2));
         for (int i = 0; i < fit && i < frames::wave_block::kValues; ++i)
             block.values[std::size_t(i)] = clampI16(wave[std::size_t(i)]);
