@@ -14,6 +14,7 @@
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
+#include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_qt.h"
 
@@ -136,6 +137,7 @@ FrmMainHooks stationHooks() {
     hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
     installReportWindow(hooks);
+    installTemplateWindows(hooks);
     installCustomReport(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     hooks.windows[FrmWindow::frm_qt] = [](frm_main& frm, bool) { showParameterWindow(frm); };
