@@ -20,9 +20,6 @@ struct FixedSources {
     QDateTime now;
 };
 
-// The row of the curve sheets that holds the transient results.
-inline constexpr int kCurveResultsRow = 13;
-
 // tt, then pp, then xx, each entry in order, written over the designer's
 // placeholders on the report sheet. Raises on the first entry it cannot
 // resolve (a code or cell that is not a number, a box or cell that does not exist).

@@ -23,7 +23,7 @@ struct CellWrite {
 
 // The value of code k of a block of count values; error 9 outside it.
 int valueIndex(const QString& code, int first, int count) {
-    const qint32 k = wholeNumber(code);
+    const qint32 k = platform::clng(code);
     if (k < first || k >= first + count) platform::raise(9);
     return k - first;
 }
@@ -74,10 +74,9 @@ ValueOf fluctuationValues(const QByteArray& reply) {
 
 std::optional<QString> placeEntries(platform::Workbook& book, Category category, const PlacementInputs& in,
                                     const QString& status, const ValueOf& value) {
-    const double count = entryCount(book, category);
-    if (count <= 0) return std::nullopt;
     if (in.kind != kOrdinaryKind && in.kind != kContinuousKind && in.kind != kRoundsKind) return std::nullopt;
-    const int n = platform::clng(count);
+    const std::vector<TemplateEntry> entries = readEntries(book, category);
+    if (entries.empty()) return std::nullopt;
     const bool success = status == statusSuccess();
     const double start = platform::val(in.startRow);
     const double end = platform::val(in.endRow);
@@ -86,10 +85,9 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
     std::vector<CellWrite> writes;
     std::optional<QString> sequence;
     bool grow = false;
-    for (int i = 1; i <= n; ++i) {
-        const EntryCells e = entryCells(book, category, i);
-        const qint32 r = wholeNumber(e.row);
-        const qint32 c = wholeNumber(e.column);
+    for (const TemplateEntry& e : entries) {
+        const qint32 r = wholeNumber(e.rowText);
+        const qint32 c = wholeNumber(e.columnText);
         const auto fixedCell = [&] { writes.push_back({r, c, success ? value(e.code) : status}); };
         // A row of the acquisition range: sequence number, then the time and the value, or the status.
         const auto rangeRow = [&](qint32 t, const QString& number) {

@@ -38,9 +38,6 @@ using platform::ControlEntry;
 constexpr int kReplyTimerMs = 2000;
 constexpr int kTickMs = 1000;
 constexpr int kDesignTickMs = 60000;
-constexpr int kLastLetterColumn = 26;
-constexpr int kBlankColumns = 26;
-constexpr int kBlankRows = 40;
 constexpr int kA4 = 9;
 constexpr int kA3 = 8;
 constexpr qint32 kRoundsRowLimit = 65536;
@@ -292,39 +289,37 @@ void frm_bg1::openTemplate(const QString& path) {
     platform::Workbook& b = book();
     b.readFile(path);
     b.setSheet(kReportSheet);
-    double lastColumn = settingsValue(b, kDisplayColumnsCell);
-    const double lastRow = settingsValue(b, kDisplayRowsCell);
-    kept_.col_print_factor = settingsValue(b, kColumnFactorCell);
-    if (kept_.col_print_factor <= 0) kept_.col_print_factor = 1;
-    kept_.row_print_factor = float(settingsValue(b, kRowFactorCell));
-    if (!(kept_.row_print_factor > 0)) kept_.row_print_factor = 1.0f;
-    // The print area names its last column by one letter.
-    if (lastColumn > kLastLetterColumn) lastColumn = kLastLetterColumn;
-    b.setLastColumn(platform::clng(lastColumn));
-    b.setLastRow(platform::clng(lastRow));
+    // Display columns above 26 are cut: the print area names its last column by one letter.
+    const TemplateLayout layout = readTemplateLayout(b);
+    kept_.col_print_factor = layout.columnFactor;
+    kept_.row_print_factor = layout.rowFactor;
+    b.setLastColumn(layout.displayColumns);
+    b.setLastRow(layout.displayRows);
 
-    const qint32 kind = platform::clng(settingsValue(b, kKindCell));
-    if (kind < 0 || kind > 255) platform::raise(6);
     // One-phase kinds 4 to 6 fill as 1 to 3.
-    kept_.template_kind = kind > 3 ? kind - 3 : kind;
+    const int kind = readTemplateKind(b);
+    kept_.template_kind = kind > kOnePhaseKindOffset ? kind - kOnePhaseKindOffset : kind;
     host_.setTemplateKind(kept_.template_kind);
 
-    Text1[4]->setText(settingsText(b, kStartRowCell));
-    Text1[5]->setText(settingsText(b, kEndRowCell));
-    kept_.page_setup.page_flag = settingsValue(b, kPageSetupCell) > 0;
+    Text1[4]->setText(layout.startRowText);
+    Text1[5]->setText(layout.endRowText);
+    kept_.page_setup.page_flag = layout.pageSwitch;
     showPanels();
     kept_.next_row = platform::clng(platform::val(Text1[4]->text()));
 }
 
 void frm_bg1::openBlank() {
     platform::Workbook& b = book();
-    b.readFile(QDir(host_.programDir()).filePath(QString::fromUtf8("mode/空模扳.vts")));
+    b.readFile(QDir(host_.programDir())
+                   .filePath(QString::fromUtf16(kTemplateFolder) + QLatin1Char('/') +
+                             QString::fromUtf16(kBlankTemplateName)));
     // The sizes belong to the report sheet, whichever sheet the file had on show.
     b.setSheet(kReportSheet);
-    kept_.col_print_factor = 1;
-    kept_.row_print_factor = 1.0f;
-    b.setLastColumn(kBlankColumns);
-    b.setLastRow(kBlankRows);
+    const TemplateLayout layout = blankTemplateLayout();
+    kept_.col_print_factor = layout.columnFactor;
+    kept_.row_print_factor = layout.rowFactor;
+    b.setLastColumn(layout.displayColumns);
+    b.setLastRow(layout.displayRows);
 }
 
 void frm_bg1::showPanels() {
@@ -454,9 +449,9 @@ void frm_bg1::pass() {
         }
     } idle{this};
     const platform::Workbook& b = book();
-    if (entryCount(b, Category::ff) > 0) jt();
-    if (entryCount(b, Category::aa) > 0) hj();
-    if (entryCount(b, Category::qq) > 0) bd();
+    if (readEntryCount(b, Category::ff) > 0) jt();
+    if (readEntryCount(b, Category::aa) > 0) hj();
+    if (readEntryCount(b, Category::qq) > 0) bd();
 }
 
 void frm_bg1::xpcmdbutton14_Click() {
