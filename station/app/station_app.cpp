@@ -3,6 +3,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
+#include "station/custom/custom_report_main.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/test_console.h"
@@ -14,6 +15,7 @@
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
+#include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_chart1.h"
 #include "station/windows/frm_chart_regulation.h"
@@ -163,6 +165,8 @@ FrmMainHooks stationHooks() {
     hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
     installReportWindow(hooks);
+    installTemplateWindows(hooks);
+    installCustomReport(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     hooks.windows[FrmWindow::frm_qt] = [](frm_main& frm, bool) { showParameterWindow(frm); };
     hooks.unloadParameterWindow = [] {
