@@ -412,13 +412,12 @@ void frm_design::DropElsewhere() {
 
 bool frm_design::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Tree1->viewport()) {
-        static QPoint pressedAt;
         if (event->type() == QEvent::MouseButtonPress) {
-            pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+            pressed_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
         } else if (event->type() == QEvent::MouseMove) {
             auto* me = static_cast<QMouseEvent*>(event);
             if ((me->buttons() & Qt::LeftButton) &&
-                (me->position().toPoint() - pressedAt).manhattanLength() >=
+                (me->position().toPoint() - pressed_at_).manhattanLength() >=
                     QApplication::startDragDistance()) {
                 Tree1_MouseDown(me->buttons());
                 return true;

@@ -141,6 +141,7 @@ class frm_design : public QDialog {
     platform::PageSetup page_setup_;
     platform::CellFormat cell_format_;
     bool closing_ = false;
+    QPoint pressed_at_; // where the last press on the tree began
 };
 
 } // namespace station
