@@ -150,7 +150,7 @@ void wholeReadAt57600(benchmark::State& s) {
     }
     s.counters["wire_s"] = wr::kLength * 10.0 / 57600.0;
 }
-// One slice of 0.5 s after the last byte ends the polling, as the window reads it.
+// The PT call, the request, the block and a moment after its last byte.
 BENCHMARK(wholeReadAt57600)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void addedMemory(benchmark::State& s) {

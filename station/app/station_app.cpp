@@ -3,6 +3,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
+#include "station/custom/custom_report_main.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/test_console.h"
@@ -165,6 +166,7 @@ FrmMainHooks stationHooks() {
     installTestConsole(hooks);
     installReportWindow(hooks);
     installTemplateWindows(hooks);
+    installCustomReport(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     hooks.windows[FrmWindow::frm_qt] = [](frm_main& frm, bool) { showParameterWindow(frm); };
     hooks.unloadParameterWindow = [] {

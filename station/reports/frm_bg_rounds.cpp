@@ -190,8 +190,10 @@ void frm_bg::Timer2_Timer() {
 
 void frm_bg::autosave() {
     const float now = clock_();
-    // Readings of the clock as they are: after midnight the difference is negative.
-    if (!(now - last_autosave_ > kAutosaveSeconds)) return;
+    // The clock starts again at midnight: a test running through it goes on saving.
+    float elapsed = now - last_autosave_;
+    if (elapsed < 0) elapsed += kSecondsPerDay;
+    if (!(elapsed > kAutosaveSeconds)) return;
     last_autosave_ = now;
     book().writeFile(QDir(main_.state().program_dir).filePath(QStringLiteral("tmp.vts")),
                      platform::kFileWorkbook);

@@ -24,6 +24,7 @@ inline constexpr int kRoundsDefaultRowsPerPage = 40;
 inline constexpr int kRoundsReplyTimerMs = 2000;
 inline constexpr int kRoundsTickMs = 1000;
 inline constexpr float kAutosaveSeconds = 1800;
+inline constexpr float kSecondsPerDay = 86400;
 
 // One value column of a rounds row: the static block's ordinal in three- and
 // one-phase mode, a divisor and the number pattern.

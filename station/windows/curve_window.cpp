@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace station {
@@ -142,6 +143,23 @@ void CurveWindow::setUpTable() {
     g.set(G::TableBorder, 3);
     g.set(G::TablePosition, 5);
     g.set(G::ShowAnnotations, true);
+}
+
+void CurveWindow::designPrintSheet(std::initializer_list<int> captionColumns) {
+    constexpr int kColumns = 15;
+    constexpr int kSheetWidth = kColumns * 1460; // about 600 pixels
+    constexpr int kCaptionWidth = 2300;
+    constexpr int kRowHeight = 150; // 10 pixels: the rows are half as high as the columns are wide
+    F1Book1.setSheet(1);
+    const int captions = int(captionColumns.size());
+    const int other = (kSheetWidth - captions * kCaptionWidth) / (kColumns - captions);
+    for (int c = 1; c <= kColumns; ++c)
+        F1Book1.setColumnWidth(c, std::find(captionColumns.begin(), captionColumns.end(), c) !=
+                                          captionColumns.end()
+                                      ? kCaptionWidth
+                                      : other);
+    for (int r = 1; r <= 30; ++r)
+        F1Book1.setRowHeight(r, kRowHeight);
 }
 
 void CurveWindow::applyUserOptions() {

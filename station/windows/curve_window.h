@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace platform {
@@ -85,6 +86,10 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     void setUpPort();
     void setUpGraph(const CurveGraphStyle& style);
     void setUpTable();
+    // The print sheet's grid under the picture: fifteen columns and thirty rows
+    // that hold the 800 by 400 picture at its own proportions on one page; the
+    // caption columns of the value row are wider, the others narrower.
+    void designPrintSheet(std::initializer_list<int> captionColumns = {});
     // Options 19 and 16 off unless the master account is logged in.
     void applyUserOptions();
     // The graph as a picture from column 0, row 0 to column 15, row 30, the

@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
+#include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/workbook.h"
@@ -12,6 +13,7 @@
 #include "station/windows/window_link.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +61,34 @@ const ControlEntry kForm[] = {
     {K::Button, "Command1", "Exit", {10260, 6480, 1400, 450}},
 };
 
+// The wave read's slices: each lasts its length, but once the whole block is in
+// and a moment more brings no byte past it, the slice ends there. The read then
+// takes the wire time instead of one more empty slice, and a byte beyond the
+// block is still seen. Measured on the monotonic clock.
+class WholeBlockClock final : public SliceClock {
+  public:
+    WholeBlockClock(Exchange& exchange, int expected) : exchange_(exchange), expected_(expected) {}
+    void pass(int ms) override {
+        // What the previous slice read is in rx_buf; the first slice starts from nothing.
+        if (started_ && exchange_.buffers().rx_buf) consumed_ += int(exchange_.buffers().rx_buf->size());
+        started_ = true;
+        QElapsedTimer slice;
+        slice.start();
+        const auto complete = [&] { return consumed_ + exchange_.MSComm1().inBufferCount() >= expected_; };
+        if (platform::waitUntil(complete, ms)) {
+            const int left = ms - int(slice.elapsed());
+            if (left > 0) platform::waitFor(std::min(left, kSettleMs));
+        }
+    }
+
+  private:
+    static constexpr int kSettleMs = 20;
+    Exchange& exchange_;
+    int expected_;
+    int consumed_ = 0;
+    bool started_ = false;
+};
+
 QWidget* makeGraph(const ControlEntry& entry, QWidget* parent) {
     auto* g = new G(parent);
     g->setAccessibleName(entry.caption);
@@ -96,6 +126,7 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
     for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
         b->setAutoDefault(false);
 
+    designPrintSheet({2, 6, 10});
     // The print sheet: the picture over columns 1-15, rows 1-30, the values in row 31.
     F1Book1.setTextSRC(1, 31, 2, QStringLiteral("最大值："));
     F1Book1.setTextSRC(1, 31, 6, QStringLiteral("最小值："));
@@ -273,7 +304,10 @@ void frm_chart1::Command4_Click() {
     Command3->setEnabled(false);
     try {
         const LinkSettings link = main_.linkSettings();
-        BlockRead read(*exchange_, wr::kAddress, wr::kLength, timing);
+        WholeBlockClock wholeBlock(*exchange_, wr::kLength);
+        BlockTiming slices = timing;
+        if (!slices.clock) slices.clock = &wholeBlock;
+        BlockRead read(*exchange_, wr::kAddress, wr::kLength, slices);
         Label2->show();
         read.prepare(link);
         popup_.setMessage(waveWaitText(link.baud));
@@ -308,8 +342,9 @@ void frm_chart1::commit(const WaveRecord& r) {
     wave_scale = r.wave_scale;
     Label1[MaxValue]->setText(r.maxText);
     Label1[MinValue]->setText(r.minText);
-    Pego1->set(G::Subsets, 1);
-    Pego1->set(G::Points, kWavePoints);
+    // One series of 30000 points; the graph keeps its buffers when it has them already.
+    if (Pego1->subsetCount() != 1) Pego1->set(G::Subsets, 1);
+    if (Pego1->pointCount() != kWavePoints) Pego1->set(G::Points, kWavePoints);
     const std::vector<QString>& labels = waveTimeLabels(r.length, LabelOrder::LengthFirst);
     for (int i = 0; i < kWavePoints; ++i) {
         Pego1->set(G::PointValue, 0, i, r.values[std::size_t(i)]);

@@ -126,6 +126,7 @@ RegulationWindow::RegulationWindow(RegulationKind kind, ReaderHost& main, FrmPre
     for (QPushButton* b : {StartButton, DataButton, Command1, Command2, Command3})
         b->setAutoDefault(false);
 
+    designPrintSheet();
     // The print sheet: the picture over columns 1-15, rows 1-30, the results below.
     const auto put = [this](int row, int column, const char* text) {
         F1Book1.setTextSRC(1, row, column, QString::fromUtf8(text));

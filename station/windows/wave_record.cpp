@@ -84,17 +84,29 @@ WaveRecord decodeWaveRecord(QByteArrayView block, float pt_ratio) {
 
     r.values.resize(kWavePoints);
     r.valueTexts.resize(kWavePoints);
+    // Samples within the limits take at most 4101 raw values: each one's measured
+    // value and text are made once.
+    struct Measured {
+        float value = 0;
+        QString text;
+    };
+    std::vector<Measured> made(2 * wr::kSampleLimit + 1);
     int smallest = wr::kSampleLimit;
     for (int i = 0; i < kWavePoints; ++i) {
         int v = raw16(wr::kSamplesField, i);
         if (v > wr::kSampleLimit) v = 0;
         if (v > 0 && v < smallest) smallest = v;
         if (v < -wr::kSampleLimit) v = 0;
-        float x = float(v) * r.wave_scale * pt_ratio;
-        if (double(x) > maxV) x = 0;
-        if (double(x) < minV) x = 0;
-        r.values[std::size_t(i)] = x;
-        r.valueTexts[std::size_t(i)] = platform::singleToText(x);
+        Measured& m = made[std::size_t(v + wr::kSampleLimit)];
+        if (m.text.isNull()) {
+            float x = float(v) * r.wave_scale * pt_ratio;
+            if (double(x) > maxV) x = 0;
+            if (double(x) < minV) x = 0;
+            m.value = x;
+            m.text = platform::singleToText(x);
+        }
+        r.values[std::size_t(i)] = m.value;
+        r.valueTexts[std::size_t(i)] = m.text;
     }
     const float s = float(smallest) * r.wave_scale * pt_ratio;
     const double modulation = 100.0 * 2.0 * platform::divide(maxV - double(s), maxV + double(s));

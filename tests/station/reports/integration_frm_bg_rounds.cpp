@@ -183,6 +183,21 @@ class IntegrationFrmBgRounds : public QObject {
         }
     }
 
+    // The autosave goes on through midnight, when the clock starts again from 0.
+    void autosaveThroughMidnight() {
+        Station s;
+        const QString autosave = s.main.folder.filePath("tmp.vts");
+        s.w->Combo2->setCurrentText("1");
+        s.clock = 86000;
+        s.start();
+        s.clock = 99;
+        s.tick(); // 500 s after the start
+        QVERIFY(!QFileInfo::exists(autosave));
+        s.clock = 1400;
+        s.tick(); // 1801 s
+        QVERIFY(QFileInfo::exists(autosave));
+    }
+
     // An interval that is not a number, or 2 or less, acquires at every tick.
     void shortIntervalsAcquireEveryTick() {
         for (const QString interval : {"abc", "2", "1"}) {

@@ -90,7 +90,7 @@ class IntegrationReportMenu : public QObject {
             {frm.ixjbg, "rounds"}, {frm.xn97, "report97"}, {frm.ichu, "factory"}, {frm.xn90, "report90"}};
         for (const auto& [action, name] : entries) {
             QVERIFY(action->isEnabled());
-            QString number, title;
+            QString number, title, called;
             bool seen = false;
             QTimer::singleShot(0, [&] {
                 frm_bg* w = nullptr;
@@ -103,6 +103,16 @@ class IntegrationReportMenu : public QObject {
                 platform::waitFor(300); // let the window paint before it is pictured
                 title = w->windowTitle();
                 const int kind = main.state.report_kind;
+                // The window's own calls on the station's port: a rounds row, a factory row.
+                if (kind == RoundsTestReport) {
+                    w->xpcmdbutton5_Click();
+                    w->xpcmdbutton5_Click();
+                    called = w->book().text(12, 3);
+                } else if (kind == FactoryRecordReport) {
+                    w->xpcmdbutton4_Click();
+                    called = w->book().text(12, 3);
+                }
+                platform::waitFor(300);
                 number = kind == RoundsTestReport      ? w->book().text(5, 6)
                          : kind == FactoryRecordReport ? w->book().text(4, 3)
                          : kind == Performance97Report ? w->book().text(5, 5)
@@ -121,6 +131,8 @@ class IntegrationReportMenu : public QObject {
             QVERIFY(seen);
             QCOMPARE(title, QString("Report[Test bench 3]"));
             QCOMPARE(number, QString("E2E-01"));
+            if (action == frm.ixjbg || action == frm.ichu)
+                QVERIFY2(called.toDouble() > 300, qPrintable(called)); // a phase voltage of the 400 V set
         }
         // Only the notes on control libraries that are not staged beside the test may show.
         for (const QString& m : dialogs.service.messages())

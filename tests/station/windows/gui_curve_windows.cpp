@@ -5,6 +5,8 @@
 #include "station/windows/frm_chart_regulation.h"
 
 #include "platform/runtime/number_format.h"
+#include "platform/serial/byte_transport.h"
+#include "platform/workbook/workbook_printer.h"
 #include "station/app/station_app.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/frm_press.h"
@@ -12,13 +14,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace station;
 using G = platform::GraphControl;
@@ -43,6 +48,51 @@ double hover(G& g, double x, double y = 0) {
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(g.plot(), &move);
     return g.pixelToGraph(pixel).x();
+}
+
+// A line that answers the block read with scripted bytes: some at once, the
+// rest after a pause.
+class ScriptedLine : public platform::ByteTransport {
+  public:
+    QByteArray first, later;
+    int pauseMs = 0;
+    bool open(const QString&, platform::OpenFailure*, QString*) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool configure(const platform::LineSettings&) override { return true; }
+    QByteArray takeReceived() override { return std::exchange(rx_, {}); }
+    void discardReceived() override { rx_.clear(); }
+    qint64 pendingOutput() const override { return 0; }
+    bool send(const QByteArray& bytes) override {
+        deliver(first, 0);
+        if (!later.isEmpty()) deliver(later, pauseMs);
+        ++requests;
+        Q_UNUSED(bytes);
+        return true;
+    }
+    int requests = 0;
+
+  private:
+    void deliver(const QByteArray& bytes, int afterMs) {
+        QTimer::singleShot(afterMs, this, [this, bytes] {
+            rx_ += bytes;
+            emit received();
+        });
+    }
+    bool open_ = false;
+    QByteArray rx_;
+};
+
+QByteArray waveBlock(int model) {
+    namespace wr = frames::wave_record;
+    QByteArray b = frames::emptyReply(wr::kLength, 1, 0x7A);
+    frames::writeRaw(b, wr::kRecordModel, 0, quint32(model));
+    frames::writeRaw(b, wr::kScale, 0, 10000);
+    frames::writeRaw(b, wr::kHighest, 0, 300);
+    frames::writeRaw(b, wr::kLowest, 0, quint16(qint16(-300)));
+    for (int i = 0; i < wr::kSamples; ++i)
+        frames::writeRaw(b, wr::kSamplesField, i, quint16(qint16(i % 2 ? 100 : 300)));
+    return frames::finishReply(b);
 }
 
 template <class W> std::unique_ptr<W> opened(Main& m) {
@@ -261,6 +311,51 @@ class GuiCurveWindows : public QObject {
         QVERIFY(!popup.isLoaded());
     }
 
+    // The block as it comes on the line: whole, with a byte past it, with a pause of a
+    // whole slice half-way, or not at all. Only the whole one changes the window.
+    void waveBlockOnTheLine_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("max");
+        const QByteArray block = waveBlock(1);
+        QTest::newRow("whole") << block << QByteArray() << "Success!" << QStringList{} << "300.0";
+        QTest::newRow("a byte past it at once")
+            << block + char(0) << QByteArray() << "" << QStringList{"Subscript out of range"} << "old";
+        QTest::newRow("pause half-way")
+            << block.left(30000) << block.mid(30000) << "Failed!" << QStringList{} << "old";
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << "Failed!" << QStringList{} << "old";
+    }
+    void waveBlockOnTheLine() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, later);
+        QFETCH(QString, popup);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, max);
+        Main m;
+        m.dataStore().setTextSRC(1, 1, 9, QStringLiteral("7"));
+        auto line = std::make_unique<ScriptedLine>();
+        ScriptedLine& l = *line;
+        l.first = first;
+        l.later = later;
+        // The pause outlasts a slice many times over.
+        l.pauseMs = 3000;
+        frm_chart1 w(m.host, m.frm->popup(), std::move(line));
+        w.Form_Load();
+        w.Label1[0]->setText(QStringLiteral("old"));
+        w.pt_ratio = 1;
+        w.timing = BlockTiming{150, 201};
+        w.Command4->click();
+        QCOMPARE(m.service.messages(), messages);
+        if (!popup.isEmpty()) QCOMPARE(m.frm->popup().message(), popup);
+        QCOMPARE(w.Label1[0]->text(), max);
+        QCOMPARE(m.dataStore().textSRC(1, 1, 9),
+                 max == QLatin1String("old") ? QStringLiteral("7") : QStringLiteral("300"));
+        QCOMPARE(m.frm->popup().tag(), QStringLiteral("chart1"));
+        QVERIFY(w.Command1->isEnabled() && w.Command3->isEnabled() && w.Label2->isHidden());
+    }
+
     // The main window's menu entries open one window each, shown again while it is
     // open; the pop-up finds an open window by its tag and none once it is closed.
     void menuEntriesOpenOneWindowEach() {
@@ -311,6 +406,18 @@ class GuiCurveWindows : public QObject {
         QVERIFY(one->grab().save(QStringLiteral(STATION_BINARY_DIR "/curve_wave.png")));
         QVERIFY(two->grab().save(QStringLiteral(STATION_BINARY_DIR "/curve_voltage.png")));
         QVERIFY(three->grab().save(QStringLiteral(STATION_BINARY_DIR "/curve_frequency.png")));
+        // The printed pages, as the preview would show them.
+        one->preview = [](platform::Workbook& b) {
+            platform::WorkbookPrinter(b).printToPdf(
+                QStringLiteral(STATION_BINARY_DIR "/curve_wave_print.pdf"));
+        };
+        one->Command5->click();
+        two->preview = [](platform::Workbook& b) {
+            platform::WorkbookPrinter(b).printToPdf(
+                QStringLiteral(STATION_BINARY_DIR "/curve_voltage_print.pdf"));
+        };
+        two->Command3->click();
+        QVERIFY(QFileInfo::exists(QStringLiteral(STATION_BINARY_DIR "/curve_voltage_print.pdf")));
     }
 };
 
