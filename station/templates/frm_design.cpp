@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace station {
 
@@ -376,8 +377,12 @@ void frm_design::Tree1_MouseDown(Qt::MouseButtons buttons) {
     drag->setPixmap(dragArrowIcon());
     drag->setHotSpot(QPoint(2, 16));
     drag->setDragCursor(noDragIcon(), Qt::IgnoreAction);
+    dragging_ = true;
     const Qt::DropAction done = runDrag(*drag);
+    dragging_ = false;
     drag->deleteLater();
+    // What the drop had to say comes once the drag has let the pointer go.
+    if (!drop_message_.isEmpty()) platform::dialogs().message(std::exchange(drop_message_, QString()));
     // Nothing took the drop: it ended on the form, the tree, a box or outside the window.
     if (done == Qt::IgnoreAction) DropElsewhere();
 }
@@ -389,7 +394,7 @@ void frm_design::F1Book1_DragDrop(bool fromTree, int row, int column) {
     }
     try {
         if (isReservedCell(template_kind_, boxNumber(StartRowBox), boxNumber(EndRowBox), row, column)) {
-            platform::dialogs().message(QStringLiteral("在rounds test范围内,1、2列已m配给‘序号’、‘h间’!"));
+            tell(QStringLiteral("在rounds test范围内,1、2列已m配给‘序号’、‘h间’!"));
             return; // the item stays held
         }
         if (const auto category = categoryOfKey(drag_key_)) {
@@ -399,10 +404,17 @@ void frm_design::F1Book1_DragDrop(bool fromTree, int row, int column) {
         }
         book().setTextSRC(kReportSheet, row, column, drag_text_);
     } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
+        tell(e.description());
     }
     drag_key_.clear();
     drag_text_.clear();
+}
+
+void frm_design::tell(const QString& text) {
+    if (dragging_)
+        drop_message_ = text;
+    else
+        platform::dialogs().message(text);
 }
 
 void frm_design::DropElsewhere() {
@@ -412,13 +424,12 @@ void frm_design::DropElsewhere() {
 
 bool frm_design::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Tree1->viewport()) {
-        static QPoint pressedAt;
         if (event->type() == QEvent::MouseButtonPress) {
-            pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+            pressed_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
         } else if (event->type() == QEvent::MouseMove) {
             auto* me = static_cast<QMouseEvent*>(event);
             if ((me->buttons() & Qt::LeftButton) &&
-                (me->position().toPoint() - pressedAt).manhattanLength() >=
+                (me->position().toPoint() - pressed_at_).manhattanLength() >=
                     QApplication::startDragDistance()) {
                 Tree1_MouseDown(me->buttons());
                 return true;

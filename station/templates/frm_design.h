@@ -131,6 +131,8 @@ class frm_design : public QDialog {
     void printSetup();
     void runFormatDialog(int position);
     double boxNumber(int index) const;
+    // A message of the drop handler; during a drag it waits until the drag has ended.
+    void tell(const QString& text);
 
     TemplateHost& host_;
     quint8& template_kind_;
@@ -141,6 +143,9 @@ class frm_design : public QDialog {
     platform::PageSetup page_setup_;
     platform::CellFormat cell_format_;
     bool closing_ = false;
+    QPoint pressed_at_; // where the last press on the tree began
+    bool dragging_ = false;
+    QString drop_message_;
 };
 
 } // namespace station

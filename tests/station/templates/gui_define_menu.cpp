@@ -68,6 +68,8 @@ class TestDefineMenu : public QObject {
             frm_type* chooser = Station::modal<frm_type>();
             QVERIFY(chooser);
             QTest::mouseClick(chooser->Option1[1], Qt::LeftButton);
+            if (qEnvironmentVariableIsSet("TEMPLATE_SCREENSHOTS"))
+                chooser->grab().save(qEnvironmentVariable("TEMPLATE_SCREENSHOTS") + "/chooser.png");
             QTimer::singleShot(0, [&] {
                 frm_design* designer = Station::modal<frm_design>();
                 QVERIFY(designer);
