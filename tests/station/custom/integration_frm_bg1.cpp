@@ -338,14 +338,20 @@ class IntegrationFrmBg1 : public QObject {
         f.w->show();
         f.w->Combo2->setEditText("1");
         bool sawRunning = false;
-        QTimer::singleShot(50, f.w.get(), [&] {
-            sawRunning = f.w->passRunning();
+        // Acts as soon as the pass waits for its reply, whenever that is on a busy machine.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, f.w.get(), [&] {
+            if (!f.w->passRunning()) return;
+            poll.stop();
+            sawRunning = true;
             f.w->xpcmdbutton14_Click();
             f.w->xpcmdbutton5_Click();
             f.w->Timer2_Timer();
             f.w->close();
         });
+        poll.start(0);
         f.w->xpcmdbutton14_Click();
+        poll.stop();
         QVERIFY(sawRunning);
         QCOMPARE(frames().count("550199ef"), 1);
         QCOMPARE(f.kept.next_row, 11);
