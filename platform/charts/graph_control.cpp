@@ -104,7 +104,11 @@ class GraphTable : public QCPLayerable {
         QVector<int> widths(t->columns);
         int total = 0;
         for (int c = 0; c < t->columns; ++c) {
-            widths[c] = std::max(1, t->columnWidths.value(c, 6)) * charWidth + 6;
+            // A width in digits, but never narrower than the column's own texts.
+            int width = std::max(1, t->columnWidths.value(c, 6)) * charWidth;
+            for (int r = 0; r < t->rows; ++r)
+                width = std::max(width, fm.horizontalAdvance(t->texts.value(key(r, c))));
+            widths[c] = width + 6;
             total += widths[c];
         }
         const QRect area = mParentPlot->axisRect()->rect();
