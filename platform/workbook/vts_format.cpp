@@ -7,9 +7,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
+#include <climits>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace platform {
 
@@ -219,6 +222,290 @@ PageSetup readPageSetup(const QJsonObject& p) {
     return ps;
 }
 
+// ---- the cells lists: most of a record's file. A scanner of their own reads them and
+// they are cut out of the text the JSON reader parses. Anything the scanner does not
+// read exactly as the JSON reader would (another number form, a bad escape, a value
+// out of range, a repeated key) leaves the whole file to the JSON reader, so a damaged
+// file gets the same message either way.
+
+struct ScannedCell {
+    int row = 0;
+    int column = 0;
+    int style = 0; // 0 when the cell names none
+    QString text;
+};
+
+class CellScanner {
+  public:
+    explicit CellScanner(const QByteArray& bytes)
+        : p_(bytes.constData()), begin_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+
+    // The cells of each sheet in order and where their lists stand in the text; false
+    // when the JSON reader must read the file.
+    bool scan(std::vector<std::vector<ScannedCell>>& sheets,
+              std::vector<std::pair<qsizetype, qsizetype>>& spans) {
+        ws();
+        if (!take('{')) return false;
+        bool sawSheets = false;
+        if (!members([&](QByteArrayView key) {
+                if (key != "sheets") return skipValue();
+                if (sawSheets) return false;
+                sawSheets = true;
+                ws();
+                if (!take('[')) return false;
+                ws();
+                if (take(']')) return true;
+                for (;;) {
+                    ws();
+                    if (!take('{')) return false;
+                    std::vector<ScannedCell> cells;
+                    bool sawCells = false;
+                    if (!members([&](QByteArrayView k) {
+                            if (k != "cells") return skipValue();
+                            if (sawCells) return false;
+                            sawCells = true;
+                            ws();
+                            const qsizetype from = p_ - begin_;
+                            if (!cellList(cells)) return false;
+                            spans.emplace_back(from, p_ - begin_);
+                            return true;
+                        }))
+                        return false;
+                    if (!sawCells) return false;
+                    sheets.push_back(std::move(cells));
+                    ws();
+                    if (take(']')) return true;
+                    if (!take(',')) return false;
+                }
+            }))
+            return false;
+        return sawSheets;
+    }
+
+  private:
+    void ws() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+    bool take(char c) {
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    // The members of an object whose '{' was taken, each value handed to one.
+    template <typename F> bool members(F each) {
+        ws();
+        if (take('}')) return true;
+        for (;;) {
+            ws();
+            const char* keyStart = p_ + 1;
+            if (!skipString()) return false;
+            const QByteArrayView key(keyStart, p_ - 1 - keyStart);
+            ws();
+            if (!take(':')) return false;
+            if (!each(key)) return false;
+            ws();
+            if (take('}')) return true;
+            if (!take(',')) return false;
+        }
+    }
+    bool skipString() {
+        if (!take('"')) return false;
+        while (p_ < end_) {
+            const char c = *p_++;
+            if (c == '"') return true;
+            if (c == '\\') {
+                if (p_ >= end_) return false;
+                ++p_;
+            }
+        }
+        return false;
+    }
+    // Any value; the JSON reader checks it later.
+    bool skipValue() {
+        ws();
+        int depth = 0;
+        while (p_ < end_) {
+            const char c = *p_;
+            if (c == '"') {
+                if (!skipString()) return false;
+            } else if (c == '[' || c == '{') {
+                ++depth;
+                ++p_;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0) return true;
+                --depth;
+                ++p_;
+            } else if (c == ',' && depth == 0) {
+                return true;
+            } else {
+                ++p_;
+            }
+            if (depth == 0 && (c == '"' || c == ']' || c == '}')) return true;
+        }
+        return false;
+    }
+    // A whole number as plain digits, in range.
+    bool integer(int lo, int hi, int& out) {
+        const char* start = p_;
+        qint64 v = 0;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9' && p_ - start < 10)
+            v = v * 10 + (*p_++ - '0');
+        const qsizetype n = p_ - start;
+        if (n == 0 || n > 9 || (n > 1 && *start == '0')) return false;
+        if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E' || (*p_ >= '0' && *p_ <= '9'))) return false;
+        if (v < lo || v > hi) return false;
+        out = int(v);
+        return true;
+    }
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    bool hex4(char16_t& out) {
+        if (end_ - p_ < 4) return false;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(*p_++);
+            if (d < 0) return false;
+            v = v * 16 + d;
+        }
+        out = char16_t(v);
+        return true;
+    }
+    bool text(QString& out) {
+        if (!take('"')) return false;
+        const char* start = p_;
+        bool plain = true; // printable ASCII without escapes
+        while (p_ < end_ && *p_ != '"') {
+            const auto b = static_cast<unsigned char>(*p_);
+            if (b < 0x20) return false;
+            if (b == '\\' || b >= 0x80) {
+                plain = false;
+                break;
+            }
+            ++p_;
+        }
+        if (plain) {
+            if (p_ >= end_) return false;
+            out = QString::fromLatin1(start, p_ - start);
+            ++p_;
+            return true;
+        }
+        // Escapes or other characters: the bytes between the escapes must be valid UTF-8.
+        p_ = start;
+        QString result;
+        const char* run = p_;
+        auto flush = [&]() {
+            if (p_ == run) return true;
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            result += utf8(QByteArrayView(run, p_ - run));
+            return !utf8.hasError();
+        };
+        while (p_ < end_) {
+            const auto b = static_cast<unsigned char>(*p_);
+            if (b == '"') {
+                if (!flush()) return false;
+                ++p_;
+                out = std::move(result);
+                return true;
+            }
+            if (b < 0x20) return false;
+            if (b != '\\') {
+                ++p_;
+                continue;
+            }
+            if (!flush()) return false;
+            ++p_;
+            if (p_ >= end_) return false;
+            const char e = *p_++;
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                result += QLatin1Char(e);
+                break;
+            case 'b':
+                result += QChar(u'\b');
+                break;
+            case 'f':
+                result += QChar(u'\f');
+                break;
+            case 'n':
+                result += QChar(u'\n');
+                break;
+            case 'r':
+                result += QChar(u'\r');
+                break;
+            case 't':
+                result += QChar(u'\t');
+                break;
+            case 'u': {
+                char16_t unit = 0;
+                if (!hex4(unit)) return false;
+                // Surrogates only as a whole pair.
+                if (QChar::isLowSurrogate(unit)) return false;
+                if (QChar::isHighSurrogate(unit)) {
+                    char16_t low = 0;
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    if (!hex4(low) || !QChar::isLowSurrogate(low)) return false;
+                    result += QChar(unit);
+                    result += QChar(low);
+                } else {
+                    result += QChar(unit);
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+            run = p_;
+        }
+        return false;
+    }
+    bool cellList(std::vector<ScannedCell>& cells) {
+        if (!take('[')) return false;
+        ws();
+        if (take(']')) return true;
+        for (;;) {
+            ws();
+            if (!take('[')) return false;
+            ScannedCell cell;
+            ws();
+            if (!integer(1, kMaxRows, cell.row)) return false;
+            ws();
+            if (!take(',')) return false;
+            ws();
+            if (!integer(1, kMaxColumns, cell.column)) return false;
+            ws();
+            if (!take(',')) return false;
+            ws();
+            if (!text(cell.text)) return false;
+            ws();
+            if (take(',')) {
+                ws();
+                // The upper bound (the styles' count) is checked where the styles are known.
+                if (!integer(0, INT_MAX, cell.style)) return false;
+                ws();
+            }
+            if (!take(']')) return false;
+            cells.push_back(std::move(cell));
+            ws();
+            if (take(']')) return true;
+            if (!take(',')) return false;
+        }
+    }
+
+    const char* p_;
+    const char* begin_;
+    const char* end_;
+};
+
 } // namespace
 
 QByteArray serialiseVts(const BookData& book) {
@@ -333,8 +620,24 @@ QByteArray serialiseVts(const BookData& book) {
 }
 
 BookData parseVts(const QByteArray& bytes) {
+    std::vector<std::vector<ScannedCell>> scanned;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    QByteArray rest;
+    if (CellScanner(bytes).scan(scanned, spans)) {
+        rest.reserve(bytes.size());
+        qsizetype at = 0;
+        for (const auto& [from, to] : spans) {
+            rest.append(bytes.constData() + at, from - at);
+            rest.append("[]");
+            at = to;
+        }
+        rest.append(bytes.constData() + at, bytes.size() - at);
+    } else {
+        scanned.clear();
+    }
+    const bool cellsScanned = !rest.isEmpty();
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(cellsScanned ? rest : bytes, &error);
     if (error.error != QJsonParseError::NoError)
         damaged(QStringLiteral("not a workbook or damaged (%1 at byte %2)")
                     .arg(error.errorString())
@@ -402,6 +705,15 @@ BookData parseVts(const QByteArray& bytes) {
         if (!cellsValue.isArray()) damaged(QStringLiteral("cells are missing"));
         const QJsonArray cells = cellsValue.toArray();
         auto hint = s.cells.end();
+        if (cellsScanned) {
+            const std::size_t index = book.sheets.size();
+            if (index >= scanned.size()) damaged(QStringLiteral("number of sheets"));
+            for (ScannedCell& c : scanned[index]) {
+                if (c.style > styleCount - 1) damaged(QStringLiteral("cell style out of range"));
+                hint = s.cells.insert_or_assign(hint, cellKey(c.row, c.column),
+                                                Cell{std::move(c.text), quint32(c.style)});
+            }
+        }
         for (const QJsonValue& v : cells) {
             if (!v.isArray()) damaged(QStringLiteral("cell"));
             const QJsonArray a = v.toArray();

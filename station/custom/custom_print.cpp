@@ -19,14 +19,14 @@ QString printAreaText(int lastColumn, int lastRow) {
            QString::number(lastRow);
 }
 
-int scaledSize(int size, double factor) {
+int printScaledSize(int size, double factor) {
     return platform::clng(std::clamp(double(size) * factor, 0.0, double(kMaxSize)));
 }
 
 void scaleForPrint(platform::Workbook& book, int lastColumn, int lastRow, double columnFactor,
                    double rowFactor, bool back) {
     const auto scaled = [back](int size, double factor) {
-        if (!back) return scaledSize(size, factor);
+        if (!back) return printScaledSize(size, factor);
         return platform::clng(std::clamp(platform::divide(size, factor), 0.0, double(kMaxSize)));
     };
     for (int c = 1; c <= lastColumn; ++c)

@@ -14,7 +14,7 @@ QString printAreaText(int lastColumn, int lastRow);
 
 // A width or height times a factor, rounded half to even, kept within the
 // workbook's sizes 0 to 32767.
-int scaledSize(int size, double factor);
+int printScaledSize(int size, double factor);
 
 // Columns 1..lastColumn and rows 1..lastRow of the selected sheet multiplied
 // (or, with back, divided) by their factors. Factors are above 0.

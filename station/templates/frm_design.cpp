@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHash>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -27,7 +29,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
-#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -43,20 +45,20 @@ constexpr int kMenuBarHeight = 22; // pixels above the client area of the design
 // The client area under the menu bar, in twips: the tool bar with the layout boxes at its
 // right end, the workbook below it, the item tree and the clear-all button on the right.
 const platform::ControlEntry kDesignForm[] = {
-    {Kind::Custom, "Toolbar1", "", {0, 0, 7980, 690}},
-    {Kind::Panel, "Boxes", "", {7980, 0, 3900, 690}},
-    {Kind::TextBox, "Text1(7)", "显示行：", {0, 30, 780, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(1)", "40", {780, 30, 420, 300}, "Boxes", platform::NoFlags, "显示行："},
-    {Kind::TextBox, "Text1(6)", "列:", {0, 360, 780, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(0)", "12", {780, 360, 420, 300}, "Boxes", platform::NoFlags, "显示列"},
-    {Kind::TextBox, "Text1(9)", "打印系数行：", {1260, 30, 960, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(3)", "1", {2220, 30, 360, 300}, "Boxes", platform::NoFlags, "打印系数行"},
-    {Kind::TextBox, "Text1(8)", "列:", {1260, 360, 960, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(2)", "1", {2220, 360, 360, 300}, "Boxes", platform::NoFlags, "打印系数列"},
-    {Kind::TextBox, "Text1(10)", "巡检启始行：", {2640, 30, 900, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(4)", "10", {3540, 30, 360, 300}, "Boxes", platform::NoFlags, "巡检启始行"},
-    {Kind::TextBox, "Text1(11)", "终止行:", {2640, 360, 900, 300}, "Boxes", platform::ReadOnly},
-    {Kind::TextBox, "Text1(5)", "20", {3540, 360, 360, 300}, "Boxes", platform::NoFlags, "终止行"},
+    {Kind::Panel, "Toolbar1", "", {0, 0, 8100, 690}},
+    {Kind::Panel, "Boxes", "", {8100, 0, 3780, 690}},
+    {Kind::TextBox, "Text1(7)", "显示行：", {0, 30, 600, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(1)", "40", {600, 30, 360, 300}, "Boxes", platform::NoFlags, "显示行："},
+    {Kind::TextBox, "Text1(6)", "列:", {0, 360, 600, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(0)", "12", {600, 360, 360, 300}, "Boxes", platform::NoFlags, "显示列"},
+    {Kind::TextBox, "Text1(9)", "打印系数行：", {1020, 30, 900, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(3)", "1", {1920, 30, 360, 300}, "Boxes", platform::NoFlags, "打印系数行"},
+    {Kind::TextBox, "Text1(8)", "列:", {1020, 360, 900, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(2)", "1", {1920, 360, 360, 300}, "Boxes", platform::NoFlags, "打印系数列"},
+    {Kind::TextBox, "Text1(10)", "巡检启始行：", {2340, 30, 960, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(4)", "10", {3300, 30, 420, 300}, "Boxes", platform::NoFlags, "巡检启始行"},
+    {Kind::TextBox, "Text1(11)", "终止行:", {2340, 360, 960, 300}, "Boxes", platform::ReadOnly},
+    {Kind::TextBox, "Text1(5)", "20", {3300, 360, 420, 300}, "Boxes", platform::NoFlags, "终止行"},
     {Kind::Custom, "F1Book1", "", {0, 720, 9375, 7515}},
     {Kind::Custom, "Tree1", "", {9420, 720, 2430, 6495}},
     {Kind::Button, "Command1", "清空所有命令", {9420, 7320, 2430, 480}},
@@ -176,28 +178,29 @@ void frm_design::build() {
     platform::FormBuilder form(body, [](const platform::ControlEntry& e, QWidget* parent) -> QWidget* {
         if (e.name == QLatin1String("F1Book1")) return new platform::WorkbookView(parent);
         if (e.name == QLatin1String("Tree1")) return new QTreeWidget(parent);
-        if (e.name == QLatin1String("Toolbar1")) return new QToolBar(parent);
         return nullptr;
     });
     form.build(kDesignForm);
     F1Book1 = form.get<platform::WorkbookView>(QStringLiteral("F1Book1"));
     Tree1 = form.get<QTreeWidget>(QStringLiteral("Tree1"));
-    Toolbar1 = form.get<QToolBar>(QStringLiteral("Toolbar1"));
+    Toolbar1 = form.widget(QStringLiteral("Toolbar1"));
     Command1 = form.get<QPushButton>(QStringLiteral("Command1"));
     form.fill(QStringLiteral("Text1"), Text1);
 
     // The caption boxes serve as labels: read only, borderless, in the scroll-bar colour.
     const QColor captionColour = palette().color(QPalette::Button);
     QFont small = font();
-    small.setPointSizeF(8);
+    small.setPixelSize(9);
     for (int i = 0; i < kDesignBoxCount; ++i) {
         QLineEdit* box = Text1[size_t(i)];
         box->setFont(small);
         if (i >= 6) {
             box->setFrame(false);
             box->setFocusPolicy(Qt::NoFocus);
-            box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(captionColour.name()));
+            box->setStyleSheet(
+                QStringLiteral("QLineEdit { background: %1; padding: 0px; }").arg(captionColour.name()));
         } else {
+            box->setTextMargins(0, 0, 0, 0);
             box->installEventFilter(this);
         }
     }
@@ -216,11 +219,9 @@ void frm_design::build() {
 }
 
 void frm_design::buildToolbar() {
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(20, 20));
+    constexpr int kButtonWidth = 47, kButtonHeight = 44, kSeparatorWidth = 6;
     QFont small = font();
-    small.setPointSizeF(8);
-    Toolbar1->setFont(small);
+    small.setPixelSize(10);
     QStyle* s = style();
     const QIcon icons[kDesignToolPositions] = {
         glyphIcon(QStringLiteral("A"), QColor(192, 0, 0)),
@@ -234,20 +235,34 @@ void frm_design::buildToolbar() {
         {},
         s->standardIcon(QStyle::SP_FileDialogDetailedView),
         s->standardIcon(QStyle::SP_FileDialogContentsView),
-        glyphIcon(QStringLiteral("⎙"), QColor(0, 0, 0)),
+        s->standardIcon(QStyle::SP_DriveFDIcon),
         {},
         s->standardIcon(QStyle::SP_DialogCloseButton),
     };
+    int x = 0;
     for (int i = 0; i < kDesignToolPositions; ++i) {
         const QString text = QString::fromUtf8(kToolTexts[i]);
         if (text.isEmpty()) {
-            Toolbar1->addSeparator();
+            auto* line = new QFrame(Toolbar1);
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            line->setGeometry(x + 2, 4, 2, kButtonHeight - 6);
+            x += kSeparatorWidth;
             continue;
         }
-        QAction* a = Toolbar1->addAction(icons[i], text);
-        a->setObjectName(QStringLiteral("Toolbar1(%1)").arg(i + 1));
+        auto* button = new QToolButton(Toolbar1);
+        button->setObjectName(QStringLiteral("Toolbar1(%1)").arg(i + 1));
+        button->setAccessibleName(text);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setIcon(icons[i]);
+        button->setIconSize(QSize(20, 20));
+        button->setText(text);
+        button->setFont(small);
+        button->setGeometry(x, 1, kButtonWidth, kButtonHeight);
+        x += kButtonWidth;
         const int position = i + 1;
-        connect(a, &QAction::triggered, this, [this, position] { Toolbar1_ButtonClick(position); });
+        connect(button, &QToolButton::clicked, this, [this, position] { Toolbar1_ButtonClick(position); });
     }
 }
 

@@ -16,7 +16,6 @@ class QDrag;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -112,7 +111,7 @@ class frm_design : public QDialog {
 
     platform::WorkbookView* F1Book1 = nullptr;
     QTreeWidget* Tree1 = nullptr;
-    QToolBar* Toolbar1 = nullptr;
+    QWidget* Toolbar1 = nullptr; // the tool bar: buttons "Toolbar1(1)" .. "Toolbar1(14)"
     QPushButton* Command1 = nullptr;
     QMenuBar* menuBar = nullptr;
     std::array<QLineEdit*, kDesignBoxCount> Text1{};

@@ -6,6 +6,7 @@
 #include "platform/workbook/workbook.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -18,6 +19,14 @@ QString templateFolderPath() {
 
 QString blankTemplatePath() {
     return QDir(templateFolderPath()).filePath(QString::fromUtf16(kBlankTemplateName));
+}
+
+TemplateFileChoice templateFileForTag(const QString& tag, const QString& programDir) {
+    if (!tag.isEmpty() && QFileInfo(tag).isFile()) return {tag, false};
+    const QString blank = QDir(programDir)
+                              .filePath(QString::fromUtf16(kTemplateFolder) + QLatin1Char('/') +
+                                        QString::fromUtf16(kBlankTemplateName));
+    return {blank, true};
 }
 
 bool isOnePhaseKind(int kind) {

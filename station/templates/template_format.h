@@ -35,6 +35,15 @@ inline constexpr const char16_t* kEmptyMenuCaption = u"define 1";
 QString templateFolderPath();
 QString blankTemplatePath();
 
+// The file a "define" entry's tag names when that file exists; otherwise the blank template of
+// the program folder (the entry of an empty table names none on purpose), which the report
+// opens with blankTemplateLayout().
+struct TemplateFileChoice {
+    QString path;
+    bool blank = false;
+};
+TemplateFileChoice templateFileForTag(const QString& tag, const QString& programDir);
+
 // Template kinds of settings cell (1,1). 4..6 are the one-phase variants of 1..3.
 enum TemplateKind {
     kKindNormal = 1,     // each item has one fixed cell

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -273,6 +275,49 @@ class TestWorkbookFiles : public QObject {
         QVERIFY(description.contains(path));
         QCOMPARE(book.text(1, 1), QStringLiteral("before"));
         QCOMPARE(book.sheetCount(), 1);
+    }
+
+    // A cell as it may stand in a file written by hand or by another program: the book
+    // holds what the JSON reader makes of it (the cell read alone), or the file is
+    // refused where the cell's place is out of range.
+    void cellsReadAsJsonWritesThem_data() {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QByteArray("[3,2,\"12.50\"]") << true;
+        QTest::newRow("spaces and a style") << QByteArray(" [ 4 , 5 , \"a b\" , 0 ] ") << true;
+        QTest::newRow("escapes") << QByteArray("[1,1,\"q\\\"b\\\\s\\/\\b\\f\\n\\r\\t\"]") << true;
+        QTest::newRow("unicode escapes") << QByteArray("[1,1,\"\\u00e9\\u03b4\\ud83d\\ude00x\"]") << true;
+        QTest::newRow("UTF-8 and escapes mixed")
+            << QByteArray("[1,1,\"\xce\xb4u%: \\\"1\\\" \xe2\x82\xac\"]") << true;
+        QTest::newRow("number forms") << QByteArray("[2.0,1e1,\"\"]") << true;
+        QTest::newRow("lone surrogate") << QByteArray("[1,1,\"\\ud83d\"]") << true;
+        QTest::newRow("unknown escape") << QByteArray("[1,1,\"\\x\"]") << true;
+        QTest::newRow("control character") << QByteArray("[1,1,\"a\nb\"]") << true;
+        QTest::newRow("bad UTF-8") << QByteArray("[1,1,\"\xc3(\"]") << false;
+        QTest::newRow("leading zero") << QByteArray("[01,1,\"\"]") << false;
+        QTest::newRow("negative row") << QByteArray("[-1,1,\"\"]") << false;
+        QTest::newRow("column past the last") << QByteArray("[1,257,\"\"]") << false;
+    }
+    void cellsReadAsJsonWritesThem() {
+        QFETCH(QByteArray, cell);
+        QFETCH(bool, accepted);
+        Workbook sample;
+        sample.setText(7, 7, QStringLiteral("MARK"));
+        QByteArray file = platform::serialiseVts(sample.data());
+        QVERIFY(file.count("[7,7,\"MARK\"]") == 1);
+        file.replace("[7,7,\"MARK\"]", cell + ",[9,9,\"after\"]");
+        if (!accepted) {
+            QCOMPARE(errorOf([&] { platform::parseVts(file); }), 321);
+            return;
+        }
+        const QJsonArray alone = QJsonDocument::fromJson("[" + cell + "]").array().at(0).toArray();
+        QCOMPARE(alone.size() >= 3, true);
+        const platform::BookData book = platform::parseVts(file);
+        const platform::CellMap& cells = book.sheets.at(0).cells;
+        QCOMPARE(cells.size(), std::size_t(2));
+        QCOMPARE(cells.begin()->first, platform::cellKey(alone.at(0).toInt(), alone.at(1).toInt()));
+        QCOMPARE(cells.begin()->second.text, alone.at(2).toString());
+        QCOMPARE(std::next(cells.begin())->second.text, QStringLiteral("after"));
     }
 
     void missingFileAndUnwritablePath() {

@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 
 using namespace station;
 using namespace testing_support;
@@ -77,11 +77,13 @@ class TestDefineMenu : public QObject {
                 dragToCell(*designer, "pp5036", 4, 6);
                 designer->Text1[StartRowBox]->setText(QStringLiteral("12"));
                 s.dialogs.service.queueSaveFile(path);
-                designer->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1(7)"))->trigger();
+                QTest::mouseClick(designer->Toolbar1->findChild<QToolButton*>(QStringLiteral("Toolbar1(7)")),
+                                  Qt::LeftButton);
                 if (qEnvironmentVariableIsSet("TEMPLATE_SCREENSHOTS"))
                     designer->grab().save(qEnvironmentVariable("TEMPLATE_SCREENSHOTS") + "/designer.png");
                 designed = true;
-                designer->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1(14)"))->trigger();
+                QTest::mouseClick(designer->Toolbar1->findChild<QToolButton*>(QStringLiteral("Toolbar1(14)")),
+                                  Qt::LeftButton);
             });
             QTest::mouseClick(chooser->Command1, Qt::LeftButton);
         });

@@ -4,6 +4,8 @@
 #include "platform/workbook/workbook.h"
 #include "station/templates/template_format.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace station;
@@ -235,6 +237,24 @@ class TestTemplateFormat : public QObject {
         QCOMPARE(l.displayRows, 40);
         QCOMPARE(l.columnFactor, 1.0);
         QVERIFY(l.pageSwitch);
+    }
+
+    void fileOfAMenuEntry() {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("t.vts");
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString blank = dir.path() + QString::fromUtf8("/mode/空模扳.vts");
+        for (const QString& tag :
+             {QString::fromUtf16(kEmptyMenuTag), dir.filePath("gone.vts"), QString(), dir.path()}) {
+            const TemplateFileChoice c = templateFileForTag(tag, dir.path());
+            QVERIFY2(c.blank, qPrintable(tag));
+            QCOMPARE(c.path, blank);
+        }
+        const TemplateFileChoice c = templateFileForTag(existing, dir.path());
+        QVERIFY(!c.blank);
+        QCOMPARE(c.path, existing);
     }
 
     void bookWithoutSettingsSheet() {
