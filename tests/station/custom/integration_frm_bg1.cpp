@@ -331,7 +331,9 @@ class IntegrationFrmBg1 : public QObject {
 
     // Clicks and ticks during a pass's wait are left alone; a close waits for the pass.
     void onePassAtATime() {
+        // Each reply spreads its bytes over a second.
         QCOMPARE(sim.control("slow 1000"), QString("ok"));
+        QCOMPARE(sim.control("fault slow"), QString("ok"));
         Window f;
         TemplateBuilder t = roundsTemplate("40");
         f.open(t);
