@@ -76,9 +76,13 @@ class IntegrationCustomReportMenu : public QObject {
         dialogs.service.queueSaveFile(file);
 
         QStringList seen;
-        QTimer::singleShot(0, &frm, [&] {
+        // Drives the report once it is on screen, inside its modal loop.
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, &frm, [&] {
             frm_bg1* r = openReportWindow();
             if (!r) return;
+            driver.stop();
             seen << r->windowTitle() << r->book().textSRC(1, 2, 3);
             r->Combo2->setEditText("1");
             r->xpcmdbutton5_Click();
@@ -91,6 +95,7 @@ class IntegrationCustomReportMenu : public QObject {
             r->xpcmdbutton3_Click();
             r->close();
         });
+        driver.start();
         frm.izdy[0]->trigger();
 
         QCOMPARE(seen, (QStringList{"rounds one phase", "GEN-42", "13"}));

@@ -331,10 +331,13 @@ class IntegrationFrmBg1 : public QObject {
 
     // Clicks and ticks during a pass's wait are left alone; a close waits for the pass.
     void onePassAtATime() {
-        QCOMPARE(sim.control("slow 400"), QString("ok"));
+        // Each reply spreads its bytes over a second.
+        QCOMPARE(sim.control("slow 1000"), QString("ok"));
+        QCOMPARE(sim.control("fault slow"), QString("ok"));
         Window f;
         TemplateBuilder t = roundsTemplate("40");
         f.open(t);
+        f.w->exchange().Timer1().setInterval(30000); // the slow replies all come
         f.w->show();
         f.w->Combo2->setEditText("1");
         bool sawRunning = false;
