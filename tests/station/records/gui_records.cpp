@@ -598,6 +598,12 @@ class TestRecords : public QObject {
         QFETCH(QString, staticName);
         RecordWindow w;
         const QStringList outside = filesOutsideQx97(w.path(QString()));
+        // x.vts is also a staged book: the number must neither make nor overwrite it.
+        auto bytesOfX = [&w] {
+            QFile f(w.path(QStringLiteral("x.vts")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray xBefore = bytesOfX();
         w.saveNew(number, 3);
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QStringList files = QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files);
@@ -605,7 +611,7 @@ class TestRecords : public QObject {
         QCOMPARE(files,
                  QStringList({staticName, QStringLiteral("h") + QStringLiteral("v") + staticName.mid(1)}));
         QCOMPARE(filesOutsideQx97(w.path(QString())), outside);
-        QVERIFY(!QFileInfo::exists(w.path(QStringLiteral("x.vts"))));
+        QCOMPARE(bytesOfX(), xBefore);
         w.search(QStringLiteral("*"));
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 3"));
