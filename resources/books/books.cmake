@@ -25,7 +25,8 @@ set(station_books_pairs
   qcc.book    qcc.vts
   qcc1.book   qcc1.vts
   x.book      x.vts
-  x1.book     x1.vts)
+  x1.book     x1.vts
+  blank_template.book mode/空模扳.vts)
 
 set(mkbooks_args)
 set(staged_books)

@@ -3,7 +3,9 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
+#include "station/custom/custom_report_main.h"
 #include "station/main/curve_print.h"
+#include "station/main/frm_main_reader_host.h"
 #include "station/main/test_console.h"
 #include "station/records/db_upkeep.h"
 #include "station/records/frm_operator.h"
@@ -13,7 +15,10 @@
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
+#include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
+#include "station/windows/frm_chart1.h"
+#include "station/windows/frm_chart_regulation.h"
 #include "station/windows/frm_qt.h"
 
 #include <QAction>
@@ -21,11 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace station {
@@ -125,6 +133,28 @@ void showParameterWindow(frm_main& frm) {
     w->activateWindow();
 }
 
+// The curve windows are modeless: one instance each, shown again while loaded.
+std::array<QPointer<CurveWindow>, 3>& curveWindows() {
+    static std::array<QPointer<CurveWindow>, 3> open;
+    return open;
+}
+
+template <class Window> void showCurveWindow(frm_main& frm, int slot) {
+    QPointer<CurveWindow>& w = curveWindows()[std::size_t(slot)];
+    if (!w) {
+        auto host = std::make_shared<MainReaderHost>(frm);
+        auto* window = new Window(*host, frm.popup(), {}, &frm);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // The host lives as long as the window.
+        QObject::connect(window, &QObject::destroyed, window, [host] {});
+        w = window;
+        window->Form_Load();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 FrmMainHooks stationHooks() {
@@ -135,10 +165,22 @@ FrmMainHooks stationHooks() {
     hooks.repair = [](frm_main& frm) { upkeepOf(frm).repair(); };
     installTestConsole(hooks);
     installReportWindow(hooks);
+    installTemplateWindows(hooks);
+    installCustomReport(hooks);
     hooks.printCurve = [](frm_main& frm, const QString& entry) { printCurve(frm, entry); };
     hooks.windows[FrmWindow::frm_qt] = [](frm_main& frm, bool) { showParameterWindow(frm); };
     hooks.unloadParameterWindow = [] {
         if (QPointer<frm_qt>& w = parameterWindow()) w->close();
+    };
+    hooks.windows[FrmWindow::frm_chart1] = [](frm_main& frm, bool) { showCurveWindow<frm_chart1>(frm, 0); };
+    hooks.windows[FrmWindow::frm_chart2] = [](frm_main& frm, bool) { showCurveWindow<frm_chart2>(frm, 1); };
+    hooks.windows[FrmWindow::frm_chart3] = [](frm_main& frm, bool) { showCurveWindow<frm_chart3>(frm, 2); };
+    hooks.curveWindow = [](const QString& tag) -> CurveWindowButtons* {
+        static const QString tags[] = {QStringLiteral("chart1"), QStringLiteral("chart2"),
+                                       QStringLiteral("chart3")};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (tag == tags[i]) return curveWindows()[i].data();
+        return nullptr;
     };
     hooks.windows[FrmWindow::frm_5172a] = [](frm_main& frm, bool) {
         frm_5172a window(frm.state().link, {}, &frm);

@@ -11,6 +11,7 @@ namespace station::frames {
 namespace {
 
 constexpr std::array kCommands{
+    Command::ShortStaticData,
     Command::SetLine1P1,
     Command::SetLine3P3,
     Command::SetLine3P4,
@@ -58,6 +59,7 @@ constexpr std::array kCommands{
 
 constexpr std::array kLayouts{
     ReplyLayout{"static data", Command::StaticData, static_data::kLength, static_data::kFields},
+    ReplyLayout{"short static data", Command::ShortStaticData, short_static::kLength, short_static::kFields},
     ReplyLayout{"transient curve", Command::IncreaseVoltageCurve, transient::kLength, transient::kFields},
     ReplyLayout{"harmonic data", Command::HarmonicData, harmonic::kLength, harmonic::kFields},
     ReplyLayout{"fluctuation data", Command::FluctuationData, four_values::kLength, four_values::kFields},
@@ -131,6 +133,8 @@ int replyLength(Command c) {
     switch (c) {
     case Command::StaticData:
         return static_data::kLength;
+    case Command::ShortStaticData:
+        return short_static::kLength;
     case Command::HarmonicData:
         return harmonic::kLength;
     case Command::FluctuationData:
@@ -204,6 +208,13 @@ StaticReply decodeStatic(QByteArrayView reply) {
     StaticReply r;
     for (int k = 0; k < static_data::kCount; ++k)
         r.values[std::size_t(k)] = singleOf(reply, static_data::kValues, k);
+    return r;
+}
+
+ShortStaticReply decodeShortStatic(QByteArrayView reply) {
+    ShortStaticReply r;
+    for (int k = 0; k < short_static::kCount; ++k)
+        r.values[std::size_t(k)] = singleOf(reply, short_static::kValues, k);
     return r;
 }
 
@@ -286,6 +297,12 @@ QByteArray encodeAcknowledge(quint8 address, Command command) {
 QByteArray encodeStatic(const StaticReply& r, quint8 address) {
     QByteArray f = emptyReply(static_data::kLength, address, code(Command::StaticData));
     writeAll(f, static_data::kValues, r.values);
+    return finishReply(f);
+}
+
+QByteArray encodeShortStatic(const ShortStaticReply& r, quint8 address) {
+    QByteArray f = emptyReply(short_static::kLength, address, code(Command::ShortStaticData));
+    writeAll(f, short_static::kValues, r.values);
     return finishReply(f);
 }
 

@@ -19,7 +19,8 @@ inline constexpr quint8 kRequestStart = 0x55;
 inline constexpr quint8 kReplyStart = 0xAA;
 
 enum class Command : quint8 {
-    SetLine1P1 = 0x35, // line "1Φ1"; 0x36 "3Φ3", 0x37 "3Φ4", 0x38 "3V3A"
+    ShortStaticData = 0x34, // the factory record's ten values
+    SetLine1P1 = 0x35,      // line "1Φ1"; 0x36 "3Φ3", 0x37 "3Φ4", 0x38 "3V3A"
     SetLine3P3 = 0x36,
     SetLine3P4 = 0x37,
     SetLine3V3A = 0x38,
@@ -174,6 +175,29 @@ inline constexpr Field kCurrent{"current", 260, Kind::I16, Order::HighFirst, kSa
 inline constexpr std::array kFields{kPhase, kVoltage, kCurrent};
 } // namespace harmonic
 
+// The short static block the factory record calls: ten singles, bytes 1-2 unused
+// by the station (the instrument puts its address and the command there).
+namespace short_static {
+inline constexpr int kLength = 44;
+inline constexpr int kCount = 10;
+inline constexpr Field kValues{"values", 3, Kind::Single, Order::LowFirst, kCount, 4};
+inline constexpr std::array kFields{kValues};
+} // namespace short_static
+
+// Ordinals of the short static block's values.
+enum class ShortStaticValue : int {
+    VoltageA = 0,
+    VoltageB = 1,
+    VoltageC = 2,
+    CurrentA = 3,
+    CurrentB = 4,
+    CurrentC = 5,
+    Power = 6, // W
+    PowerFactor = 7,
+    Frequency = 8,
+    Voltage = 9, // mean of the phases
+};
+
 // The fluctuation and the adjusting data share one layout.
 namespace four_values {
 inline constexpr int kLength = 21;
@@ -242,6 +266,21 @@ inline constexpr Field kValuesField{"values", 35, Kind::U16, Order::HighFirst, k
 inline constexpr std::array kFields{kPhase, kValuesField};
 } // namespace regulation_block
 
+// The start-up wave record: 60036 bytes from 0x0710, the head of the short
+// record above followed by 30000 samples and the sum byte.
+namespace wave_record {
+inline constexpr quint16 kAddress = 0x0710;
+inline constexpr int kLength = 60036;
+inline constexpr int kSamples = 30000;
+inline constexpr int kSampleLimit = 2050; // raw samples beyond it are no measurement
+inline constexpr Field kRecordModel{"record model", 4, Kind::Byte};
+inline constexpr Field kScale{"scale", 5, Kind::U16, Order::HighFirst, 1, 0, 1.0 / 10000};
+inline constexpr Field kHighest{"MAX", 11, Kind::I16};
+inline constexpr Field kLowest{"MIN", 13, Kind::I16};
+inline constexpr Field kSamplesField{"samples", 35, Kind::I16, Order::HighFirst, kSamples, 2};
+inline constexpr std::array kFields{kRecordModel, kScale, kHighest, kLowest, kSamplesField};
+} // namespace wave_record
+
 // Every layout above, for the code that walks them all.
 std::span<const ReplyLayout> replyLayouts();
 
@@ -250,6 +289,11 @@ std::span<const ReplyLayout> replyLayouts();
 struct StaticReply {
     std::array<float, static_data::kCount> values{};
     float value(StaticValue v) const { return values[std::size_t(v)]; }
+};
+
+struct ShortStaticReply {
+    std::array<float, short_static::kCount> values{};
+    float value(ShortStaticValue v) const { return values[std::size_t(v)]; }
 };
 
 struct TransientReply {
@@ -312,6 +356,7 @@ struct RegulationBlock {
 // Decoding reads the fields only (the link has checked start byte and sum).
 // Error 9 when the reply ends before a field does.
 StaticReply decodeStatic(QByteArrayView reply);
+ShortStaticReply decodeShortStatic(QByteArrayView reply);
 TransientReply decodeTransient(QByteArrayView reply);
 HarmonicReply decodeHarmonic(QByteArrayView reply);
 FourValueReply decodeFourValues(QByteArrayView reply);
@@ -323,6 +368,7 @@ WaveBlock decodeWaveBlock(QByteArrayView block);
 // Encoding builds the whole reply: start byte, address, command, the fields, the sum.
 QByteArray encodeAcknowledge(quint8 address, Command command);
 QByteArray encodeStatic(const StaticReply& r, quint8 address);
+QByteArray encodeShortStatic(const ShortStaticReply& r, quint8 address);
 QByteArray encodeTransient(const TransientReply& r, quint8 address, Command command);
 QByteArray encodeHarmonic(const HarmonicReply& r, quint8 address);
 QByteArray encodeFourValues(const FourValueReply& r, quint8 address, Command command);

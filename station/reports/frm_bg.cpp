@@ -4,11 +4,13 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/twips.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/form_builder.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
 #include "station/main/frm_main.h"
 #include "station/main/logo.h"
 #include "station/reports/performance_report.h"
+#include "station/reports/report_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QTime>
 
 namespace station {
 
@@ -33,10 +36,12 @@ int px(double twips) {
 }
 
 // The report display settings of the workbook, applied at load and at every rebuild.
+// None of them locks the cells: the operator adjusts the report before printing it or
+// saving it as the kind's template.
 constexpr int kDisplayNumberA = 96;
 constexpr int kDisplayNumberB = 109;
 constexpr int kDisplaySwitchA = 299;
-constexpr int kDisplaySwitchB = platform::Workbook::kSettingEditing;
+constexpr int kDisplaySwitchB = 80;
 constexpr int kDisplayNumberC = 6;
 
 // The six border positions of a cell format.
@@ -59,18 +64,98 @@ template <typename F> bool guarded(int& ownDialogs, F&& step) {
     return false;
 }
 
-xpcmdbutton* pictureButton(QWidget* parent, const QString& caption, int xTwips, int yTwips) {
+using K = platform::ControlKind;
+using platform::ControlEntry;
+constexpr unsigned kHidden = platform::Hidden;
+
+const QString kRounds = QStringLiteral("Frame1(0)");
+const QString kFactory = QStringLiteral("Frame1(1)");
+const QString kBar = QStringLiteral("Frame2");
+
+// The window as a table. Positions in twips; the panels lie above the report.
+const ControlEntry kForm[] = {
+    {K::Custom, "F1Book1", "", {0, 600, 15135, 8895}},
+    {K::Label, "Label1(1)", "Test Report", {300, 60, 2500, 500}, {}, 0, "Test Report shadow"},
+    {K::Label, "Label1(0)", "Test Report", {240, 60, 2500, 500}},
+    {K::Custom, "xpcmdbutton6", "Exit", {9540, 120, 1000, 360}},
+
+    {K::Custom, kBar, "", {1200, 9540, 9000, 450}},
+    {K::Custom, "xpcmdbutton2", "Print setup", {120, 0, 1500, 400}, kBar},
+    {K::Custom, "xpcmdbutton1(0)", "Print preview", {1740, 0, 1600, 400}, kBar},
+    {K::Custom, "xpcmdbutton1(1)", "Print", {3480, 0, 1500, 400}, kBar},
+    {K::Custom, "xpcmdbutton3", "Save as(EXCEL)", {5340, 0, 1900, 400}, kBar},
+    {K::Custom, "xpcmdbutton9", "Save model", {7380, 0, 1500, 400}, kBar},
+
+    // The rounds-test panel, left of "Exit": settings and the start button in the first
+    // line, the footer boxes in the second.
+    {K::Custom, kRounds, "", {2760, 0, 6780, 600}, {}, kHidden},
+    {K::DropDownCombo,
+     "Combo2",
+     "",
+     {0, 30, 640, 300},
+     kRounds,
+     0,
+     "interval, s",
+     {"30", "45", "60", "600", "1800"}},
+    {K::Label, "Label2", "s", {660, 60, 130, 255}, kRounds},
+    {K::CheckBox, "Check1", "Continue from NO.", {810, 30, 1870, 300}, kRounds},
+    {K::Label, "Label3(0)", "Start NO.", {2690, 60, 800, 255}, kRounds, kHidden},
+    {K::TextBox, "Text1", "1", {2690, 30, 400, 300}, kRounds, 0, "Start NO."},
+    {K::CheckBox, "Check2", "Auto print", {3120, 30, 1130, 300}, kRounds},
+    {K::Label, "Label3(1)", "rows/page:", {4270, 60, 860, 255}, kRounds},
+    {K::TextBox, "Text2", "40", {5140, 30, 400, 300}, kRounds, 0, "rows/page:"},
+    {K::Custom, "xpcmdbutton5", "Rounds Test", {5570, 10, 1180, 340}, kRounds},
+    {K::Label, "Label4(0)", "water temperature 1:", {0, 405, 1440, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(0)", "0", {1440, 390, 380, 210}, kRounds, kHidden, "water temperature 1:"},
+    {K::Label, "Label4(1)", "water temperature 2:", {1880, 405, 1440, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(1)", "0", {3320, 390, 380, 210}, kRounds, kHidden, "water temperature 2:"},
+    {K::Label, "Label4(2)", "oil pressure 1:", {3760, 405, 1100, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(2)", "0", {4860, 390, 380, 210}, kRounds, kHidden, "oil pressure 1:"},
+    {K::Label, "Label4(3)", "oil pressure 2:", {5300, 405, 1100, 195}, kRounds, kHidden},
+    {K::TextBox, "Text3(3)", "0", {6400, 390, 380, 210}, kRounds, kHidden, "oil pressure 2:"},
+
+    // The factory-record panel.
+    {K::Custom, kFactory, "", {5340, 0, 2300, 600}, {}, kHidden},
+    {K::DropDownList,
+     "Combo1",
+     "",
+     {0, 120, 700, 315},
+     kFactory,
+     0,
+     "row",
+     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+    {K::Custom, "xpcmdbutton4", "Call Data", {800, 80, 1400, 400}, kFactory},
+};
+
+QWidget* makeControl(const ControlEntry& entry, QWidget* parent) {
+    if (entry.name == QLatin1String("F1Book1")) return new platform::WorkbookView(parent);
+    if (entry.name.startsWith(QLatin1String("Frame"))) {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::NoFrame);
+        return f;
+    }
     auto* b = new xpcmdbutton(parent);
-    b->setCaption(caption);
-    b->setGeometry(px(xTwips), px(yTwips), px(1500), px(400));
+    b->setCaption(entry.caption);
     return b;
+}
+
+float secondsSinceMidnight() {
+    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
 }
 
 } // namespace
 
-frm_bg::frm_bg(frm_main& main, QWidget* parent) : QDialog(parent), main_(main) {
+frm_bg::frm_bg(frm_main& main, QWidget* parent, std::unique_ptr<platform::ByteTransport> transport)
+    : QDialog(parent), main_(main), clock_(secondsSinceMidnight),
+      exchange_(std::make_unique<Exchange>(main.state().link, kRoundsReplyTimerMs, std::move(transport))) {
     build();
+    connectHandlers();
     Form_Load();
+}
+
+frm_bg::~frm_bg() {
+    Timer2->setEnabled(false);
+    exchange_->abort();
 }
 
 QString frm_bg::templateName(int kind, qint16 phase3) {
@@ -99,70 +184,71 @@ void frm_bg::build() {
                    Qt::WindowTitleHint);
     setFixedSize(px(14610), px(10035));
 
-    F1Book1 = new platform::WorkbookView(this);
-    F1Book1->setGeometry(0, px(600), px(15135), px(8895));
-
-    Frame2 = new QFrame(this);
-    Frame2->setFrameShape(QFrame::NoFrame);
-    Frame2->setGeometry(px(1200), px(9540), px(9000), px(450));
-    pictureButton(Frame2, QStringLiteral("Print setup"), 120, 0);
-    pictureButton(Frame2, QStringLiteral("Print preview"), 1740, 0);
-    pictureButton(Frame2, QStringLiteral("Print"), 3480, 0);
-    pictureButton(Frame2, QStringLiteral("Save as(EXCEL)"), 5340, 0);
-    pictureButton(Frame2, QStringLiteral("Save model"), 7380, 0);
-    xpcmdbutton6 = pictureButton(this, QStringLiteral("Exit"), 9540, 120);
-    connect(xpcmdbutton6, &xpcmdbutton::Click, this, &QDialog::reject);
+    platform::FormBuilder form(this, makeControl);
+    form.build(kForm);
+    F1Book1 = form.get<platform::WorkbookView>("F1Book1");
+    Frame2 = form.get<QFrame>(kBar);
+    Frame1 = {form.get<QFrame>(kRounds), form.get<QFrame>(kFactory)};
+    Combo1 = form.get<QComboBox>("Combo1");
+    Combo2 = form.get<QComboBox>("Combo2");
+    Check1 = form.get<QCheckBox>("Check1");
+    Check2 = form.get<QCheckBox>("Check2");
+    Text1 = form.get<QLineEdit>("Text1");
+    Text2 = form.get<QLineEdit>("Text2");
+    form.fill(QStringLiteral("Label4"), Label4);
+    form.fill(QStringLiteral("Text3"), Text3);
+    xpcmdbutton2 = form.get<xpcmdbutton>("xpcmdbutton2");
+    form.fill(QStringLiteral("xpcmdbutton1"), xpcmdbutton1);
+    xpcmdbutton3 = form.get<xpcmdbutton>("xpcmdbutton3");
+    xpcmdbutton9 = form.get<xpcmdbutton>("xpcmdbutton9");
+    xpcmdbutton4 = form.get<xpcmdbutton>("xpcmdbutton4");
+    xpcmdbutton5 = form.get<xpcmdbutton>("xpcmdbutton5");
+    xpcmdbutton6 = form.get<xpcmdbutton>("xpcmdbutton6");
 
     // The heading: a white copy under a dark blue one, a shadow of 60 twips.
     QFont headingFont(QStringLiteral("Arial"), 18);
     headingFont.setBold(true);
     headingFont.setItalic(true);
     headingFont.setUnderline(true);
-    const std::pair<int, const char*> headings[] = {{300, "color: white"}, {240, "color: rgb(0,0,192)"}};
-    for (const auto& [x, colour] : headings) {
-        auto* heading = new QLabel(QStringLiteral("Test Report"), this);
+    const std::pair<const char*, const char*> headings[] = {{"Label1(1)", "color: white"},
+                                                            {"Label1(0)", "color: rgb(0,0,192)"}};
+    for (const auto& [name, colour] : headings) {
+        auto* heading = form.get<QLabel>(QLatin1String(name));
         heading->setFont(headingFont);
         heading->setStyleSheet(QString::fromLatin1(colour));
         heading->setAttribute(Qt::WA_TranslucentBackground);
-        heading->setGeometry(px(x), px(60), px(3600), px(500));
+        heading->raise();
     }
-
-    // The rounds-test panel; its test is another window's work.
-    Frame1[0] = new QFrame(this);
-    Frame1[0]->setGeometry(px(2760), 0, px(9800), px(560));
-    Combo2 = new QComboBox(Frame1[0]);
-    Combo2->addItems({QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("600"),
-                      QStringLiteral("1800")});
-    Combo2->setGeometry(px(60), px(120), px(800), px(315));
-    (new QLabel(QStringLiteral("s"), Frame1[0]))->setGeometry(px(900), px(150), px(200), px(300));
-    (new QCheckBox(QStringLiteral("Continue from NO."), Frame1[0]))
-        ->setGeometry(px(1140), px(120), px(2000), px(315));
-    auto* start = new QLineEdit(QStringLiteral("1"), Frame1[0]);
-    start->setGeometry(px(3140), px(120), px(500), px(315));
-    (new QCheckBox(QStringLiteral("Auto print"), Frame1[0]))
-        ->setGeometry(px(3700), px(120), px(1300), px(315));
-    pictureButton(Frame1[0], QStringLiteral("Rounds Test"), 5100, 80);
-    static const char* const names[] = {
-        "water temperature 1:", "water temperature 2:", "oil pressure 1:", "oil pressure 2:"};
+    // The panel's texts are small, to fit its two lines above the report.
+    QFont panel = font();
+    panel.setPointSizeF(8);
+    for (QWidget* child : Frame1[0]->findChildren<QWidget*>())
+        child->setFont(panel);
+    QFont small = font();
+    small.setPointSizeF(7);
     for (int i = 0; i < 4; ++i) {
-        Label4[i] = new QLabel(QString::fromLatin1(names[i]), Frame1[0]);
-        Label4[i]->setGeometry(px(6700 + 1500 * (i % 2)), px(40 + 240 * (i / 2)), px(1500), px(240));
-        Label4[i]->hide();
-        Text3[i] = new QLineEdit(QStringLiteral("0"), Frame1[0]);
-        Text3[i]->setGeometry(px(7900 + 1500 * (i % 2)), px(40 + 240 * (i / 2)), px(300), px(240));
-        Text3[i]->hide();
+        Label4[i]->setFont(small);
+        Text3[i]->setFont(small);
+        Text3[i]->setTextMargins(0, 0, 0, 0);
+        Text3[i]->setStyleSheet(QStringLiteral("padding: 0px;"));
     }
-    Frame1[0]->hide();
 
-    // The factory-record panel; its call is another window's work.
-    Frame1[1] = new QFrame(this);
-    Frame1[1]->setGeometry(px(5340), 0, px(3400), px(560));
-    Combo1 = new QComboBox(Frame1[1]);
-    for (int i = 1; i <= 12; ++i)
-        Combo1->addItem(QString::number(i));
-    Combo1->setGeometry(px(60), px(120), px(800), px(315));
-    pictureButton(Frame1[1], QStringLiteral("Call Data"), 1000, 80);
-    Frame1[1]->hide();
+    Combo2->setCurrentIndex(0);
+
+    Timer2 = new platform::Timer(this);
+    Timer2->setInterval(60000);
+}
+
+void frm_bg::connectHandlers() {
+    connect(xpcmdbutton6, &xpcmdbutton::Click, this, &frm_bg::reject);
+    connect(xpcmdbutton5, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton5_Click);
+    connect(xpcmdbutton4, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton4_Click);
+    connect(xpcmdbutton2, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton2_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
+    connect(xpcmdbutton3, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton3_Click);
+    connect(xpcmdbutton9, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton9_Click);
+    connect(Timer2, &platform::Timer::tick, this, &frm_bg::Timer2_Timer);
 }
 
 void frm_bg::applyDisplaySettings() {
@@ -184,9 +270,11 @@ void frm_bg::Form_Load() {
         page_setup_.page_flag = true;
         book().setPageSetup(page_setup_);
         setWindowTitle(QStringLiteral("Report[") + st.report_title + QStringLiteral("]"));
-        // The window's own port is opened only by the rounds test and the factory call;
-        // the address goes into the request buffer now.
-        st.link.tx_buf[1] = char(quint8(platform::cint(platform::val(main_.Combo1->currentText()))));
+        // The window's own port, numbered and paced as the main window's boxes say; it
+        // is opened only by the rounds test and the factory call.
+        exchange_->MSComm1().setCommPort(platform::cint(main_.Combo2->currentText()));
+        exchange_->MSComm1().setSettings(lineSettingsText(main_.Combo3->currentText()));
+        st.link.tx_buf[1] = char(addressByte(main_.Combo1->currentText()));
         cur_row_ = 12;
         rounds_ticks_ = 0;
         const QString logo = QDir(st.program_dir).filePath(QStringLiteral("logo.wmf"));
@@ -400,6 +488,9 @@ bool frm_bg::event(QEvent* e) {
 void installReportWindow(FrmMainHooks& hooks) {
     hooks.windows[FrmWindow::frm_bg] = [](frm_main& frm, bool) {
         frm_bg window(frm, &frm);
+        // Modal from the start: a window already shown would stay modeless under exec(),
+        // and the main window's menus could change the kind or phase underneath it.
+        window.setWindowModality(Qt::ApplicationModal);
         // Offscreen and on a busy display the first activation may come late: the
         // rebuild runs when the window is shown either way.
         window.show();

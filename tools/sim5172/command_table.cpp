@@ -40,6 +40,27 @@ QByteArray staticBlock(const Request& r, ReplyContext& c) {
     return frames::encodeStatic(reply, r.address);
 }
 
+// The factory record's short block: the same measurement as the static block, in ten values.
+QByteArray shortStaticBlock(const Request& r, ReplyContext& c) {
+    using V = frames::ShortStaticValue;
+    const auto v = c.model.staticValues(c.runningSeconds);
+    // One phase: the instrument's phase-A ordinals carry power factor and frequency.
+    const int total = c.model.config().phases == 1 ? 0 : 3;
+    frames::ShortStaticReply reply;
+    const auto put = [&](V at, int ordinal) { reply.values[std::size_t(at)] = v[std::size_t(ordinal)]; };
+    put(V::VoltageA, ord::U);
+    put(V::VoltageB, ord::U + 1);
+    put(V::VoltageC, ord::U + 2);
+    put(V::CurrentA, ord::I);
+    put(V::CurrentB, ord::I + 1);
+    put(V::CurrentC, ord::I + 2);
+    put(V::Power, ord::P + 3);
+    put(V::PowerFactor, ord::PF + total);
+    put(V::Frequency, ord::F + total);
+    put(V::Voltage, ord::U + 3);
+    return frames::encodeShortStatic(reply, r.address);
+}
+
 QByteArray transientCurve(const Request& r, ReplyContext& c) {
     const TransientCurve curve = c.model.transient(r.command - frames::code(Command::IncreaseVoltageCurve));
     frames::TransientReply reply;
@@ -181,7 +202,8 @@ QByteArray blockRead(const Request& r, ReplyContext& c) {
         const auto& fixed = m.config().waveBlockFixed;
         std::vector<int> wave;
         if (fixed && !fixed->values.empty()) {
-            wave.resize(frames::wave_block::kValues);
+            // Fixed values repeat over as many samples as the read asks for.
+            wave.resize(std::size_t(std::max(frames::wave_block::kValues, (length - 36) / 2)));
             for (std::size_t i = 0; i < wave.size(); ++i)
                 wave[i] = fixed->values[i % fixed->values.size()];
         } else {
@@ -192,8 +214,8 @@ QByteArray blockRead(const Request& r, ReplyContext& c) {
         block.recordModel = std::uint8_t(m.config().recordModel);
         block.scale10000 = clampU16(fixed ? fixed->scale10000 : m.waveScale10000());
         const auto [lo, hi] = std::minmax_element(wave.begin(), wave.end());
-        block.highest = clampI16(*hi);
-        block.lowest = clampI16(*lo);
+        block.highest = clampI16(fixed && fixed->highest ? *fixed->highest : *hi);
+        block.lowest = clampI16(fixed && fixed->lowest ? *fixed->lowest : *lo);
         const int fit = std::min<int>(int(wave.size()), std::max(0, (length - 36) / 2));
         for (int i = 0; i < fit && i < frames::wave_block::kValues; ++i)
             block.values[std::size_t(i)] = clampI16(wave[std::size_t(i)]);
@@ -234,6 +256,7 @@ std::vector<CommandSpec> buildTable() {
         {Command::AdjustFrequency, "adjust frequency", acknowledge},
         {Command::WaveRecord, "wave record", acknowledge},
         {Command::StaticData, "static block", staticBlock},
+        {Command::ShortStaticData, "short static block", shortStaticBlock},
         {Command::HarmonicData, "harmonic block", harmonicBlock},
         {Command::FluctuationData, "fluctuation block", fluctuationBlock},
         {Command::AdjustingData, "adjusting data", adjustingData},

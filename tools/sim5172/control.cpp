@@ -73,8 +73,11 @@ QString controlHelp() {
         "  static-value ORD V|clear   fixed value V for ordinal ORD of the static block\n"
         "  fluctuation UMAX UMIN FMAX FMIN|off   fixed fluctuation block\n"
         "  adjusting UUP UDOWN FUP FDOWN|off     fixed adjusting data\n"
-        "  wave-block SCALE V...|off   fixed voltage-modulation block: scale x 10000 and\n"
-        "                         signed values repeated over the block's 200 values\n"
+        "  wave-block SCALE V...|off   fixed wave record: scale x 10000 and signed values\n"
+        "                         repeated over the samples read (200, or 30000 of the\n"
+        "                         whole record)\n"
+        "  wave-extremes MAX MIN|off   the record's MAX and MIN fields instead of the\n"
+        "                         extremes of the fixed values\n"
         "  regulation u|f V...|off   fixed raw values 0..65535 of the voltage or frequency\n"
         "                         regulation records, repeated over their 200 values\n"
         "  address N              instrument address 0..255\n"
@@ -230,6 +233,15 @@ QString applyControl(Simulator& sim, const QString& line) {
             block.values.push_back(v);
         }
         c.waveBlockFixed = std::move(block);
+    } else if (cmd == QLatin1String("wave-extremes") && c.waveBlockFixed && w.size() == 2 &&
+               w[1] == QLatin1String("off")) {
+        c.waveBlockFixed->highest.reset();
+        c.waveBlockFixed->lowest.reset();
+    } else if (cmd == QLatin1String("wave-extremes") && c.waveBlockFixed && w.size() == 3) {
+        int hi = 0, lo = 0;
+        if (!toInt(w[1], hi, -32768, 32767) || !toInt(w[2], lo, -32768, 32767)) return bad();
+        c.waveBlockFixed->highest = hi;
+        c.waveBlockFixed->lowest = lo;
     } else if (cmd == QLatin1String("unbalance") && fixedValues(w, c.unbalanceFixed)) {
     } else if (cmd == QLatin1String("energy") && fixedValues(w, c.energyFixed)) {
     } else if (cmd == QLatin1String("regulation") && w.size() >= 3 &&
@@ -268,11 +280,11 @@ QString applyControl(Simulator& sim, const QString& line) {
         return QStringLiteral("ok see --help");
     } else {
         const bool known =
-            QStringList{"fault",        "slow",        "phase",        "phases",     "load",      "rated",
-                        "harmonic",     "basic-phase", "record-model", "pt",         "address",   "baud",
-                        "seed",         "history",     "clear",        "status",     "quit",      "help",
-                        "static-value", "fluctuation", "adjusting",    "wave-block", "unbalance", "energy",
-                        "line",         "frames",      "unit"}
+            QStringList{"fault",        "slow",        "phase",        "phases",       "load",      "rated",
+                        "harmonic",     "basic-phase", "record-model", "pt",           "address",   "baud",
+                        "seed",         "history",     "clear",        "status",       "quit",      "help",
+                        "static-value", "fluctuation", "adjusting",    "wave-block",   "unbalance", "energy",
+                        "line",         "frames",      "unit",         "wave-extremes"}
                 .contains(cmd);
         return known ? bad() : QStringLiteral("error unknown command %1").arg(cmd);
     }

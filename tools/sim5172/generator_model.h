@@ -66,6 +66,7 @@ struct ModelConfig {
     struct WaveBlock {
         int scale10000 = 10000;
         std::vector<int> values;
+        std::optional<int> highest, lowest; // the MAX and MIN fields; unset: those of the values
     };
     std::optional<WaveBlock> waveBlockFixed;
     std::optional<std::array<float, 3>> unbalanceFixed; // the three voltages of the unbalance block

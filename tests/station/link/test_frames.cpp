@@ -50,6 +50,13 @@ Sample sampleFor(const QString& layout) {
         s.bytes = encodeStatic(r, 7);
         s.roundTrip = decodeStatic(s.bytes).values == r.values;
         s.expected = [](const Field&, int k) { return singleBits(singleAt(k)); };
+    } else if (layout == "short static data") {
+        ShortStaticReply r;
+        for (int k = 0; k < short_static::kCount; ++k)
+            r.values[std::size_t(k)] = singleAt(k);
+        s.bytes = encodeShortStatic(r, 7);
+        s.roundTrip = decodeShortStatic(s.bytes).values == r.values;
+        s.expected = [](const Field&, int k) { return singleBits(singleAt(k)); };
     } else if (layout == "transient curve") {
         TransientReply r;
         r.phase = 2;
@@ -183,15 +190,15 @@ class TestFrames : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("request");
         QTest::addColumn<int>("reply");
-        const std::array<std::array<int, 3>, 43> rows{{
-            {0x35, 4, 4},   {0x36, 4, 4},   {0x37, 4, 4},   {0x38, 4, 4},   {0x3A, 8, 4},   {0x3B, 8, 4},
-            {0x3F, 4, 72},  {0x40, 4, 4},   {0x41, 4, 4},   {0x42, 4, 4},   {0x43, 4, 12},  {0x50, 4, 4},
-            {0x51, 4, 4},   {0x52, 4, 4},   {0x58, 8, 4},   {0x59, 8, 4},   {0x5A, 8, 4},   {0x5B, 8, 4},
-            {0x4A, 4, 36},  {0x53, 4, 4},   {0x54, 4, 4},   {0x55, 4, 4},   {0x56, 4, 4},   {0x57, 4, 4},
-            {0x60, 4, 4},   {0x61, 4, 21},  {0x62, 4, 4},   {0x63, 4, 4},   {0x64, 4, 417}, {0x65, 4, 417},
-            {0x66, 4, 417}, {0x67, 4, 417}, {0x68, 4, 417}, {0x69, 4, 417}, {0x70, 4, 4},   {0x71, 4, 517},
-            {0x72, 4, 4},   {0x74, 4, 21},  {0x76, 4, 4},   {0x77, 4, 4},   {0x78, 4, 4},   {0x7A, 8, 0},
-            {0x99, 4, 216},
+        const std::array<std::array<int, 3>, 44> rows{{
+            {0x34, 4, 44},  {0x35, 4, 4},   {0x36, 4, 4},   {0x37, 4, 4},   {0x38, 4, 4},   {0x3A, 8, 4},
+            {0x3B, 8, 4},   {0x3F, 4, 72},  {0x40, 4, 4},   {0x41, 4, 4},   {0x42, 4, 4},   {0x43, 4, 12},
+            {0x50, 4, 4},   {0x51, 4, 4},   {0x52, 4, 4},   {0x58, 8, 4},   {0x59, 8, 4},   {0x5A, 8, 4},
+            {0x5B, 8, 4},   {0x4A, 4, 36},  {0x53, 4, 4},   {0x54, 4, 4},   {0x55, 4, 4},   {0x56, 4, 4},
+            {0x57, 4, 4},   {0x60, 4, 4},   {0x61, 4, 21},  {0x62, 4, 4},   {0x63, 4, 4},   {0x64, 4, 417},
+            {0x65, 4, 417}, {0x66, 4, 417}, {0x67, 4, 417}, {0x68, 4, 417}, {0x69, 4, 417}, {0x70, 4, 4},
+            {0x71, 4, 517}, {0x72, 4, 4},   {0x74, 4, 21},  {0x76, 4, 4},   {0x77, 4, 4},   {0x78, 4, 4},
+            {0x7A, 8, 0},   {0x99, 4, 216},
         }};
         for (const auto& [c, request, reply] : rows)
             QTest::addRow("0x%02X", c) << c << request << reply;
@@ -213,7 +220,7 @@ class TestFrames : public QObject {
         std::set<int> seen;
         for (Command c : commands())
             QVERIFY(seen.insert(code(c)).second);
-        QCOMPARE(int(seen.size()), 43);
+        QCOMPARE(int(seen.size()), 44);
         QVERIFY(!isCommand(0x00));
         QVERIFY(!isCommand(0x73));
         QCOMPARE(transientCurve(0), Command::IncreaseVoltageCurve);
@@ -237,6 +244,8 @@ class TestFrames : public QObject {
             {"static data", "values", 0, 3, 4},
             {"static data", "values", 33, 135, 4},
             {"static data", "values", 52, 211, 4},
+            {"short static data", "values", 0, 3, 4},
+            {"short static data", "values", 9, 39, 4},
             {"transient curve", "phase", 0, 3, 1},
             {"transient curve", "tolerance", 0, 4, 4},
             {"transient curve", "samples", 0, 8, 2},

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -58,7 +59,13 @@ QStringList filesOutsideQx97(const QString& root) {
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = QDir(root).relativeFilePath(it.next());
-        if (!f.startsWith(QStringLiteral("qx97/")) && !f.contains(QStringLiteral(".mdb"))) files << f;
+        if (f.startsWith(QStringLiteral("qx97/")) || f.contains(QStringLiteral(".mdb"))) continue;
+        // The content's hash too, so an overwritten template counts as a change.
+        QFile file(it.filePath());
+        file.open(QIODevice::ReadOnly);
+        files << f + u' ' +
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
     }
     files.sort();
     return files;
@@ -598,12 +605,6 @@ class TestRecords : public QObject {
         QFETCH(QString, staticName);
         RecordWindow w;
         const QStringList outside = filesOutsideQx97(w.path(QString()));
-        // x.vts is also a staged book: the number must neither make nor overwrite it.
-        auto bytesOfX = [&w] {
-            QFile f(w.path(QStringLiteral("x.vts")));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray xBefore = bytesOfX();
         w.saveNew(number, 3);
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QStringList files = QDir(w.path(QStringLiteral("qx97"))).entryList(QDir::Files);
@@ -611,7 +612,6 @@ class TestRecords : public QObject {
         QCOMPARE(files,
                  QStringList({staticName, QStringLiteral("h") + QStringLiteral("v") + staticName.mid(1)}));
         QCOMPARE(filesOutsideQx97(w.path(QString())), outside);
-        QCOMPARE(bytesOfX(), xBefore);
         w.search(QStringLiteral("*"));
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 3"));

@@ -80,9 +80,9 @@ void TestFrmBg::opensEveryKindAndPhase_data() {
                              << C{{8, 3, "GF-50"}, {19, 3, "U(V)"}};
     QTest::newRow("factory, three")
         << 2 << qint16(-1) << 14350.0 << 8000.0 << 14135.0 << 6100.0 << 1
-        << C{{2, 1, "Station 7"}, {4, 3, "A1001"}, {6, 10, "TFW"}, {7, 19, "wang"}, {9, 3, "Ub(V)"}};
+        << C{{2, 1, "Station 7"}, {4, 3, "A1001"}, {6, 10, "TFW"}, {7, 19, "wang"}, {11, 5, "Ub(V)"}};
     QTest::newRow("factory, one") << 2 << qint16(0) << 11350.0 << 8000.0 << 11135.0 << 6100.0 << 1
-                                  << C{{3, 3, "GF-50"}, {9, 2, "U(V)"}};
+                                  << C{{3, 3, "GF-50"}, {11, 3, "U(V)"}};
     QTest::newRow("90, three") << 7 << qint16(-1) << 15360.0 << 10575.0 << 15135.0 << 8895.0 << -1
                                << C{{2, 1, "Station 7"}, {4, 3, "A1001"}, {34, 15, today}, {17, 4, "Ub(V)"}};
     QTest::newRow("90, one") << 7 << qint16(0) << 15360.0 << 10575.0 << 15135.0 << 8895.0 << -1
@@ -114,6 +114,8 @@ void TestFrmBg::opensEveryKindAndPhase() {
                  qPrintable(QString("(%1,%2) = '%3'").arg(row).arg(col).arg(w->book().text(row, col))));
     QVERIFY(s.dialogs.service.messages().isEmpty());
     QCOMPARE(s.main.state.link.tx_buf.size(), 4);
+    // The operator can adjust the report before printing or saving it as a template.
+    QCOMPARE(w->book().setting(platform::Workbook::kSettingEditing), 1);
 }
 
 void TestFrmBg::narrowScreenScalesTheRebuild() {

@@ -41,12 +41,11 @@ void TestSimFrames::requestSumMatchesWorkedFrames() {
 void TestSimFrames::everyCommandAnswersWithItsFixedLength_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("replyLength");
-    const std::pair<int, int> rows[] = {{0x53, 4},   {0x54, 4},   {0x57, 4},   {0x60, 4},   {0x62, 4},
-                                        {0x63, 4},   {0x70, 4},   {0x72, 4},   {0x76, 4},   {0x77, 4},
-                                        {0x78, 4},   {0x99, 216}, {0x64, 417}, {0x65, 417}, {0x66, 417},
-                                        {0x67, 417}, {0x68, 417}, {0x69, 417}, {0x71, 517}, {0x61, 21},
-                                        {0x74, 21},  {0x4A, 36},  {0x35, 4},   {0x38, 4},   {0x3F, 72},
-                                        {0x40, 4},   {0x42, 4},   {0x43, 12},  {0x50, 4},   {0x52, 4}};
+    const std::pair<int, int> rows[] = {
+        {0x53, 4},   {0x54, 4},   {0x57, 4},   {0x60, 4},   {0x62, 4},  {0x63, 4},   {0x70, 4},   {0x72, 4},
+        {0x76, 4},   {0x77, 4},   {0x78, 4},   {0x99, 216}, {0x34, 44}, {0x64, 417}, {0x65, 417}, {0x66, 417},
+        {0x67, 417}, {0x68, 417}, {0x69, 417}, {0x71, 517}, {0x61, 21}, {0x74, 21},  {0x4A, 36},  {0x35, 4},
+        {0x38, 4},   {0x3F, 72},  {0x40, 4},   {0x42, 4},   {0x43, 12}, {0x50, 4},   {0x52, 4}};
     for (const auto& [cmd, len] : rows)
         QTest::addRow("0x%02X", cmd) << cmd << len;
 }

@@ -35,6 +35,7 @@ class TestSimModel : public QObject {
     void staticBlockThreePhase();
     void staticBlockOnePhaseUsesThePhaseAOrdinals();
     void staticBlockFollowsLoadAndRunningTime();
+    void shortStaticBlockTakesTheStaticValues();
     void transientCurves_data();
     void transientCurves();
     void harmonicBlockCarriesTheChosenContent();
@@ -91,6 +92,30 @@ void TestSimModel::staticBlockFollowsLoadAndRunningTime() {
     model.config().loadPercent = 50;
     r = ask(instrument, request(1, 0x99));
     QVERIFY(std::abs(single(r, 3 + 4 * 11) - 100000) < 500);
+}
+
+// The factory record's block: voltages, currents, total power, power factor and
+// frequency of the static block, with the one-phase ordinals in one-phase mode.
+void TestSimModel::shortStaticBlockTakesTheStaticValues() {
+    for (int phases : {3, 1}) {
+        sim::ModelConfig config;
+        config.phases = phases;
+        config.noise = 0;
+        sim::GeneratorModel model(config);
+        sim::Instrument instrument(model, 1);
+        const QByteArray full = ask(instrument, request(1, 0x99));
+        const QByteArray part = ask(instrument, request(1, 0x34));
+        QCOMPARE(part.size(), 44);
+        auto fullAt = [&](int k) { return single(full, 3 + 4 * k); };
+        auto partAt = [&](int k) { return single(part, 3 + 4 * k); };
+        const int pf = phases == 3 ? 23 : 20, f = phases == 3 ? 27 : 24;
+        const std::pair<int, int> same[] = {{0, 0}, {1, 1},  {2, 2},  {3, 4}, {4, 5},
+                                            {5, 6}, {6, 11}, {7, pf}, {8, f}, {9, 3}};
+        for (const auto& [k, ordinal] : same)
+            QVERIFY2(partAt(k) == fullAt(ordinal),
+                     qPrintable(QString("phases %1 float %2").arg(phases).arg(k)));
+        QVERIFY(std::abs(partAt(8) - 50) < 0.05);
+    }
 }
 
 void TestSimModel::transientCurves_data() {

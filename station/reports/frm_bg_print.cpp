@@ -1,0 +1,248 @@
+// The report window's button bar: print set-up, print and preview with the kind's
+// factors, borders and footer, the Excel export and saving the report as the
+// kind's template; and the rounds test's automatic page print.
+#include "station/reports/frm_bg.h"
+
+#include "platform/runtime/errors.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/workbook/workbook_printer.h"
+#include "platform/workbook/workbook_view.h"
+#include "station/main/curve_print.h"
+#include "station/main/frm_main.h"
+#include "station/reports/report_rules.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+
+#include <vector>
+
+namespace station {
+
+namespace {
+
+// Widths and heights a print scales, put back as they were on every way out,
+// a failure included.
+class SizeKeeper {
+  public:
+    SizeKeeper(platform::Workbook& book, int lastColumn, int lastRow) : book_(book) {
+        for (int c = 1; c <= lastColumn; ++c)
+            widths_.push_back(book.columnWidth(c));
+        for (int r = 1; r <= lastRow; ++r)
+            heights_.push_back(book.rowHeight(r));
+    }
+    ~SizeKeeper() {
+        for (std::size_t c = 0; c < widths_.size(); ++c)
+            try {
+                book_.setColumnWidth(int(c) + 1, widths_[c]);
+            } catch (...) {
+            }
+        for (std::size_t r = 0; r < heights_.size(); ++r)
+            try {
+                book_.setRowHeight(int(r) + 1, heights_[r]);
+            } catch (...) {
+            }
+    }
+    SizeKeeper(const SizeKeeper&) = delete;
+    SizeKeeper& operator=(const SizeKeeper&) = delete;
+
+    void scaleColumns(double factor) {
+        for (std::size_t c = 0; c < widths_.size(); ++c)
+            book_.setColumnWidth(int(c) + 1, scaledSize(widths_[c], factor));
+    }
+    void scaleRows(double factor) {
+        for (std::size_t r = 0; r < heights_.size(); ++r)
+            book_.setRowHeight(int(r) + 1, scaledSize(heights_[r], factor));
+    }
+
+  private:
+    platform::Workbook& book_;
+    std::vector<int> widths_;
+    std::vector<int> heights_;
+};
+
+// The flag that keeps the rounds tick from acquiring while a print is laid out.
+struct Flag {
+    bool& flag;
+    bool was;
+    explicit Flag(bool& f) : flag(f), was(f) { flag = true; }
+    ~Flag() { flag = was; }
+};
+
+QString describe(const std::exception& e) {
+    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) return r->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Paper of the page set-up dialog as the page set-up keeps it: 8 A3, 9 A4.
+int paperOf(const QPrinter& printer, int current) {
+    const QPageSize::PageSizeId id = printer.pageLayout().pageSize().id();
+    if (id == QPageSize::A3) return 8;
+    if (id == QPageSize::A4) return 9;
+    return current;
+}
+
+} // namespace
+
+void frm_bg::output(int index) {
+    ++own_dialogs_;
+    struct Done {
+        int& n;
+        ~Done() { --n; }
+    } done{own_dialogs_};
+    platform::Workbook& b = book();
+    if (index == 0) {
+        if (print_target_.preview)
+            print_target_.preview(b, this);
+        else
+            b.printPreview(this);
+    } else {
+        if (print_target_.print)
+            print_target_.print(b);
+        else
+            b.print(false);
+    }
+}
+
+void frm_bg::xpcmdbutton1_Click(int index) {
+    try {
+        printKind(index);
+    } catch (const std::exception& e) {
+        showMessage(describe(e));
+    }
+    // Whatever happened, the next print applies the record with this switch on.
+    page_setup_.page_switch_c = true;
+}
+
+void frm_bg::printKind(int index) {
+    StationState& st = main_.state();
+    const PrintRule* rule = printRule(st.report_kind);
+    if (!rule) return;
+    Flag printing(printing_);
+    platform::Workbook& b = book();
+    page_setup_.header = QString();
+    page_setup_.footer =
+        printFooter(rule->kind, main_.Text2[TesterBox]->text(), main_.Text2[CheckerBox]->text());
+    if (rule->kind == RoundsTestReport) page_setup_.page_switch_b = false;
+    page_setup_.page_measure = 1;
+    b.setPageSetup(page_setup_);
+
+    const bool three = st.phase3 == -1;
+    const double factor = three ? rule->threePhaseFactor : rule->onePhaseFactor;
+    if (rule->kind == RoundsTestReport) {
+        // The next free row is hidden while printing; it gets its height back after.
+        SizeKeeper sizes(b, rule->lastColumn, cur_row_);
+        sizes.scaleColumns(factor);
+        b.setRowHeight(cur_row_, 0);
+        b.selectRange(rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn);
+        b.applyCellFormat(border_preset_a_);
+        b.selectRange(1, 1, 1, 1);
+        output(index);
+        return;
+    }
+    SizeKeeper sizes(b, rule->lastColumn, rule->lastScaledRow);
+    sizes.scaleColumns(factor);
+    sizes.scaleRows(rule->rowFactor);
+    if (rule->presetB) page_setup_.page_switch_c = false;
+    b.selectRange(rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn);
+    b.applyCellFormat(rule->presetB ? border_preset_b_ : border_preset_a_);
+    b.setActiveCell(1, 1);
+    if (rule->presetB) b.setPageSetup(page_setup_);
+    output(index);
+}
+
+void frm_bg::autoPrint(const QString& area) {
+    Flag printing(printing_);
+    platform::Workbook& b = book();
+    std::array<QString, 4> captions, boxes;
+    for (std::size_t k = 0; k < 4; ++k) {
+        captions[k] = Label4[k]->text();
+        boxes[k] = Text3[k]->text();
+    }
+    page_setup_.print_area = area;
+    page_setup_.header = QString();
+    page_setup_.footer = roundsFooter(captions, boxes);
+    page_setup_.page_switch_a = true;
+    page_setup_.page_switch_b = true;
+    page_setup_.page_measure = 1;
+    b.setPageSetup(page_setup_);
+    SizeKeeper sizes(b, kRoundsColumns, 0);
+    sizes.scaleColumns(1 / 0.9);
+    b.selectRange(1, 1, cur_row_ - 1, kRoundsColumns);
+    b.applyCellFormat(border_preset_a_);
+    b.selectRange(1, 1, 1, 1);
+    output(1);
+}
+
+void frm_bg::xpcmdbutton2_Click() {
+    try {
+        platform::Workbook& b = book();
+        b.setPageSetup(page_setup_);
+        QPrinter printer(QPrinter::HighResolution);
+        platform::WorkbookPrinter(b).setUpPrinter(printer);
+        ++own_dialogs_;
+        const bool accepted = platform::dialogs().pageSetup(printer, windowTitle());
+        --own_dialogs_;
+        if (!accepted) return; // Cancel ends silently
+        platform::PageSetup chosen = b.pageSetup();
+        chosen.paper = paperOf(printer, chosen.paper);
+        b.setPageSetup(chosen);
+        page_setup_ = b.pageSetup();
+    } catch (const std::exception& e) {
+        showMessage(describe(e));
+    }
+}
+
+void frm_bg::xpcmdbutton3_Click() {
+    // The workbook layer writes Excel 2007 files: the dialog offers ".xlsx".
+    platform::FileRequest request;
+    request.title = QStringLiteral("Save as(EXCEL)");
+    request.filter = QStringLiteral("Excel workbook (*.xlsx)|*.xlsx");
+    request.defaultExt = QStringLiteral("xlsx");
+    request.initialDir = documentsFolder();
+    request.fileName = proposedFileName(main_.Text2[NumberBox]->text());
+    request.confirmOverwrite = true;
+    ++own_dialogs_;
+    const std::optional<QString> path = platform::dialogs().saveFile(request);
+    --own_dialogs_;
+    if (!path || path->isEmpty()) return; // Cancel, or no name: nothing written, nothing said
+    try {
+        book().writeFile(*path, platform::kFileExcel);
+    } catch (const std::exception& e) {
+        // A write that failed must not pass for one that worked.
+        showMessage(QStringLiteral("The Excel file %1 was not written: %2")
+                        .arg(QDir::toNativeSeparators(*path), describe(e)));
+    }
+}
+
+void frm_bg::xpcmdbutton9_Click() {
+    try {
+        StationState& st = main_.state();
+        platform::Workbook& b = book();
+        b.setActiveCell(1, 1);
+        ++own_dialogs_;
+        const platform::MsgAnswer answer = platform::dialogs().message(
+            QStringLiteral("Are you sure to save this model?"), platform::MsgButtons::OKCancel,
+            platform::MsgIcon::None, QStringLiteral("Prompt"));
+        --own_dialogs_;
+        if (answer != platform::MsgAnswer::OK) return;
+        const QString name = templateName(st.report_kind, st.phase3);
+        if (name.isEmpty()) return;
+        // The logo is placed from logo.wmf at every opening: the template is saved
+        // without it, or each save would add one more.
+        platform::BookData data = b.data();
+        if (logo_id_ > 0)
+            for (platform::Sheet& sheet : data.sheets)
+                std::erase_if(sheet.pictures,
+                              [this](const platform::Picture& p) { return p.id == logo_id_; });
+        platform::Workbook model;
+        model.replaceData(std::move(data));
+        model.writeFile(QDir(st.program_dir).filePath(name), platform::kFileWorkbook);
+    } catch (const std::exception& e) {
+        showMessage(describe(e));
+    }
+}
+
+} // namespace station

@@ -1,0 +1,245 @@
+// Printing and export of a custom report: the print area, the cell format's
+// rows, widths and heights scaled for the print and back, preview and print,
+// a failing printer, the print setup and the Excel file's dialog.
+#include "custom_fixture.h"
+
+#include "platform/runtime/errors.h"
+#include "platform/ui/scripted_dialog_service.h"
+#include "station/controls/xpcmdbutton.h"
+#include "station/custom/frm_bg1.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QtTest>
+
+using namespace station;
+using testing_support::TemplateBuilder;
+using testing_support::TestHost;
+
+namespace {
+
+struct Printed {
+    QString area;
+    QString header;
+    double measure = 0;
+    int index = -1;
+    std::map<int, int> widths, heights;
+    platform::CellRange selection;
+};
+
+struct Window {
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedDialogs installed{dialogs};
+    TestHost host;
+    CustomReportValues kept;
+    std::unique_ptr<frm_bg1> w;
+    std::vector<Printed> prints;
+
+    void open(TemplateBuilder& t) {
+        host.choose("report", t.save(host.path("t.vts")));
+        w = std::make_unique<frm_bg1>(host, kept);
+        QVERIFY(w->Form_Load());
+        w->setPrintAction([this](platform::Workbook& b, int index) {
+            Printed p;
+            p.area = b.pageSetup().print_area;
+            p.header = b.pageSetup().header;
+            p.measure = b.pageSetup().page_measure;
+            p.index = index;
+            for (int c = 1; c <= 3; ++c)
+                p.widths[c] = b.columnWidth(c);
+            for (int r = 1; r <= 3; ++r)
+                p.heights[r] = b.rowHeight(r);
+            p.selection = b.selection();
+            prints.push_back(p);
+        });
+    }
+    platform::Workbook& book() { return w->book(); }
+};
+
+} // namespace
+
+class GuiFrmBg1Print : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void printArea_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<int>("growTo");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<int>("firstFormatted");
+        QTest::newRow("12 columns, 40 rows") << "1"
+                                             << "12" << 0 << "$a$1:$l$40" << 1;
+        QTest::newRow("26 columns") << "1"
+                                    << "26" << 0 << "$a$1:$z$40" << 1;
+        QTest::newRow("rounds rows grown to 57") << "3"
+                                                 << "12" << 57 << "$a$1:$l$57" << 10;
+        QTest::newRow("continuous from its start row") << "2"
+                                                       << "12" << 0 << "$a$1:$l$40" << 10;
+    }
+    void printArea() {
+        QFETCH(QString, kind);
+        QFETCH(QString, columns);
+        QFETCH(int, growTo);
+        QFETCH(QString, area);
+        QFETCH(int, firstFormatted);
+        Window f;
+        TemplateBuilder t(kind);
+        t.layout(columns, "40", "1", "1", "10", "20");
+        f.open(t);
+        if (growTo) f.book().setLastRow(growTo);
+        f.kept.page_setup.header = "left over";
+        f.kept.page_setup.page_measure = 0.5;
+        f.w->prn(0);
+        QCOMPARE(f.prints.size(), std::size_t(1));
+        QCOMPARE(f.prints[0].area, area);
+        QCOMPARE(f.prints[0].header, QString());
+        QCOMPARE(f.prints[0].measure, 1.0);
+        QCOMPARE(f.prints[0].selection, (platform::CellRange{1, 1, 1, 1}));
+        QCOMPARE(f.kept.page_setup.print_area, area);
+        // The white borders of the cell format cover the rows from the first formatted one.
+        const int last = growTo ? growTo : 40;
+        const int lastColumn = columns.toInt();
+        QCOMPARE(f.book().cellStyleSRC(1, firstFormatted, 1).left.colour, QColor(Qt::white));
+        QCOMPARE(f.book().cellStyleSRC(1, last, lastColumn).bottom.colour, QColor(Qt::white));
+        if (firstFormatted > 1)
+            QCOMPARE(f.book().cellStyleSRC(1, firstFormatted - 1, 1).left.colour, QColor(Qt::black));
+        QCOMPARE(f.book().cellStyleSRC(1, last + 1, 1).left.colour, QColor(Qt::black));
+    }
+
+    void sizesScaledAndBack_data() {
+        QTest::addColumn<QString>("columnFactor");
+        QTest::addColumn<QString>("rowFactor");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("printedHeight");
+        QTest::addColumn<int>("afterHeight");
+        QTest::newRow("1.15") << "1.15"
+                              << "1.5" << 2560 << 2944 << 2560 << 300 << 450 << 300;
+        QTest::newRow("0.5 rounds to even") << "0.5"
+                                            << "0.5" << 3 << 2 << 4 << 5 << 2 << 4;
+        QTest::newRow("both 1") << "1"
+                                << "1" << 2560 << 2560 << 2560 << 255 << 255 << 255;
+        QTest::newRow("past the largest width") << "4"
+                                                << "1" << 10000 << 32767 << 8192 << 255 << 255 << 255;
+    }
+    void sizesScaledAndBack() {
+        QFETCH(QString, columnFactor);
+        QFETCH(QString, rowFactor);
+        QFETCH(int, width);
+        QFETCH(int, printed);
+        QFETCH(int, after);
+        QFETCH(int, height);
+        QFETCH(int, printedHeight);
+        QFETCH(int, afterHeight);
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("12", "40", columnFactor, rowFactor);
+        f.open(t);
+        f.book().setColumnWidth(2, width);
+        f.book().setRowHeight(3, height);
+        f.w->prn(1);
+        QCOMPARE(f.prints.at(0).index, 1);
+        QCOMPARE(f.prints[0].widths[2], printed);
+        QCOMPARE(f.prints[0].heights[3], printedHeight);
+        QCOMPARE(f.book().columnWidth(2), after);
+        QCOMPARE(f.book().rowHeight(3), afterHeight);
+    }
+
+    void buttonsPreviewAndPrint() {
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("12", "40");
+        f.open(t);
+        emit f.w->xpcmdbutton1[0]->Click();
+        emit f.w->xpcmdbutton1[1]->Click();
+        QCOMPARE(f.prints.size(), std::size_t(2));
+        QCOMPARE(f.prints[0].index, 0);
+        QCOMPARE(f.prints[1].index, 1);
+    }
+
+    void failingPrinterBringsTheSizesBack() {
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("12", "40", "2", "1");
+        f.open(t);
+        f.book().setColumnWidth(1, 1000);
+        f.w->setPrintAction(
+            [](platform::Workbook&, int) { platform::raise(482, "Printer error: no printer"); });
+        f.w->prn(1);
+        QCOMPARE(f.dialogs.messages(), QStringList{"Printer error: no printer"});
+        QCOMPARE(f.book().columnWidth(1), 1000);
+    }
+
+    void printSetupKeepsTheChoice() {
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("12", "40", "1", "1", "", "", "0");
+        f.open(t);
+        f.dialogs.queuePageSetupCancel();
+        f.w->xpcmdbutton2_Click();
+        QCOMPARE(f.kept.page_setup.paper, 9);
+        f.dialogs.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A3)); });
+        f.w->xpcmdbutton2_Click();
+        QCOMPARE(f.kept.page_setup.paper, 8);
+        QVERIFY(!f.kept.page_setup.page_flag);
+        // The print still resets its own members only.
+        f.w->prn(0);
+        QCOMPARE(f.book().pageSetup().paper, 8);
+    }
+
+    void excelDialog() {
+        Window f;
+        f.host.boxes[1] = "A:7";
+        TemplateBuilder t("1");
+        t.layout("12", "40");
+        f.open(t);
+        const QString file = f.host.path("out.xlsx");
+        f.dialogs.queueSaveFile(std::nullopt);
+        f.w->xpcmdbutton3_Click();
+        const auto& request = f.dialogs.log().last().file;
+        QCOMPARE(request.fileName, QString("A_7"));
+        QCOMPARE(request.defaultExt, QString("xlsx"));
+        QVERIFY(request.confirmOverwrite);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        f.dialogs.queueSaveFile(file);
+        f.w->xpcmdbutton3_Click();
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        // A file that cannot be written says so.
+        f.dialogs.queueSaveFile(f.host.path("no/such/folder/out.xlsx"));
+        f.w->xpcmdbutton3_Click();
+        QCOMPARE(f.dialogs.messages().size(), 1);
+    }
+
+    // A look at the window for a rounds template (set CUSTOM_REPORT_SHOT to a PNG path).
+    void screenshot() {
+        const QString shot = qEnvironmentVariable("CUSTOM_REPORT_SHOT");
+        if (shot.isEmpty()) QSKIP("CUSTOM_REPORT_SHOT is not set");
+        Window f;
+        TemplateBuilder t("3");
+        t.layout("8", "14", "1", "1", "10", "");
+        t.cell(1, 3, "Rounds test report")
+            .cell(9, 1, "No.")
+            .cell(9, 2, "Time")
+            .cell(9, 3, "Ua")
+            .cell(9, 4, "Hz");
+        t.add(Category::ff, "0", 10, 3, "Ua").add(Category::ff, "27", 10, 4, "Hz");
+        f.open(t);
+        f.book().setTextSRC(1, 10, 1, "1");
+        f.book().setTextSRC(1, 10, 2, "09:30:00");
+        f.book().setTextSRC(1, 10, 3, "230.5");
+        f.book().setTextSRC(1, 10, 4, "50.0");
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        QVERIFY(f.w->grab().save(shot));
+    }
+};
+
+QTEST_MAIN(GuiFrmBg1Print)
+#include "gui_frm_bg1_print.moc"

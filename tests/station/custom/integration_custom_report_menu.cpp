@@ -1,0 +1,132 @@
+// As the user does it: a designed rounds-test template registered in table
+// menu, chosen from the main window's "define" menu, run against the simulator
+// for a few rounds, then saved as an Excel file; and a damaged template chosen
+// from the menu gives its message and leaves the main window as it was.
+#include "custom_fixture.h"
+#include "support/sim_fixture.h"
+#include "support/station_fixture.h"
+#include "support/tool_output.h"
+
+#include "station/controls/xpcmdbutton.h"
+#include "station/custom/custom_report_main.h"
+#include "station/custom/frm_bg1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace station;
+using testing_support::SimFixture;
+using testing_support::TemplateBuilder;
+
+namespace {
+
+constexpr int kPort = 1;
+
+frm_bg1* openReportWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* report = qobject_cast<frm_bg1*>(w); report && report->isVisible()) return report;
+    return nullptr;
+}
+
+} // namespace
+
+class IntegrationCustomReportMenu : public QObject {
+    Q_OBJECT
+    SimFixture sim;
+
+  private slots:
+    void initTestCase() {
+        if (!SimFixture::available()) QSKIP("sim5172 is not staged");
+        QVERIFY(sim.start(kPort));
+    }
+
+    void designedRoundsTemplateFromTheMenu() {
+        for (const char* line : {"fault none", "address 2", "clear", "static-value 0 228.25",
+                                 "static-value 24 49.9", "fluctuation 401 399 50.5 49.75", "basic-phase 1"})
+            QCOMPARE(sim.control(line), QString("ok"));
+        testing_support::ScriptedDialogs dialogs;
+        testing_support::MainWindowFixture w;
+        frm_main& frm = *w.frm;
+        installCustomReport(frm.hooks());
+        frm.Form_Load();
+
+        TemplateBuilder t("6"); // one-phase rounds test
+        t.layout("8", "11", "1", "1", "10", "");
+        t.cell(1, 3, "Rounds test").cell(9, 1, "No.").cell(9, 2, "Time");
+        t.add(Category::tt, "1", 2, 3)
+            .add(Category::ff, "0", 10, 3, "U")
+            .add(Category::ff, "24", 10, 4, "Hz");
+        t.add(Category::qq, "0", 10, 5, "phase");
+        const QString path = t.save(w.folder.filePath("rounds.vts"));
+        w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
+                                {1, QStringLiteral("rounds one phase"), path});
+        frm.menu_zdy();
+        QCOMPARE(frm.izdy[0]->text(), QString("rounds one phase"));
+
+        frm.Combo1->setEditText("2");
+        frm.Combo2->setEditText(QString::number(kPort));
+        frm.Combo3->setEditText("57600");
+        frm.Text2[1]->setText("GEN-42");
+        const QString file = w.folder.filePath("GEN-42.xlsx");
+        dialogs.service.queueSaveFile(file);
+
+        QStringList seen;
+        QTimer::singleShot(0, &frm, [&] {
+            frm_bg1* r = openReportWindow();
+            if (!r) return;
+            seen << r->windowTitle() << r->book().textSRC(1, 2, 3);
+            r->Combo2->setEditText("1");
+            r->xpcmdbutton5_Click();
+            r->Timer2.setInterval(0); // the ticks come from here
+            for (int tick = 0; tick < 3; ++tick)
+                r->Timer2_Timer();
+            r->xpcmdbutton5_Click();
+            r->Timer2_Timer();
+            seen << QString::number(r->book().lastRow());
+            r->xpcmdbutton3_Click();
+            r->close();
+        });
+        frm.izdy[0]->trigger();
+
+        QCOMPARE(seen, (QStringList{"rounds one phase", "GEN-42", "13"}));
+        QCOMPARE(w.state.custom_report, 0);
+        QVERIFY(dialogs.service.messages().isEmpty());
+        QCOMPARE(sim.history().count("99"), 4);
+        QCOMPARE(sim.history().count("61"), 4);
+        const QString sheet = testing_support::toolOutput("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+        const QString strings = testing_support::toolOutput("unzip", {"-p", file, "xl/sharedStrings.xml"});
+        QVERIFY(sheet.contains("<v>228.25</v>"));
+        QVERIFY(sheet.contains("<v>49.9</v>"));
+        QVERIFY(sheet.contains("r=\"A13\""));
+        QVERIFY(strings.contains("B phase"));
+        QVERIFY(strings.contains("GEN-42"));
+    }
+
+    void damagedTemplateFromTheMenu() {
+        testing_support::ScriptedDialogs dialogs;
+        testing_support::MainWindowFixture w;
+        frm_main& frm = *w.frm;
+        installCustomReport(frm.hooks());
+        frm.Form_Load();
+        const QString path = w.folder.filePath("broken.vts");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+        f.close();
+        w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
+                                {1, QStringLiteral("broken"), path});
+        frm.menu_zdy();
+        dialogs.service.clear();
+        frm.izdy[0]->trigger();
+        QCOMPARE(dialogs.service.messages(), QStringList{QString::fromUtf8("报表已损坏,将Exit!")});
+        QVERIFY(!openReportWindow());
+    }
+};
+
+QTEST_MAIN(IntegrationCustomReportMenu)
+#include "integration_custom_report_menu.moc"
