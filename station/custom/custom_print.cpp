@@ -11,6 +11,10 @@ namespace station {
 namespace {
 constexpr int kLastLetterColumn = 26;
 constexpr int kMaxSize = 32767;
+
+int clampedSize(double size) {
+    return platform::clng(std::clamp(size, 0.0, double(kMaxSize)));
+}
 } // namespace
 
 QString printAreaText(int lastColumn, int lastRow) {
@@ -19,15 +23,10 @@ QString printAreaText(int lastColumn, int lastRow) {
            QString::number(lastRow);
 }
 
-int scaledSize(int size, double factor) {
-    return platform::clng(std::clamp(double(size) * factor, 0.0, double(kMaxSize)));
-}
-
 void scaleForPrint(platform::Workbook& book, int lastColumn, int lastRow, double columnFactor,
                    double rowFactor, bool back) {
     const auto scaled = [back](int size, double factor) {
-        if (!back) return scaledSize(size, factor);
-        return platform::clng(std::clamp(platform::divide(size, factor), 0.0, double(kMaxSize)));
+        return clampedSize(back ? platform::divide(size, factor) : double(size) * factor);
     };
     for (int c = 1; c <= lastColumn; ++c)
         book.setColumnWidth(c, scaled(book.columnWidth(c), columnFactor));
