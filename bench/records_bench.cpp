@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -96,9 +99,38 @@ struct HundredThousandRecords {
     }
 };
 
+// The floor of a search: the engine alone reading the number column of the rows found
+// (no station code, no text made of them); the least time of a few runs, in ms.
+double searchFloorMs(const QString& folder, bool every) {
+    sqlite3* db = nullptr;
+    const QByteArray path = platform::stationDatabasePath(folder).toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    const char* sql =
+        every ? "SELECT bianhao FROM fdj" : "SELECT bianhao FROM fdj WHERE bianhao LIKE '%00000%'";
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            bytes += std::size_t(sqlite3_column_bytes(st, 0)) + (sqlite3_column_text(st, 0) != nullptr);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    sqlite3_close(db);
+    return best;
+}
+
 // The whole Search command as the operator runs it on 100,000 records: the answer
 // given, the query, the chooser filled and usable, the first record's view, and the
 // window repainted with it. Arg 0: "*" (every record); 1: a part of a number.
+// floor_ms is the engine alone reading the numbers found; ratio the command over it.
 void BM_SearchCommand100k(benchmark::State& state) {
     HundredThousandRecords& records = HundredThousandRecords::shared();
     platform::ScriptedDialogService dialogs;
@@ -110,12 +142,18 @@ void BM_SearchCommand100k(benchmark::State& state) {
     RecordController* rc = RecordController::attach(frm);
     frm.show();
     const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("00000");
+    const double floorMs = searchFloorMs(records.dir.path(), state.range(0) == 0);
+    double commandMs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         dialogs.queueInput(answer);
         rc->iserch_Click();
         frm.repaint();
+        commandMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["rows_found"] = frm.Combo4->count();
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio"] = commandMs / double(state.iterations()) / floorMs;
     state.SetLabel(answer.toStdString());
     if (!dialogs.messages().isEmpty())
         state.SkipWithError(dialogs.messages().join(u'|').toStdString().c_str());
@@ -135,13 +173,19 @@ void BM_SearchQuery100k(benchmark::State& state) {
     HundredThousandRecords& records = HundredThousandRecords::shared();
     platform::Database db = platform::openStationDatabase(records.dir.path());
     const QString answer = state.range(0) == 0 ? QStringLiteral("*") : QStringLiteral("00000");
+    const double floorMs = searchFloorMs(records.dir.path(), state.range(0) == 0);
     int found = 0;
+    double queryMs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         platform::Recordset rs = searchRecords(db, answer);
         benchmark::DoNotOptimize(rs.column(rs.fieldIndex(QStringLiteral("bianhao"))));
         found = rs.recordCount();
+        queryMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["rows_found"] = found;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio"] = queryMs / double(state.iterations()) / floorMs;
     state.SetLabel(answer.toStdString());
 }
 BENCHMARK(BM_SearchQuery100k)

@@ -2,7 +2,11 @@
 // mapped on the X display (run under Xvfb: xvfb-run -a build/bench/startup_bench).
 // Each run starts the staged program on its own copy of the program folder and
 // stops it once the login window is on screen. The floor is this program started
-// as a bare Qt application that maps one empty window of the same title.
+// as a bare Qt application that maps one empty window of the same title; each
+// iteration starts both, one after the other, on the same display. floor_ms is the
+// floor's time, ratio the station's over it; cpu_ms and floor_cpu_ms are the CPU time
+// (user + system) each process used until it was stopped, which on a shared machine
+// shows what is the program's own.
 #include "bench/bench_stats.h"
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,9 +57,39 @@ QByteArray windowName(xcb_connection_t* c, xcb_window_t w) {
     return name;
 }
 
-// Arg 0: the station; 1: the floor (a bare window).
+struct Launch {
+    double ms = 0;
+    double cpuMs = 0;
+    bool mapped = false;
+};
+
+// Starts the program and waits for its login window to be mapped, then stops it.
+Launch launch(xcb_connection_t* c, const QByteArray& program, char** argv, char** env) {
+    using clock = std::chrono::steady_clock;
+    Launch run;
+    const auto t0 = clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, env) != 0) return run;
+    while (!run.mapped) {
+        xcb_generic_event_t* event = xcb_wait_for_event(c);
+        if (!event) break;
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            run.mapped = windowName(c, map->window) == "Login";
+        }
+        std::free(event);
+    }
+    run.ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return run;
+}
+
 void startupToLogin(benchmark::State& state) {
-    const bool floor = state.range(0) == 1;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         state.SkipWithError("no X display: run under xvfb-run");
@@ -77,7 +112,8 @@ void startupToLogin(benchmark::State& state) {
         state.SkipWithError("cannot find this program");
         return;
     }
-    const QByteArray program = floor ? QByteArray(self) : QByteArrayLiteral(STATION_STAGE_DIR "/5172f1");
+    const QByteArray station = QByteArrayLiteral(STATION_STAGE_DIR "/5172f1");
+    const QByteArray bare(self);
     const QByteArray dirEnv = "STATION_DIR=" + folder.path().toLocal8Bit();
 
     // The program's environment: this one, on the X display, in the copied folder.
@@ -91,45 +127,34 @@ void startupToLogin(benchmark::State& state) {
     for (QByteArray& e : envText)
         env.push_back(e.data());
     env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.constData()), floor ? const_cast<char*>(kFloorFlag) : nullptr,
-                    nullptr};
+    char* stationArgv[] = {const_cast<char*>(station.constData()), nullptr};
+    char* bareArgv[] = {const_cast<char*>(bare.constData()), const_cast<char*>(kFloorFlag), nullptr};
 
-    using clock = std::chrono::steady_clock;
+    double stationMs = 0, floorMs = 0, cpuMs = 0, floorCpuMs = 0;
     for (auto _ : state) {
-        const auto t0 = clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, env.data()) != 0) {
-            state.SkipWithError("cannot start the program");
-            break;
-        }
-        bool mapped = false;
-        while (!mapped) {
-            xcb_generic_event_t* event = xcb_wait_for_event(c);
-            if (!event) break;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                mapped = windowName(c, map->window) == "Login";
-            }
-            std::free(event);
-        }
-        const auto t1 = clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!mapped) {
+        const Launch run = launch(c, station, stationArgv, env.data());
+        const Launch floor = launch(c, bare, bareArgv, env.data());
+        if (!run.mapped || !floor.mapped) {
             state.SkipWithError("the login window never showed");
             break;
         }
+        state.SetIterationTime(run.ms / 1e3);
+        stationMs += run.ms;
+        floorMs += floor.ms;
+        cpuMs += run.cpuMs;
+        floorCpuMs += floor.cpuMs;
     }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio"] = stationMs / floorMs;
+    state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["floor_cpu_ms"] = floorCpuMs / n;
     xcb_disconnect(c);
 }
 
 } // namespace
 
 BENCHMARK(startupToLogin)
-    ->Arg(0)
-    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -638,6 +638,20 @@ void GraphControl::restoreFullView() {
     sync();
 }
 
+namespace {
+
+// Whether a graph already shows a subset's ring of values (oldest at head), read without
+// taking a copy of a shared buffer.
+bool holds(const QCPGraphDataContainer& data, const float* src, std::size_t n, std::size_t head) {
+    if (std::size_t(data.size()) != n) return false;
+    auto it = data.constBegin();
+    for (std::size_t p = 0; p < n; ++p, ++it)
+        if (it->value != double(src[(head + p) % n])) return false;
+    return true;
+}
+
+} // namespace
+
 void GraphControl::sync() {
     syncQueued_ = false;
     inSync_ = true;
@@ -648,6 +662,7 @@ void GraphControl::sync() {
         const std::size_t n = static_cast<std::size_t>(points_);
         for (int s = 0; s < subsets_ && s < plot_->graphCount(); ++s) {
             const float* src = values_.data() + static_cast<std::size_t>(s) * n;
+            if (holds(*plot_->graph(s)->data(), src, n, head_)) continue;
             auto it = plot_->graph(s)->data()->begin();
             // Two straight runs: from the oldest slot to the end, then the start.
             const std::size_t first = n - head_;
@@ -671,12 +686,12 @@ void GraphControl::rebuildGraphs() {
     QVector<QCPGraphData> points(points_);
     for (int p = 0; p < points_; ++p)
         points[p] = QCPGraphData(p + 1, 0);
+    // The graphs share one buffer until values are written into one; the write
+    // then gives it its own, once, not per point.
     for (int s = 0; s < subsets_; ++s) {
         QCPGraph* graph = plot_->addGraph();
         graph->setAdaptiveSampling(true);
         graph->data()->set(points, true);
-        // Each graph needs its own buffer: writing values must not detach per point.
-        graph->data()->begin();
     }
     structureDirty_ = false;
 }

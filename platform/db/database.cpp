@@ -78,9 +78,9 @@ QVariant RowReader::value(int column) const {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(st, column));
     case SQLITE_TEXT: {
-        const auto* text = static_cast<const ushort*>(sqlite3_column_text16(st, column));
-        return QVariant(QString(reinterpret_cast<const QChar*>(text),
-                                sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar))));
+        // The engine keeps text as UTF-8: read as it stands, without its own conversion.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, column)));
     }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
