@@ -126,9 +126,12 @@ BookData readXls(const QString& path) {
         child.waitForFinished();
         unreadable(path, QStringLiteral("reading took longer than %1 s").arg(kImportTimeoutMs / 1000));
     }
-    if (child.exitStatus() != QProcess::NormalExit)
+    // Only the reader's own refusal carries a reason worth showing; any other end (a
+    // signal, a memory checker's report) means it stopped on the file.
+    if (child.exitStatus() != QProcess::NormalExit ||
+        (child.exitCode() != 0 && child.exitCode() != kXlsImportRefused))
         unreadable(path, QStringLiteral("the file is damaged: the reader stopped on it"));
-    if (child.exitCode() != 0) {
+    if (child.exitCode() == kXlsImportRefused) {
         const QString reason = QString::fromUtf8(child.readAllStandardError()).section(u'\n', 0, 0).trimmed();
         if (reason.isEmpty()) unreadable(path, QStringLiteral("the reader failed"));
         raise(321, reason);
@@ -145,7 +148,7 @@ int runXlsImport(const QString& path) {
     } catch (const RuntimeError& e) {
         QFile err;
         if (err.open(stderr, QIODevice::WriteOnly)) err.write(e.description().toUtf8() + '\n');
-        return 2;
+        return kXlsImportRefused;
     } catch (const std::bad_alloc&) {
         QFile err;
         if (err.open(stderr, QIODevice::WriteOnly))
@@ -154,7 +157,7 @@ int runXlsImport(const QString& path) {
                                "allowed)\n")
                     .arg(path)
                     .toUtf8());
-        return 2;
+        return kXlsImportRefused;
     }
 }
 

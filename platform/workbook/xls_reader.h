@@ -9,6 +9,8 @@ bool looksLikeXls(const QString& path);
 
 // The program that reads .xls files for the station, beside the station's program.
 inline constexpr const char* kXlsImportProgram = "5172f1-xls";
+// Its exit code when it refuses a file; the first line of its error output says why.
+inline constexpr int kXlsImportRefused = 2;
 
 // Reads the file in that program, under memory and time limits. Raises 53 when the file
 // is missing and 321, saying why, when it cannot be read.
