@@ -134,13 +134,15 @@ void showParameterWindow(frm_main& frm) {
 }
 
 // The curve windows are modeless: one instance each, shown again while loaded.
-std::array<QPointer<CurveWindow>, 3>& curveWindows() {
-    static std::array<QPointer<CurveWindow>, 3> open;
+enum CurveSlot : std::size_t { WaveSlot, VoltageRegulationSlot, FrequencyRegulationSlot, CurveSlotCount };
+
+std::array<QPointer<CurveWindow>, CurveSlotCount>& curveWindows() {
+    static std::array<QPointer<CurveWindow>, CurveSlotCount> open;
     return open;
 }
 
-template <class Window> void showCurveWindow(frm_main& frm, int slot) {
-    QPointer<CurveWindow>& w = curveWindows()[std::size_t(slot)];
+template <class Window> void showCurveWindow(frm_main& frm, CurveSlot slot) {
+    QPointer<CurveWindow>& w = curveWindows()[slot];
     if (!w) {
         auto host = std::make_shared<MainReaderHost>(frm);
         auto* window = new Window(*host, frm.popup(), {}, &frm);
@@ -172,13 +174,20 @@ FrmMainHooks stationHooks() {
     hooks.unloadParameterWindow = [] {
         if (QPointer<frm_qt>& w = parameterWindow()) w->close();
     };
-    hooks.windows[FrmWindow::frm_chart1] = [](frm_main& frm, bool) { showCurveWindow<frm_chart1>(frm, 0); };
-    hooks.windows[FrmWindow::frm_chart2] = [](frm_main& frm, bool) { showCurveWindow<frm_chart2>(frm, 1); };
-    hooks.windows[FrmWindow::frm_chart3] = [](frm_main& frm, bool) { showCurveWindow<frm_chart3>(frm, 2); };
+    hooks.windows[FrmWindow::frm_chart1] = [](frm_main& frm, bool) {
+        showCurveWindow<frm_chart1>(frm, WaveSlot);
+    };
+    hooks.windows[FrmWindow::frm_chart2] = [](frm_main& frm, bool) {
+        showCurveWindow<frm_chart2>(frm, VoltageRegulationSlot);
+    };
+    hooks.windows[FrmWindow::frm_chart3] = [](frm_main& frm, bool) {
+        showCurveWindow<frm_chart3>(frm, FrequencyRegulationSlot);
+    };
     hooks.curveWindow = [](const QString& tag) -> CurveWindowButtons* {
-        static const QString tags[] = {QStringLiteral("chart1"), QStringLiteral("chart2"),
-                                       QStringLiteral("chart3")};
-        for (std::size_t i = 0; i < 3; ++i)
+        // The pop-up names the window that handed it its buttons, in slot order.
+        static const QString tags[CurveSlotCount] = {QStringLiteral("chart1"), QStringLiteral("chart2"),
+                                                     QStringLiteral("chart3")};
+        for (std::size_t i = 0; i < CurveSlotCount; ++i)
             if (tag == tags[i]) return curveWindows()[i].data();
         return nullptr;
     };
