@@ -2,6 +2,7 @@
 #include "link_pty_peer.h"
 #include "link_test_support.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/wait.h"
 #include "station/link/link_block_read.h"
 #include "station/link/link_pt_call.h"
 
@@ -17,9 +18,22 @@ namespace {
 // Reply timer of exchanges that get an answer: long enough that a loaded machine
 // never turns a late reply into a time-out.
 constexpr int kAnsweredReplyMs = 20000;
-// The block read ends at the first slice after which nothing waits; slices of a
-// second keep a briefly starved peer from ending it early.
-constexpr BlockTiming kLoadedSlices{1000, 201};
+// The block read ends at the first slice after which nothing waits. A slice here
+// ends only once the peer has written its whole reply, so a peer thread starved on
+// a busy machine cannot end the read early.
+class PeerSlices : public SliceClock {
+  public:
+    PeerSlices(const PtyPeer& peer, int replies) : peer_(peer), replies_(replies) {}
+    void pass(int ms) override {
+        platform::waitFor(ms);
+        while (peer_.replies() < replies_)
+            platform::waitFor(5);
+    }
+
+  private:
+    const PtyPeer& peer_;
+    int replies_;
+};
 
 QByteArray ack(const QByteArray& request) {
     QByteArray r = request.left(3);
@@ -151,8 +165,9 @@ class IntegrationLink : public QObject {
                 return req == hex("55017A071001B49C") ? block : QByteArray();
             },
             8, 57600);
+        PeerSlices slices(*peer, peer->replies() + 1);
         const BlockReadResult result =
-            blockRead(ex, LinkSettings{"1", "7", "57600"}, 0x0710, 436, kLoadedSlices);
+            blockRead(ex, LinkSettings{"1", "7", "57600"}, 0x0710, 436, BlockTiming{100, 201, &slices});
         QCOMPARE(result.count, 436);
         QVERIFY(BlockRead::sumOk(buffers, result));
         QCOMPARE(buffers.blk_buf.left(436), block);

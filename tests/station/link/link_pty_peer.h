@@ -59,6 +59,8 @@ class PtyPeer {
         master_ = -1;
     }
     int requests() const { return requests_; }
+    // Replies written whole since the peer was made.
+    int replies() const { return replies_; }
 
   private:
     void run(const Responder& respond, int requestLen, int baud) {
@@ -81,6 +83,7 @@ class PtyPeer {
                 got.remove(0, requestLen);
                 ++requests_;
                 send(fd, respond(request), baud);
+                ++replies_;
             }
         }
     }
@@ -102,6 +105,7 @@ class PtyPeer {
     char name_[128] = {};
     std::atomic<bool> running_{false};
     std::atomic<int> requests_{0};
+    std::atomic<int> replies_{0};
     std::atomic<bool> hangUp_{false};
     std::thread thread_;
 };

@@ -223,9 +223,11 @@ void IntegrationSimPty::hangupDropsTheLineAndTheLinkFollowsAFreshPty() {
     ::close(fd_);
     fd_ = -1;
 
-    // The link points at a fresh pty shortly after; the same pts number may come back.
+    // The link points at a fresh pty shortly after; the same pts number may come back,
+    // and until the link is renewed its old name may belong to another program's pty.
+    const QByteArray expected = QByteArray::fromHex("aa01721d");
     QByteArray reply;
-    while (reply.size() < 4 && clock.elapsed() < 5000) {
+    while (reply != expected && clock.elapsed() < 5000) {
         fd_ = openLine(link_);
         if (fd_ < 0) {
             QTest::qWait(50);
@@ -233,7 +235,7 @@ void IntegrationSimPty::hangupDropsTheLineAndTheLinkFollowsAFreshPty() {
         }
         QCOMPARE(::write(fd_, frame.constData(), 4), ssize_t(4));
         reply = readLine(fd_, 4, 500, clock).bytes;
-        if (reply.size() < 4) {
+        if (reply != expected) {
             ::close(fd_);
             fd_ = -1;
         }
