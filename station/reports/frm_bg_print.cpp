@@ -11,7 +11,9 @@
 #include "station/main/frm_main.h"
 #include "station/reports/report_rules.h"
 
+#include "platform/workbook/print_sizes.h"
 #include <QCheckBox>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,46 +24,6 @@
 namespace station {
 
 namespace {
-
-// Widths and heights a print scales, put back as they were on every way out,
-// a failure included.
-class SizeKeeper {
-  public:
-    SizeKeeper(platform::Workbook& book, int lastColumn, int lastRow) : book_(book) {
-        for (int c = 1; c <= lastColumn; ++c)
-            widths_.push_back(book.columnWidth(c));
-        for (int r = 1; r <= lastRow; ++r)
-            heights_.push_back(book.rowHeight(r));
-    }
-    ~SizeKeeper() {
-        for (std::size_t c = 0; c < widths_.size(); ++c)
-            try {
-                book_.setColumnWidth(int(c) + 1, widths_[c]);
-            } catch (...) {
-            }
-        for (std::size_t r = 0; r < heights_.size(); ++r)
-            try {
-                book_.setRowHeight(int(r) + 1, heights_[r]);
-            } catch (...) {
-            }
-    }
-    SizeKeeper(const SizeKeeper&) = delete;
-    SizeKeeper& operator=(const SizeKeeper&) = delete;
-
-    void scaleColumns(double factor) {
-        for (std::size_t c = 0; c < widths_.size(); ++c)
-            book_.setColumnWidth(int(c) + 1, scaledSize(widths_[c], factor));
-    }
-    void scaleRows(double factor) {
-        for (std::size_t r = 0; r < heights_.size(); ++r)
-            book_.setRowHeight(int(r) + 1, scaledSize(heights_[r], factor));
-    }
-
-  private:
-    platform::Workbook& book_;
-    std::vector<int> widths_;
-    std::vector<int> heights_;
-};
 
 // The flag that keeps the rounds tick from acquiring while a print is laid out.
 struct Flag {
@@ -133,7 +95,7 @@ void frm_bg::printKind(int index) {
     const double factor = three ? rule->threePhaseFactor : rule->onePhaseFactor;
     if (rule->kind == RoundsTestReport) {
         // The next free row is hidden while printing; it gets its height back after.
-        SizeKeeper sizes(b, rule->lastColumn, cur_row_);
+        platform::PrintSizes sizes(b, rule->lastColumn, cur_row_);
         sizes.scaleColumns(factor);
         b.setRowHeight(cur_row_, 0);
         b.selectRange(rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn);
@@ -142,7 +104,7 @@ void frm_bg::printKind(int index) {
         output(index);
         return;
     }
-    SizeKeeper sizes(b, rule->lastColumn, rule->lastScaledRow);
+    platform::PrintSizes sizes(b, rule->lastColumn, rule->lastScaledRow);
     sizes.scaleColumns(factor);
     sizes.scaleRows(rule->rowFactor);
     if (rule->presetB) page_setup_.page_switch_c = false;
@@ -168,7 +130,7 @@ void frm_bg::autoPrint(const QString& area) {
     page_setup_.page_switch_b = true;
     page_setup_.page_measure = 1;
     b.setPageSetup(page_setup_);
-    SizeKeeper sizes(b, kRoundsColumns, 0);
+    platform::PrintSizes sizes(b, kRoundsColumns, 0);
     sizes.scaleColumns(1 / 0.9);
     b.selectRange(1, 1, cur_row_ - 1, kRoundsColumns);
     b.applyCellFormat(border_preset_a_);

@@ -151,10 +151,4 @@ QString printFooter(int kind, const QString& tester, const QString& checker) {
            QStringLiteral("              examiner:") + QStringLiteral("                       signature:");
 }
 
-int scaledSize(int size, double factor) {
-    const double v = std::nearbyint(size * factor);
-    if (!(v >= 0 && v <= 32767)) platform::raise(6);
-    return int(v);
-}
-
 } // namespace station

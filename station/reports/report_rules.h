@@ -3,6 +3,7 @@
 // record row (which reply value goes to which column in which format), the
 // rounds test's tick and page rules, and the print factors, borders and
 // footers of each report kind. The window applies them; tests read them.
+#include "platform/workbook/print_sizes.h"
 #include "station/link/frames.h"
 #include "station/link/link_buffers.h"
 
@@ -90,7 +91,7 @@ int roundsEndRow(int curRow);
 // The footer of a kind's print: the tester and checker line of the rounds report, else empty.
 QString printFooter(int kind, const QString& tester, const QString& checker);
 // A size scaled or restored: rounded to a whole number, halves to even.
-int scaledSize(int size, double factor);
+using platform::scaledSize;
 
 // Page-text codes ("&") in typed text print as typed.
 QString pageTextLiteral(const QString& text);

@@ -5,6 +5,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
 #include "station/templates/format_dialog.h"
@@ -118,11 +119,6 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
     p.setPen(colour);
     p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, glyph);
     return QIcon(pm);
-}
-
-// The nearest whole number, halves to the even one, as a 16-bit size; error 6 past it.
-int scaledSize(int size, double factor) {
-    return platform::cint(size * factor);
 }
 
 } // namespace
@@ -692,33 +688,24 @@ void frm_design::printWithFactors(bool preview) {
     b.setSheet(kReportSheet);
 
     // Each cell's own print value and every width and height come back, however printing ends.
-    struct Saved {
-        std::vector<std::tuple<int, int, int>> printValues; // row, column, value
-        std::vector<int> widths, heights;
-    } saved;
-    for (int c = 1; c <= lastColumn; ++c) {
-        saved.widths.push_back(b.columnWidth(c));
+    std::vector<std::tuple<int, int, int>> printValues; // row, column, value
+    for (int c = 1; c <= lastColumn; ++c)
         for (int r = 1; r <= lastRow; ++r) {
             const int value = b.cellStyle(r, c).pattern;
-            if (value != 0) saved.printValues.emplace_back(r, c, value);
+            if (value != 0) printValues.emplace_back(r, c, value);
         }
-    }
-    for (int r = 1; r <= lastRow; ++r)
-        saved.heights.push_back(b.rowHeight(r));
+    platform::PrintSizes sizes(b, lastColumn, lastRow);
     const int activeRow = b.activeRow(), activeColumn = b.activeColumn();
     const platform::CellRange selection = b.selection();
 
     auto restore = [&] {
-        for (const auto& [r, c, value] : saved.printValues) {
+        for (const auto& [r, c, value] : printValues) {
             b.selectRange(r, c, r, c);
             platform::CellFormat f = b.newCellFormat();
             f.setPrintValue(value);
             b.applyCellFormat(f);
         }
-        for (int c = 1; c <= lastColumn; ++c)
-            b.setColumnWidth(c, saved.widths[size_t(c - 1)]);
-        for (int r = 1; r <= lastRow; ++r)
-            b.setRowHeight(r, saved.heights[size_t(r - 1)]);
+        sizes.restore();
         b.selectRange(selection.row1, selection.column1, selection.row2, selection.column2);
         b.setActiveCell(activeRow, activeColumn);
     };
@@ -727,10 +714,8 @@ void frm_design::printWithFactors(bool preview) {
         cell_format_ = b.newCellFormat();
         cell_format_.setPrintValue(0);
         b.applyCellFormat(cell_format_);
-        for (int c = 1; c <= lastColumn; ++c)
-            b.setColumnWidth(c, scaledSize(saved.widths[size_t(c - 1)], columnFactor));
-        for (int r = 1; r <= lastRow; ++r)
-            b.setRowHeight(r, scaledSize(saved.heights[size_t(r - 1)], rowFactor));
+        sizes.scaleColumns(columnFactor);
+        sizes.scaleRows(rowFactor);
         b.setPrintArea(QStringLiteral("$A$1:$%1$%2").arg(QChar(96 + lastColumn)).arg(lastRow));
         printBook(b, preview);
     } catch (const platform::RuntimeError& e) {
