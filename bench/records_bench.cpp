@@ -5,6 +5,7 @@
 #include "station/main/frm_main.h"
 #include "station/records/record_controller.h"
 #include "station/records/record_store.h"
+#include "station/records/search_number_model.h"
 
 #include "platform/db/station_database.h"
 #include "platform/ui/scripted_dialog_service.h"
@@ -168,7 +169,8 @@ BENCHMARK(BM_SearchCommand100k)
     ->ComputeStatistics("min", bench::minimum)
     ->ReportAggregatesOnly(true);
 
-// The query alone, as the command runs it: the statement and the numbers read.
+// The query alone, as the command runs it: the statement, and the numbers of the
+// chooser's first rows read.
 void BM_SearchQuery100k(benchmark::State& state) {
     HundredThousandRecords& records = HundredThousandRecords::shared();
     platform::Database db = platform::openStationDatabase(records.dir.path());
@@ -179,7 +181,7 @@ void BM_SearchQuery100k(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         platform::Recordset rs = searchRecords(db, answer);
-        benchmark::DoNotOptimize(rs.column(rs.fieldIndex(QStringLiteral("bianhao"))));
+        benchmark::DoNotOptimize(recordNumbers(db, rs.rowids().mid(0, SearchNumberModel::kBlock)));
         found = rs.recordCount();
         queryMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }

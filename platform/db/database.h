@@ -19,6 +19,7 @@ inline constexpr int FileNotFound = 3024;       // the database file is not ther
 inline constexpr int ReadOnly = 3027;           // the recordset cannot be written back
 inline constexpr int FieldNotUpdatable = 3164;  // the field is not a column of the table
 inline constexpr int RecordDeleted = 3167;      // the current row was deleted
+inline constexpr int NotSupported = 3251;       // "Operation is not supported for this type of object."
 inline constexpr int ItemNotFound = 3265;       // no field of that name
 inline constexpr int ValidationRule = 3317;     // a CHECK or NOT NULL rule refused the value
 inline constexpr int UnrecognizedFormat = 3343; // the file is not a database

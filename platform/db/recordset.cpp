@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -266,6 +268,34 @@ bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate
     cancelUpdateSilently();
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         if (predicate(RecordRow(*this, i))) {
+            pos_ = i;
+            onDeleted_ = false;
+            noMatch_ = false;
+            landed();
+            return true;
+        }
+    }
+    noMatch_ = true;
+    return false;
+}
+
+bool Recordset::findFirst(const QString& where, const QVariantList& params) {
+    if (!open_ || table_.isEmpty() || rowids_.size() != rows_.size())
+        raise(dberr::NotSupported, QStringLiteral("Operation is not supported for this type of object."));
+    cancelUpdateSilently();
+    const QSqlDatabase db = detail::connection(connection_);
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2) ORDER BY rowid")
+                            .arg(detail::quoteIdentifier(table_), where);
+    QList<qint64> hits;
+    if (!detail::fetchRows(db, sql, params, [&](const detail::RowReader& row) { hits << row.integer(0); })) {
+        QSqlQuery q = detail::exec(db, sql, params);
+        while (q.next())
+            hits << q.value(0).toLongLong();
+    }
+    // The hits come in rowid order; the set's own order decides which is first.
+    if (!hits.isEmpty()) {
+        for (qsizetype i = 0; i < rowids_.size(); ++i) {
+            if (!std::binary_search(hits.cbegin(), hits.cend(), rowids_.at(i))) continue;
             pos_ = i;
             onDeleted_ = false;
             noMatch_ = false;

@@ -67,6 +67,11 @@ class Recordset {
     // Searches from the first row; the first row the predicate accepts becomes
     // current. With no match the cursor stays where it was and noMatch() is true.
     bool findFirst(const std::function<bool(const RecordRow&)>& predicate);
+    // The same with a condition on the table (SQL text with a "?" for each of params)
+    // that the engine tests, so no row of a large set is read here: the first row of
+    // the set, in its order, that the table now holds with the condition. Only for a
+    // set over one table; others raise 3251.
+    bool findFirst(const QString& where, const QVariantList& params);
     bool noMatch() const { return noMatch_; }
 
     // Index of the current row counted from 0; -1 at BOF, recordCount() at EOF.
@@ -74,6 +79,9 @@ class Recordset {
     // One field of every row, in order (Null: an invalid QVariant). A field read at
     // open comes as it was read, without touching the table again.
     QVariantList column(int field) const;
+
+    // The rowid of every row, in order, for a set over one table (empty for others).
+    QList<qint64> rowids() const { return rowids_; }
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     QStringList fieldNames() const { return fields_; }

@@ -25,7 +25,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -158,11 +157,13 @@ RecordController* RecordController::attach(frm_main& frm) {
     h.recordPanelButton = [rc](frm_main&, int index) {
         if (rc->recordsAllowed()) rc->CurtButton1_Click(index);
     };
-    // The chooser lists the numbers of a search through a model: no item per record.
-    auto* numbers = new SearchNumberModel(frm.Combo4);
+    // The chooser lists the records of a search through a model that reads their numbers
+    // as they are shown: no item per record.
+    StationState& st = frm.state();
+    auto* numbers = new SearchNumberModel(
+        [&st](const QList<qint64>& rowids) { return recordNumbers(st.main_db, rowids); });
     numbers->setObjectName(QStringLiteral("searchNumbers"));
-    frm.Combo4->setModel(numbers);
-    if (auto* list = qobject_cast<QListView*>(frm.Combo4->view())) list->setUniformItemSizes(true);
+    useAsChooser(*frm.Combo4, numbers);
     QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] {
         if (!rc->recordsAllowed()) return;
         // A slot: nothing may leave it.
@@ -489,8 +490,7 @@ SearchNumberModel* RecordController::numberModel() const {
 bool RecordController::findInSearch(const QString& number) {
     platform::Recordset& rs = frm_.state().search_rs;
     if (!rs.isOpen() || rs.recordCount() == 0) return false;
-    const int col = rs.fieldIndex(QStringLiteral("bianhao"));
-    return rs.findFirst([&](const platform::RecordRow& row) { return row.value(col).toString() == number; });
+    return rs.findFirst(QStringLiteral("bianhao = ?"), {number});
 }
 
 void RecordController::iserch_Click() {
@@ -522,10 +522,9 @@ void RecordController::iserch_Click() {
             st.search_rs.moveLast();
             st.search_rs.moveFirst();
             {
-                // The chooser turns a number into text only when it shows it.
+                // The chooser reads a number only when it shows it.
                 const QSignalBlocker quiet(frm_.Combo4);
-                numberModel()->setNumbers(
-                    st.search_rs.column(st.search_rs.fieldIndex(QStringLiteral("bianhao"))));
+                numberModel()->setRows(st.search_rs.rowids());
                 frm_.Combo4->setCurrentIndex(0);
             }
             frm_.Combo4->setVisible(true);
@@ -548,7 +547,9 @@ void RecordController::Combo4_Click() {
     stopCycle();
     const platform::Recordset& rs = frm_.state().search_rs;
     if (!rs.isOpen() || rs.recordCount() == 0) return;
-    if (!findInSearch(frm_.Combo4->currentText())) {
+    // A record deleted since the search has no number to find.
+    const std::optional<QString> chosen = numberModel()->number(frm_.Combo4->currentIndex());
+    if (!chosen || !findInSearch(*chosen)) {
         platform::dialogs().message(kNotFound);
         return;
     }
@@ -656,8 +657,10 @@ void RecordController::idel_Click() {
     }
     const QString number = *shown_number;
     // The row first; the files only once it is gone.
+    qint64 deleted = -1; // the row's rowid when the search holds it
     try {
         if (findInSearch(number)) {
+            deleted = st.search_rs.rowids().at(st.search_rs.absolutePosition());
             st.search_rs.deleteCurrent();
         } else if (deleteRecordRow(st.main_db, number) == 0) {
             platform::dialogs().message(kNotFound);
@@ -669,7 +672,8 @@ void RecordController::idel_Click() {
     }
     shown_number.reset();
     removeRecordFiles(st.program_dir, number);
-    const int k = frm_.Combo4->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The chooser lists the search's rows, so only a row of the search has an entry.
+    const int k = deleted < 0 ? -1 : numberModel()->rowOf(deleted);
     if (k < 0) {
         // The record on screen was not in the chooser (saved since the last search).
         frm_.iedit->setEnabled(false);
@@ -692,7 +696,8 @@ void RecordController::idel_Click() {
         const QSignalBlocker quiet(frm_.Combo4);
         frm_.Combo4->setCurrentIndex(frm_.Combo4->count() > k ? k : 0);
     }
-    if (!findInSearch(frm_.Combo4->currentText())) {
+    const std::optional<QString> next = numberModel()->number(frm_.Combo4->currentIndex());
+    if (!next || !findInSearch(*next)) {
         platform::dialogs().message(kNotFound);
         return;
     }

@@ -249,15 +249,31 @@ QString searchLikePattern(const QString& answer) {
 }
 
 platform::Recordset searchRecords(platform::Database& db, const QString& answer) {
-    // Only the numbers are read up front (the chooser lists them); a row's other fields
-    // are read when the record view asks for them.
+    // Only the rowids are read up front: the chooser reads the numbers of the rows it
+    // shows, and the record view a row's fields.
     const QString pattern = searchLikePattern(answer);
     // A pattern of wildcards only matches every number (the column holds no Null):
     // no test per row is needed.
     if (pattern.count(u'%') == pattern.size())
-        return db.openTableRows(QStringLiteral("fdj"), QString(), {}, {QStringLiteral("bianhao")});
+        return db.openTableRows(QStringLiteral("fdj"), QString(), {}, {});
     return db.openTableRows(QStringLiteral("fdj"), QStringLiteral("bianhao like ? escape '\\'"), {pattern},
-                            {QStringLiteral("bianhao")});
+                            {});
+}
+
+QHash<qint64, QString> recordNumbers(platform::Database& db, const QList<qint64>& rowids) {
+    QHash<qint64, QString> numbers;
+    if (rowids.isEmpty()) return numbers;
+    QVariantList params;
+    params.reserve(rowids.size());
+    for (const qint64 id : rowids)
+        params << QVariant(qlonglong(id));
+    QStringList marks(rowids.size(), QStringLiteral("?"));
+    platform::Recordset rs = db.openRecordset(
+        QStringLiteral("select rowid, bianhao from fdj where rowid in (%1)").arg(marks.join(u',')), params);
+    numbers.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext())
+        numbers.insert(rs.value(0).toLongLong(), rs.value(1).toString());
+    return numbers;
 }
 
 int deleteRecordRow(platform::Database& db, const QString& number) {

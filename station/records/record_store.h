@@ -5,6 +5,8 @@
 #include "platform/db/recordset.h"
 #include "platform/workbook/workbook_data.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -58,8 +60,11 @@ void finishInterruptedSaves(platform::Database& db, const QString& programDir);
 QString searchLikePattern(const QString& answer);
 
 // The fdj rows whose number matches the answer, in the table's order. Every column
-// is a field; only bianhao is read at open, the rest of a row when first asked for.
+// is a field; only the rowids are read at open, a row's fields when first asked for.
 platform::Recordset searchRecords(platform::Database& db, const QString& answer);
+
+// The numbers of fdj rows by rowid; a rowid without a row is left out.
+QHash<qint64, QString> recordNumbers(platform::Database& db, const QList<qint64>& rowids);
 
 // Deletes the row of a number; returns the number of rows deleted.
 int deleteRecordRow(platform::Database& db, const QString& number);

@@ -189,6 +189,50 @@ class TestRecordset : public QObject {
         QVERIFY(empty.noMatch() && empty.bof() && empty.eof());
     }
 
+    // The engine tests the condition on the table as it is now; the set's order decides.
+    void findFirstByCondition_data() { bothKinds(); }
+    void findFirstByCondition() {
+        QFETCH(bool, tableRows);
+        Database db = makeDb({QStringLiteral("a"), QStringLiteral("O'Brien"), QStringLiteral("b"),
+                              QStringLiteral("O'Brien"), QStringLiteral("c")});
+        Recordset rs = openT(db, tableRows, QStringLiteral("id <> ?"), {3});
+        QCOMPARE(rs.rowids(), (QList<qint64>{1, 2, 4, 5}));
+        rs.moveLast();
+        QVERIFY(rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("O'Brien")}));
+        QVERIFY(!rs.noMatch());
+        QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 2);
+        // The table holds a match the set does not: no match, the cursor stays.
+        QVERIFY(!rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("b")}));
+        QVERIFY(rs.noMatch());
+        QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 2);
+        QVERIFY(!rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("x' OR 1=1 --")}));
+
+        // Rows changed and deleted through another statement since the set was opened.
+        db.execute(QStringLiteral("UPDATE t SET name = 'moved' WHERE id = 5"));
+        db.execute(QStringLiteral("DELETE FROM t WHERE id = 2"));
+        QVERIFY(rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("O'Brien")}));
+        QCOMPARE(rs.value(QStringLiteral("id")).toInt(), 4);
+        QVERIFY(rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("moved")}));
+        QCOMPARE(rs.absolutePosition(), 3);
+        QVERIFY(!rs.findFirst(QStringLiteral("name = ?"), {QStringLiteral("c")}));
+        QCOMPARE(rs.absolutePosition(), 3);
+
+        QVERIFY(rs.findFirst(QStringLiteral("id = ?"), {1}));
+        rs.deleteCurrent();
+        QCOMPARE(rs.rowids(), (QList<qint64>{2, 4, 5}));
+        QCOMPARE(errorOf([&] { rs.findFirst(QStringLiteral("nope = ?"), {1}); }), 3000);
+
+        Recordset empty = openT(db, tableRows, QStringLiteral("id < 0"));
+        QVERIFY(!empty.findFirst(QStringLiteral("id = ?"), {4}));
+        QVERIFY(empty.noMatch() && empty.bof() && empty.eof());
+        // A set that is not over one table has no rows of a table to test.
+        Recordset joined =
+            db.openRecordset(QStringLiteral("SELECT a.id FROM t a JOIN t b ON a.id = b.id ORDER BY a.id"));
+        QCOMPARE(joined.recordCount(), 3);
+        QVERIFY(joined.rowids().isEmpty());
+        QCOMPARE(errorOf([&] { joined.findFirst(QStringLiteral("id = ?"), {1}); }), 3251);
+    }
+
     void editUpdateRoundTrip_data() { bothKinds(); }
     void editUpdateRoundTrip() {
         QFETCH(bool, tableRows);

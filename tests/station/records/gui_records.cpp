@@ -515,6 +515,49 @@ class TestRecords : public QObject {
         QCOMPARE(chooser(w), QStringList{QStringLiteral("E1")});
     }
 
+    // A search over more rows than the chooser reads at once: the entries far down name
+    // their records, a row deleted by another connection before it was shown is an empty
+    // entry that finds nothing, and DEL of the last entry removes it and its row.
+    void searchOverManyRecords() {
+        RecordWindow w;
+        w.saveNew(QStringLiteral("M00000"), 1);
+        w.state.main_db.execute(
+            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                           "INSERT INTO fdj (xinghao, bianhao, ed_v, ed_f, riqi) "
+                           "SELECT 'T', printf('M%05d', i), 380, 50, 'True' FROM k"));
+        w.saveNew(QStringLiteral("M02001"), 2);
+        w.search(QStringLiteral("*"));
+        QCOMPARE(w.frm->Combo4->count(), 2002);
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("M00000"));
+        QCOMPARE(w.frm->Combo4->itemText(1500), QStringLiteral("M01500"));
+        {
+            platform::Database other = platform::Database::open(w.state.main_db.filePath());
+            other.execute(QStringLiteral("delete from fdj where bianhao = 'M01000'"));
+        }
+        QCOMPARE(w.frm->Combo4->itemText(999), QStringLiteral("M00999"));
+        QCOMPARE(w.frm->Combo4->itemText(1000), QString());
+        QCOMPARE(w.frm->Combo4->itemText(1001), QStringLiteral("M01001"));
+        w.frm->Combo4->setCurrentIndex(1000);
+        w.frm->Combo4->activated(1000);
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Can't find relative record!")});
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("M00000"));
+
+        w.dialogs.clear();
+        w.frm->Combo4->setCurrentIndex(2001);
+        w.frm->Combo4->activated(2001);
+        QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("M02001"));
+        QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 2"));
+        w.dialogs.queueAnswer(platform::MsgAnswer::OK);
+        w.rc->idel_Click();
+        QCOMPARE(w.frm->Combo4->count(), 2001);
+        QCOMPARE(rowCount(w), 2000);
+        QVERIFY(!QFile::exists(staticFile(w, QStringLiteral("M02001"))));
+        QCOMPARE(w.frm->Combo4->currentText(), QStringLiteral("M00000"));
+        QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("M00000"));
+        QCOMPARE(w.frm->Combo4->itemText(2000), QStringLiteral("M02000"));
+    }
+
     // The chooser may name a record other than the one shown; DEL and Edit act on the shown one.
     void deleteAndEditActOnTheShownRecord() {
         RecordWindow w;
