@@ -164,7 +164,6 @@ void Recordset::loadTableRows(const QString& connection, const QString& table, c
     }
     for (qsizetype k = 0; k < wanted.size(); ++k)
         preloaded_.insert(wanted.at(k), std::move(values[k]));
-    rows_.resize(rowids_.size());
     table_ = table;
     onDemand_ = true;
     columns_ = fields_;
@@ -175,26 +174,36 @@ void Recordset::loadTableRows(const QString& connection, const QString& table, c
 }
 
 QVariant Recordset::cellAt(qsizetype i, int field) const {
-    const QVariantList& row = rows_.at(i);
-    if (!row.isEmpty()) return row.at(field);
+    if (!onDemand_) return rows_.at(i).at(field);
+    const auto row = read_.constFind(rowids_.at(i));
+    if (row != read_.constEnd()) return row->at(field);
     const auto column = preloaded_.constFind(field);
     if (column != preloaded_.constEnd()) return column->at(i);
     return rowAt(i).at(field);
 }
 
 const QVariantList& Recordset::rowAt(qsizetype i) const {
-    if (rows_.at(i).isEmpty() && !fields_.isEmpty()) storeRow(i, reloadRow(rowids_.at(i)));
-    return rows_.at(i);
+    if (!onDemand_) return rows_.at(i);
+    const qint64 rowid = rowids_.at(i);
+    auto row = read_.constFind(rowid);
+    if (row == read_.constEnd()) {
+        storeRow(i, reloadRow(rowid));
+        row = read_.constFind(rowid);
+    }
+    return *row;
 }
 
 void Recordset::storeRow(qsizetype i, QVariantList row) const {
     for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
         it.value()[i] = row.at(it.key());
-    rows_[i] = std::move(row);
+    if (onDemand_)
+        read_.insert(rowids_.at(i), std::move(row));
+    else
+        rows_[i] = std::move(row);
 }
 
 void Recordset::landed() {
-    if (onDemand_ && pos_ >= 0 && pos_ < rows_.size()) rows_[pos_].clear();
+    if (onDemand_ && pos_ >= 0 && pos_ < count()) read_.remove(rowids_.at(pos_));
 }
 
 void Recordset::close() {
@@ -213,7 +222,7 @@ int Recordset::indexOf(const QString& field) const {
 }
 
 void Recordset::requireCurrent() const {
-    if (onDeleted_ && !rows_.isEmpty()) raise(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+    if (onDeleted_ && count() > 0) raise(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
     if (bof() || eof()) raise(dberr::NoCurrentRecord);
 }
 
@@ -224,7 +233,7 @@ void Recordset::requireUpdatable() const {
 
 void Recordset::moveFirst() {
     cancelUpdateSilently();
-    if (rows_.isEmpty()) raise(dberr::NoCurrentRecord);
+    if (count() == 0) raise(dberr::NoCurrentRecord);
     pos_ = 0;
     onDeleted_ = false;
     landed();
@@ -232,8 +241,8 @@ void Recordset::moveFirst() {
 
 void Recordset::moveLast() {
     cancelUpdateSilently();
-    if (rows_.isEmpty()) raise(dberr::NoCurrentRecord);
-    pos_ = rows_.size() - 1;
+    if (count() == 0) raise(dberr::NoCurrentRecord);
+    pos_ = count() - 1;
     onDeleted_ = false;
     landed();
 }
@@ -247,7 +256,7 @@ void Recordset::moveNext() {
         return;
     }
     if (eof()) raise(dberr::NoCurrentRecord);
-    pos_ = std::min(pos_ + 1, rows_.size());
+    pos_ = std::min(pos_ + 1, count());
     landed();
 }
 
@@ -266,7 +275,7 @@ void Recordset::movePrevious() {
 
 bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate) {
     cancelUpdateSilently();
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
+    for (qsizetype i = 0; i < count(); ++i) {
         if (predicate(RecordRow(*this, i))) {
             pos_ = i;
             onDeleted_ = false;
@@ -280,7 +289,7 @@ bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate
 }
 
 bool Recordset::findFirst(const QString& where, const QVariantList& params) {
-    if (!open_ || table_.isEmpty() || rowids_.size() != rows_.size())
+    if (!open_ || table_.isEmpty() || rowids_.size() != count())
         raise(dberr::NotSupported, QStringLiteral("Operation is not supported for this type of object."));
     cancelUpdateSilently();
     const QSqlDatabase db = detail::connection(connection_);
@@ -312,8 +321,8 @@ QVariantList Recordset::column(int field) const {
     const auto preloaded = preloaded_.constFind(field);
     if (preloaded != preloaded_.constEnd()) return *preloaded;
     QVariantList values;
-    values.reserve(rows_.size());
-    for (qsizetype i = 0; i < rows_.size(); ++i)
+    values.reserve(count());
+    for (qsizetype i = 0; i < count(); ++i)
         values << cellAt(i, field);
     return values;
 }
@@ -409,12 +418,15 @@ void Recordset::update() {
         QSqlQuery q = detail::exec(db, sql, values);
         const qint64 rowid = q.lastInsertId().toLongLong();
         const QVariantList row = reloadRow(rowid);
-        const bool atEnd = pos_ >= rows_.size();
-        rows_ << row;
+        const bool atEnd = pos_ >= count();
         rowids_ << rowid;
+        if (onDemand_)
+            read_.insert(rowid, row);
+        else
+            rows_ << row;
         for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
             it.value() << row.at(it.key());
-        if (atEnd) pos_ = rows_.size();
+        if (atEnd) pos_ = count();
     }
     cancelUpdateSilently();
 }
@@ -438,7 +450,10 @@ void Recordset::deleteCurrent() {
     const QSqlDatabase db = detail::connection(connection_);
     detail::exec(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(detail::quoteIdentifier(table_)),
                  {rowids_.at(pos_)});
-    rows_.removeAt(pos_);
+    if (onDemand_)
+        read_.remove(rowids_.at(pos_));
+    else
+        rows_.removeAt(pos_);
     rowids_.removeAt(pos_);
     for (auto it = preloaded_.begin(); it != preloaded_.end(); ++it)
         it.value().removeAt(pos_);

@@ -54,9 +54,9 @@ class Recordset {
     void close();
 
     // Every row is known at open, so the count is complete from the start.
-    int recordCount() const { return static_cast<int>(rows_.size()); }
-    bool bof() const { return rows_.isEmpty() || pos_ < 0; }
-    bool eof() const { return rows_.isEmpty() || pos_ >= rows_.size(); }
+    int recordCount() const { return static_cast<int>(count()); }
+    bool bof() const { return count() == 0 || pos_ < 0; }
+    bool eof() const { return count() == 0 || pos_ >= count(); }
 
     // Moves drop a pending edit or new row, as the classic recordset does.
     void moveFirst();
@@ -109,6 +109,7 @@ class Recordset {
   private:
     friend class Database;
     friend class RecordRow;
+    qsizetype count() const { return onDemand_ ? rowids_.size() : rows_.size(); }
     void load(const QString& connection, const QString& sql, const QVariantList& params);
     void loadTableRows(const QString& connection, const QString& table, const QString& where,
                        const QVariantList& params, const QStringList& preload);
@@ -132,8 +133,10 @@ class Recordset {
     QStringList columns_; // columns of table_, lower case
     QStringList fields_;  // as the SELECT named them
     QHash<QString, int> fieldIndex_;
-    // A row read whole, or empty while only its rowid and preloaded fields are known.
+    // Every row of a whole SELECT; empty for a set over table rows, which keeps the
+    // rows it has read by rowid, so a large set opens without a slot per row.
     mutable QList<QVariantList> rows_;
+    mutable QHash<qint64, QVariantList> read_;
     QList<qint64> rowids_;
     mutable QHash<int, QVariantList> preloaded_; // field -> its value in every row, as last read
     qsizetype pos_ = 0;

@@ -119,7 +119,11 @@ bool RecordController::cx() {
         const bool onePhase = riqi.isValid() && !riqi.isNull() && riqi.toString() == QStringLiteral("False");
         st.phase3 = onePhase ? 0 : -1;
         frm_.Combo6->setCurrentIndex(onePhase ? 1 : 0);
-        Combo6_Click();
+        // What the phase box's own handler does but load the blank static table: the
+        // record's static book replaces it whole just below, and a record whose book
+        // cannot be read gets the table on the way out.
+        frm_.iedit->setEnabled(false);
+        frm_.CurtButton2[EditTool]->setEnabled(false);
 
         const QString number = frm_.Text2[NumberBox]->text();
         frm_.book(StaticBook).readFile(recordFilePath(st.program_dir, RecordFile::Static, number));
