@@ -235,6 +235,9 @@ Database Database::openFile(const QString& filePath, bool create) {
         detail::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), {});
         detail::exec(db, QStringLiteral("PRAGMA synchronous=FULL"), {});
         detail::exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), {});
+        // Reads straight from the file's pages instead of copying each page in: a search
+        // over every record walks the whole table.
+        detail::exec(db, QStringLiteral("PRAGMA mmap_size=268435456"), {});
         detail::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
     } catch (const RuntimeError& e) {
         result.close();
