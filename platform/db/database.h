@@ -12,6 +12,7 @@ namespace platform {
 
 // Error numbers raised by the layer, in the numbering the windows already trap.
 namespace dberr {
+inline constexpr int InvalidArgument = 3001;    // "Invalid argument."
 inline constexpr int UpdateWithoutEdit = 3020;  // "Update or CancelUpdate without AddNew or Edit."
 inline constexpr int NoCurrentRecord = 3021;    // "No current record."
 inline constexpr int Duplicate = 3022;          // a unique column would hold the same value twice

@@ -273,6 +273,14 @@ void Recordset::movePrevious() {
     landed();
 }
 
+void Recordset::setAbsolutePosition(int index) {
+    cancelUpdateSilently();
+    if (index < 0 || index >= count()) raise(dberr::InvalidArgument, QStringLiteral("Invalid argument."));
+    pos_ = index;
+    onDeleted_ = false;
+    landed();
+}
+
 bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate) {
     cancelUpdateSilently();
     for (qsizetype i = 0; i < count(); ++i) {

@@ -76,6 +76,9 @@ class Recordset {
 
     // Index of the current row counted from 0; -1 at BOF, recordCount() at EOF.
     int absolutePosition() const { return static_cast<int>(pos_); }
+    // Moves to the row of that index, as a move does; 3001 "Invalid argument." outside
+    // the rows.
+    void setAbsolutePosition(int index);
     // One field of every row, in order (Null: an invalid QVariant). A field read at
     // open comes as it was read, without touching the table again.
     QVariantList column(int field) const;

@@ -659,8 +659,15 @@ void RecordController::idel_Click() {
     // The row first; the files only once it is gone.
     qint64 deleted = -1; // the row's rowid when the search holds it
     try {
+        const int listed = numberModel()->rowOfReadNumber(number);
         if (findInSearch(number)) {
             deleted = st.search_rs.rowids().at(st.search_rs.absolutePosition());
+            st.search_rs.deleteCurrent();
+        } else if (listed >= 0 && listed < st.search_rs.recordCount()) {
+            // Listed, but gone from the table since (another connection deleted it): the
+            // entry and the files go as they would with the row still there.
+            st.search_rs.setAbsolutePosition(listed);
+            deleted = st.search_rs.rowids().at(listed);
             st.search_rs.deleteCurrent();
         } else if (deleteRecordRow(st.main_db, number) == 0) {
             platform::dialogs().message(kNotFound);

@@ -27,6 +27,16 @@ int SearchNumberModel::rowOf(qint64 rowid) const {
     return i < 0 ? -1 : int(i);
 }
 
+int SearchNumberModel::rowOfReadNumber(const QString& number) const {
+    int first = -1;
+    for (auto it = numbers_.cbegin(); it != numbers_.cend(); ++it) {
+        if (*it != number) continue;
+        const int row = rowOf(it.key());
+        if (row >= 0 && (first < 0 || row < first)) first = row;
+    }
+    return first;
+}
+
 void SearchNumberModel::readBlock(int row) const {
     const int first = row - row % kBlock;
     const int end = std::min(first + kBlock, int(rowids_.size()));

@@ -31,6 +31,9 @@ class SearchNumberModel : public QAbstractListModel {
     void setRows(const QList<qint64>& rowids);
     // The list row of a record; -1 when it is not listed.
     int rowOf(qint64 rowid) const;
+    // The first list row whose number was read and is this one; rows not read yet are
+    // not looked at. -1 when there is none.
+    int rowOfReadNumber(const QString& number) const;
     // The number of a row; none for a record deleted since the search, or when the
     // database could not be read.
     std::optional<QString> number(int row) const;
@@ -52,9 +55,10 @@ class SearchNumberModel : public QAbstractListModel {
     mutable QSet<qint64> gone_;
 };
 
-// Makes a combo box list the model's rows without asking every row for its text:
-// the box's size does not follow its contents, and every list row is as high as the
-// first. The model becomes a child of the box.
+// Makes a combo box list the model's rows without asking every row for its text: the
+// list drops below the box (the style's list laid over the box first measures every
+// row's text for its width), the box's size does not follow its contents, and every
+// list row is as high as the first. The model becomes a child of the box.
 void useAsChooser(QComboBox& box, SearchNumberModel* model);
 
 } // namespace station

@@ -189,6 +189,32 @@ class TestRecordset : public QObject {
         QVERIFY(empty.noMatch() && empty.bof() && empty.eof());
     }
 
+    void absolutePosition_data() { bothKinds(); }
+    void absolutePosition() {
+        QFETCH(bool, tableRows);
+        Database db = makeDb({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        Recordset rs = openT(db, tableRows);
+        rs.setAbsolutePosition(2);
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("c"));
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        rs.setAbsolutePosition(0);
+        QCOMPARE(rs.absolutePosition(), 0);
+        for (const int outside : {-1, 3})
+            QCOMPARE(errorOf([&] { rs.setAbsolutePosition(outside); }), 3001);
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("a"));
+        // A row changed through another statement: a set over table rows reads it again
+        // on landing, a whole select keeps what it read.
+        db.execute(QStringLiteral("UPDATE t SET level = 8 WHERE id = 2"));
+        rs.setAbsolutePosition(1);
+        QCOMPARE(rs.value(QStringLiteral("level")).toInt(), tableRows ? 8 : 7);
+        rs.deleteCurrent();
+        rs.setAbsolutePosition(1);
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("c"));
+        Recordset empty = openT(db, tableRows, QStringLiteral("id < 0"));
+        QCOMPARE(errorOf([&] { empty.setAbsolutePosition(0); }), 3001);
+    }
+
     // The engine tests the condition on the table as it is now; the set's order decides.
     void findFirstByCondition_data() { bothKinds(); }
     void findFirstByCondition() {

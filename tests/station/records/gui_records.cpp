@@ -517,7 +517,8 @@ class TestRecords : public QObject {
 
     // A search over more rows than the chooser reads at once: the entries far down name
     // their records, a row deleted by another connection before it was shown is an empty
-    // entry that finds nothing, and DEL of the last entry removes it and its row.
+    // entry that finds nothing, and DEL of the last entry, shown and then deleted by
+    // another connection, removes the entry and the files as with the row still there.
     void searchOverManyRecords() {
         RecordWindow w;
         w.saveNew(QStringLiteral("M00000"), 1);
@@ -548,8 +549,13 @@ class TestRecords : public QObject {
         QVERIFY2(w.dialogs.messages().isEmpty(), qPrintable(w.dialogs.messages().join(u'|')));
         QCOMPARE(w.frm->Text2[1]->text(), QStringLiteral("M02001"));
         QCOMPARE(w.book(3).textSRC(1, 5, 2), QStringLiteral("static 2"));
+        {
+            platform::Database other = platform::Database::open(w.state.main_db.filePath());
+            other.execute(QStringLiteral("delete from fdj where bianhao = 'M02001'"));
+        }
         w.dialogs.queueAnswer(platform::MsgAnswer::OK);
         w.rc->idel_Click();
+        QCOMPARE(w.dialogs.messages().size(), 1); // the question only
         QCOMPARE(w.frm->Combo4->count(), 2001);
         QCOMPARE(rowCount(w), 2000);
         QVERIFY(!QFile::exists(staticFile(w, QStringLiteral("M02001"))));
