@@ -2,6 +2,7 @@
 // and parent; then what a table cannot say: colours, fonts, icons, the record
 // boxes that size to their captions, and the connections to the handlers.
 #include "station/main/frm_main.h"
+#include "station/main/tool_pictures.h"
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/form_builder.h"
@@ -463,16 +464,12 @@ void frm_main::orderRecordTabs(platform::FormBuilder& form) {
 
 // Icons, colours and fonts the tables do not carry.
 void frm_main::styleControls() {
-    const std::array<QStyle::StandardPixmap, 8> icons{QStyle::SP_FileIcon,
-                                                      QStyle::SP_DialogSaveButton,
-                                                      QStyle::SP_FileDialogDetailedView,
-                                                      QStyle::SP_FileDialogContentsView,
-                                                      QStyle::SP_TrashIcon,
-                                                      QStyle::SP_DialogCancelButton,
-                                                      QStyle::SP_DriveFDIcon,
-                                                      QStyle::SP_DialogHelpButton};
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        CurtButton2[i]->setIcon(style()->standardIcon(icons[i]));
+    // In tool bar order: New, Save, Edit, Search, DEL, Cancel, Print, Help.
+    const std::array<ToolPicture, 8> pictures{ToolPicture::New,    ToolPicture::Save,   ToolPicture::Edit,
+                                              ToolPicture::Search, ToolPicture::Delete, ToolPicture::Cancel,
+                                              ToolPicture::Print,  ToolPicture::Help};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CurtButton2[i]->setIcon(toolPicture(pictures[i]));
         CurtButton2[i]->setAutoRaise(true);
     }
     setBackColour(Picture1[0], vbColour(0xC0C0C0));
