@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
@@ -478,8 +479,15 @@ void frm_main::styleControls() {
     Label2[20]->setFont(banner);
 
     setBackColour(Picture1[1], vbColour(0xD8E9EC)); // RGB 236, 233, 216
-    Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
-                                         "#d8e9ec, stop:0.6 #b8d0e8, stop:1 #7898c0);"));
+    // A diagonal wash over the whole picture, drawn as the label's background brush.
+    QLinearGradient wash(0, 0, 1, 1);
+    wash.setCoordinateMode(QGradient::ObjectMode);
+    wash.setStops(
+        {{0, QColor(0xd8, 0xe9, 0xec)}, {0.6, QColor(0xb8, 0xd0, 0xe8)}, {1, QColor(0x78, 0x98, 0xc0)}});
+    QPalette washed = Image1->palette();
+    washed.setBrush(QPalette::Window, wash);
+    Image1->setPalette(washed);
+    Image1->setAutoFillBackground(true);
 }
 
 void frm_main::connectControls() {
