@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
