@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -13,11 +14,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#ifdef ZGLOBALS_HAVE_MULTIMEDIA
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#endif
+#include <dlfcn.h>
 
 #include <cmath>
 
@@ -95,18 +92,21 @@ bool SoundPlayer::PlaySoundFile(const QString& path) {
     QString file = path;
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!QFile::exists(file)) return false;
-#ifdef ZGLOBALS_HAVE_MULTIMEDIA
-    if (QMediaDevices::audioOutputs().isEmpty()) return false;
-    static QPointer<QSoundEffect> effect;
-    if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
-    const QUrl url =
-        file.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + file) : QUrl::fromLocalFile(file);
-    effect->setSource(url);
-    effect->play();
-    return true;
-#else
-    return false;
-#endif
+    using Play = bool (*)(const QUrl&);
+    static const Play play = []() -> Play {
+        // The sound module lies beside this library.
+        Dl_info self{};
+        if (!dladdr(reinterpret_cast<const void*>(&SoundPlayer::PlaySoundFile), &self) || !self.dli_fname)
+            return nullptr;
+        const QString module = QFileInfo(QString::fromLocal8Bit(self.dli_fname))
+                                   .dir()
+                                   .filePath(QStringLiteral("libzglobals_sound.so"));
+        void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
+        return handle ? reinterpret_cast<Play>(dlsym(handle, "zglobalsPlaySound")) : nullptr;
+    }();
+    if (!play) return false;
+    return play(file.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + file)
+                                                     : QUrl::fromLocalFile(file));
 }
 
 QFont DisplayTools::DefaultFont() {

@@ -402,7 +402,7 @@ void GraphControl::set(int id, int index, const QVariant& value) {
         return;
     case PointLabel:
         checkPoint(index);
-        labels_[slot(index)] = v.toString();
+        labelSlot(slot(index)) = v.toString();
         dataDirty_ = true;
         break;
     case TableColumnWidth:
@@ -567,7 +567,7 @@ void GraphControl::appendPoint(std::span<const float> values) {
         const std::size_t i = static_cast<std::size_t>(s);
         values_[i * n + newest] = i < values.size() ? values[i] : 0.0f;
     }
-    labels_[newest] = std::move(pendingLabel_);
+    if (!pendingLabel_.isEmpty() || !labels_.empty()) labelSlot(newest) = std::move(pendingLabel_);
     pendingLabel_.clear();
     dataDirty_ = true;
     scheduleSync();
@@ -577,11 +577,11 @@ void GraphControl::appendPoint(std::span<const float> values) {
 
 void GraphControl::resizeData(int subsets, int points) {
     const std::size_t n = static_cast<std::size_t>(points);
-    std::vector<float> values(static_cast<std::size_t>(subsets) * n, 0.0f);
-    std::vector<QString> labels(n);
+    std::vector<float, ZeroPagesAllocator<float>> values(static_cast<std::size_t>(subsets) * n);
+    std::vector<QString> labels(labels_.empty() ? 0 : n);
     const int keepPoints = std::min(points, points_);
-    for (int p = 0; p < keepPoints && !labels_.empty(); ++p) {
-        labels[static_cast<std::size_t>(p)] = labels_[slot(p)];
+    for (int p = 0; p < keepPoints && !values_.empty(); ++p) {
+        if (!labels_.empty()) labels[static_cast<std::size_t>(p)] = labels_[slot(p)];
         for (int s = 0; s < std::min(subsets, subsets_); ++s)
             values[static_cast<std::size_t>(s) * n + static_cast<std::size_t>(p)] =
                 values_[static_cast<std::size_t>(s) * static_cast<std::size_t>(points_) + slot(p)];
@@ -595,6 +595,15 @@ void GraphControl::resizeData(int subsets, int points) {
     dataDirty_ = true;
     userZoomed_ = false;
     scheduleSync();
+}
+
+QString GraphControl::labelAt(std::size_t slot) const {
+    return labels_.empty() ? QString() : labels_[slot];
+}
+
+QString& GraphControl::labelSlot(std::size_t slot) {
+    if (labels_.empty()) labels_.resize(static_cast<std::size_t>(points_));
+    return labels_[slot];
 }
 
 void GraphControl::checkSubset(int subset) const {
@@ -613,7 +622,7 @@ float GraphControl::value(int subset, int point) const {
 
 QString GraphControl::pointLabel(int point) const {
     checkPoint(point);
-    return labels_[slot(point)];
+    return labelAt(slot(point));
 }
 
 // ---- drawing -----------------------------------------------------------------------
@@ -746,7 +755,7 @@ void GraphControl::applyLook() {
     if (boolSetting(PointLabelsOnXAxis)) {
         xTicker->label = [this](double tick) {
             const long long k = std::llround(tick) - 1;
-            return k >= 0 && k < points_ ? labels_[slot(static_cast<int>(k))] : QString();
+            return k >= 0 && k < points_ ? labelAt(slot(static_cast<int>(k))) : QString();
         };
     } else {
         xTicker->label = [](double tick) { return plainNumberText(std::round(tick)); };

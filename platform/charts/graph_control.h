@@ -10,7 +10,11 @@
 #include <QPointF>
 #include <QVariant>
 #include <QWidget>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -19,6 +23,27 @@ class QMouseEvent;
 class QResizeEvent;
 
 namespace platform {
+
+// An allocator for numbers whose zero is all zero bits: memory comes zeroed from calloc
+// and elements are not written at construction, so pages the system hands out zeroed
+// stay untouched until used.
+template <typename T> struct ZeroPagesAllocator {
+    static_assert(std::is_arithmetic_v<T>);
+    using value_type = T;
+    ZeroPagesAllocator() = default;
+    template <typename U> ZeroPagesAllocator(const ZeroPagesAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Value-initialisation would write the zeros calloc already gave.
+    template <typename U> void construct(U*) noexcept {}
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U> bool operator==(const ZeroPagesAllocator<U>&) const noexcept { return true; }
+};
 
 class GraphTable;
 
@@ -194,6 +219,9 @@ class GraphControl : public QWidget {
     std::size_t slot(int point) const {
         return (head_ + static_cast<std::size_t>(point)) % static_cast<std::size_t>(points_);
     }
+    // A point's label by its ring slot; the labels are made when the first one is set.
+    QString labelAt(std::size_t slot) const;
+    QString& labelSlot(std::size_t slot);
     void checkSubset(int subset) const;
     void checkPoint(int point) const;
     void scheduleSync();
@@ -211,9 +239,11 @@ class GraphControl : public QWidget {
     QHash<quint64, QVariant> indexed_;
     int subsets_ = 1;
     int points_ = 1;
-    std::vector<float> values_; // subsets_ x points_, ring order per subset
-    std::vector<QString> labels_;
-    std::size_t head_ = 0; // slot of point 0
+    // subsets_ x points_, ring order per subset; zero pages from the system until written,
+    // so a large graph costs nothing until its points come.
+    std::vector<float, ZeroPagesAllocator<float>> values_;
+    std::vector<QString> labels_; // empty until the first label is set
+    std::size_t head_ = 0;        // slot of point 0
     QString pendingLabel_;
     bool structureDirty_ = true;
     bool dataDirty_ = true;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -217,6 +218,15 @@ void Workbook::replaceData(BookData data) {
         styleLookup_.insert(d_.styles[i], quint32(i));
     d_.selectedSheet = std::clamp(d_.selectedSheet, 1, sheetCount());
     emit bookReset();
+}
+
+void Workbook::changeTogether(const std::function<void()>& changes) {
+    struct Notice {
+        Workbook& book;
+        ~Notice() { emit book.bookReset(); }
+    } notice{*this};
+    const QSignalBlocker quiet(this);
+    changes();
 }
 
 void Workbook::setSheet(int sheet) {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPicture>
 
+#include <functional>
+
 namespace platform {
 
 // A cell-format object: every member is unset until given, and applying the format
@@ -58,6 +60,10 @@ class Workbook : public QObject {
     // Identity for copies between books; fromHandle gives nullptr for an unknown handle.
     int handle() const { return handle_; }
     static Workbook* fromHandle(int handle);
+
+    // Makes many changes with one notice: views refresh once when the changes end (also
+    // when they end with an error), as after reading a file, instead of after each one.
+    void changeTogether(const std::function<void()>& changes);
 
     // Sheets
     int sheetCount() const { return int(d_.sheets.size()); }

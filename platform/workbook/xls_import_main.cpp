@@ -1,6 +1,6 @@
 // The .xls reading program: reads one file under limits of its own and writes the book
 // to stdout, so a damaged file can only end this process.
-#include "platform/workbook/xls_reader.h"
+#include "platform/workbook/xls_import.h"
 
 #include <QCoreApplication>
 

@@ -16,11 +16,4 @@ inline constexpr int kXlsImportRefused = 2;
 // is missing and 321, saying why, when it cannot be read.
 BookData readXls(const QString& path);
 
-// The reading itself, in the calling process; only the reading program calls it.
-BookData readXlsInProcess(const QString& path);
-
-// The reading program's work: the book as .vts on stdout and 0, or the reason on
-// stderr and 2.
-int runXlsImport(const QString& path);
-
 } // namespace platform

@@ -34,14 +34,26 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace station {
 
-SingleCopyLock::SingleCopyLock(const QString& folder) : lock_(lockPath(folder)) {
-    // Only a live process keeps the lock; age alone never makes it stale.
-    lock_.setStaleLockTime(0);
-    acquired_ = lock_.tryLock(0);
+SingleCopyLock::SingleCopyLock(const QString& folder) {
+    const QByteArray path = QFile::encodeName(lockPath(folder));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+SingleCopyLock::~SingleCopyLock() {
+    // The file stays: removing it could let two starts lock two different files.
+    if (fd_ >= 0) ::close(fd_);
 }
 
 QString SingleCopyLock::lockPath(const QString& folder) {

@@ -4,26 +4,30 @@
 #include "station/main/frm_main.h"
 #include "station/records/login_rights.h"
 
-#include <QLockFile>
 #include <QString>
 
 class QApplication;
 
 namespace station {
 
-// The program folder's single-copy lock, held while the object lives. A lock left
-// by a program that crashed belongs to no running process and is taken over.
+// The program folder's single-copy lock, held while the object lives. The system
+// lets go of it when the holder ends, a crash included, so a lock file left behind
+// is taken over by the next start. Nothing is synced to disk for it: the lock lives
+// in the kernel, not in the file's contents.
 class SingleCopyLock {
   public:
     explicit SingleCopyLock(const QString& folder);
-    bool acquired() const { return acquired_; }
+    ~SingleCopyLock();
+    SingleCopyLock(const SingleCopyLock&) = delete;
+    SingleCopyLock& operator=(const SingleCopyLock&) = delete;
+    bool acquired() const { return fd_ >= 0; }
     // True when another running copy holds the lock; false when it could not be made at all.
-    bool heldByAnotherCopy() const { return lock_.error() == QLockFile::LockFailedError; }
+    bool heldByAnotherCopy() const { return heldElsewhere_; }
     static QString lockPath(const QString& folder);
 
   private:
-    QLockFile lock_;
-    bool acquired_ = false;
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 // Applies what a closed login window reported: the rights table to the menus and

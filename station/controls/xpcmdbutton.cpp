@@ -287,17 +287,24 @@ void xpcmdbutton::refreshLook() {
 }
 
 void xpcmdbutton::drawCell(int cell) {
+    shownCell_ = cell;
+    surfaceStale_ = true;
+    update();
+}
+
+const QImage& xpcmdbutton::surface() const {
+    if (!surfaceStale_ && surface_.size() == size()) return surface_;
     const int W = width(), H = height();
     if (surface_.size() != size()) surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter p(&surface_);
     const QImage& sheet = spriteSheet();
-    const QPoint origin(cell * kCellWidth, 0);
+    const QPoint origin(shownCell_ * kCellWidth, 0);
     for (const auto& [source, destination] : ninePieces(W, H)) {
         if (destination.width() <= 0 || destination.height() <= 0) continue; // narrower than the border
         p.drawImage(destination, sheet, source.translated(origin));          // a plain stretched copy
     }
-    shownCell_ = cell;
-    update();
+    surfaceStale_ = false;
+    return surface_;
 }
 
 void xpcmdbutton::placeCaption() {
@@ -308,7 +315,7 @@ void xpcmdbutton::placeCaption() {
 
 void xpcmdbutton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, surface_);
+    p.drawImage(0, 0, surface());
 }
 
 void xpcmdbutton::resizeEvent(QResizeEvent* event) {

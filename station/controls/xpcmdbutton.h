@@ -49,8 +49,8 @@ class xpcmdbutton : public platform::UserControl {
     const QLabel* label() const { return lbl_; }
     // Whether the pointer poll runs (from a move over the button until it is found outside).
     bool polling() const { return Timer1.isActive(); }
-    // What the control's surface holds now.
-    const QImage& surface() const { return surface_; }
+    // What the control's surface holds now (drawn when first asked for after a change).
+    const QImage& surface() const;
 
     // The sprite sheet: 90 x 21 pixels, five cells of 18 x 21.
     static const QImage& spriteSheet();
@@ -88,7 +88,10 @@ class xpcmdbutton : public platform::UserControl {
     QLabel* lbl_ = nullptr;
     QTimer Timer1;
     QFont font_;
-    QImage surface_;
+    // The shown cell stretched to the control's size; remade only when it is painted or
+    // looked at, so the many changes while a form is built draw nothing.
+    mutable QImage surface_;
+    mutable bool surfaceStale_ = true;
     int state_ = 0;
     int stateCell_ = Normal;
     int shownCell_ = Normal;

@@ -117,17 +117,19 @@ void load_static_template(platform::Workbook& st, const QString& programDir, boo
     st.setSetting(platform::Workbook::kSettingEditing, false);
     st.setSetting(96, 0);
     st.setSetting(109, 0);
-    for (int s = 1; s <= std::min(9, st.sheetCount()); ++s) {
-        st.setSheet(s);
-        st.setColumnWidth(7, 0);
-        st.setActiveCell(1, 7);
-        // nearbyint rounds halves to the even neighbour.
-        for (int c = 1; c <= 6; ++c)
-            st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
-        for (int r = 1; r <= 13; ++r)
-            st.setRowHeight(r, st.rowHeight(r));
-    }
-    st.setSheet(1);
+    st.changeTogether([&st] {
+        for (int s = 1; s <= std::min(9, st.sheetCount()); ++s) {
+            st.setSheet(s);
+            st.setColumnWidth(7, 0);
+            st.setActiveCell(1, 7);
+            // nearbyint rounds halves to the even neighbour.
+            for (int c = 1; c <= 6; ++c)
+                st.setColumnWidth(c, int(std::nearbyint(double(st.columnWidth(c)) * 1.1)));
+            for (int r = 1; r <= 13; ++r)
+                st.setRowHeight(r, st.rowHeight(r));
+        }
+        st.setSheet(1);
+    });
 }
 
 } // namespace station

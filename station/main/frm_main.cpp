@@ -127,12 +127,14 @@ void frm_main::Form_Load() {
             book(PrintBook).setTextSRC(s, 1, 5, state_.report_title);
         // The static sheets' columns a tenth wider.
         platform::Workbook& st = book(StaticBook);
-        for (int s = 1; s <= 9; ++s) {
-            st.setSheet(s);
-            for (int c = 1; c <= 6; ++c)
-                st.setColumnWidth(c, int(std::nearbyint(st.columnWidth(c) * 1.1)));
-        }
-        st.setSheet(1);
+        st.changeTogether([&st] {
+            for (int s = 1; s <= 9; ++s) {
+                st.setSheet(s);
+                for (int c = 1; c <= 6; ++c)
+                    st.setColumnWidth(c, int(std::nearbyint(st.columnWidth(c) * 1.1)));
+            }
+            st.setSheet(1);
+        });
         setUpGraph();
         // Zooming is the master account's; the login switches it back on.
         if (!state_.cur_user_is_master) {

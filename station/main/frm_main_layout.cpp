@@ -2,6 +2,7 @@
 // and parent; then what a table cannot say: colours, fonts, icons, the record
 // boxes that size to their captions, and the connections to the handlers.
 #include "station/main/frm_main.h"
+#include "station/main/tool_pictures.h"
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/form_builder.h"
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
@@ -463,16 +465,12 @@ void frm_main::orderRecordTabs(platform::FormBuilder& form) {
 
 // Icons, colours and fonts the tables do not carry.
 void frm_main::styleControls() {
-    const std::array<QStyle::StandardPixmap, 8> icons{QStyle::SP_FileIcon,
-                                                      QStyle::SP_DialogSaveButton,
-                                                      QStyle::SP_FileDialogDetailedView,
-                                                      QStyle::SP_FileDialogContentsView,
-                                                      QStyle::SP_TrashIcon,
-                                                      QStyle::SP_DialogCancelButton,
-                                                      QStyle::SP_DriveFDIcon,
-                                                      QStyle::SP_DialogHelpButton};
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        CurtButton2[i]->setIcon(style()->standardIcon(icons[i]));
+    // In tool bar order: New, Save, Edit, Search, DEL, Cancel, Print, Help.
+    const std::array<ToolPicture, 8> pictures{ToolPicture::New,    ToolPicture::Save,   ToolPicture::Edit,
+                                              ToolPicture::Search, ToolPicture::Delete, ToolPicture::Cancel,
+                                              ToolPicture::Print,  ToolPicture::Help};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CurtButton2[i]->setIcon(toolPicture(pictures[i]));
         CurtButton2[i]->setAutoRaise(true);
     }
     setBackColour(Picture1[0], vbColour(0xC0C0C0));
@@ -481,8 +479,15 @@ void frm_main::styleControls() {
     Label2[20]->setFont(banner);
 
     setBackColour(Picture1[1], vbColour(0xD8E9EC)); // RGB 236, 233, 216
-    Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
-                                         "#d8e9ec, stop:0.6 #b8d0e8, stop:1 #7898c0);"));
+    // A diagonal wash over the whole picture, drawn as the label's background brush.
+    QLinearGradient wash(0, 0, 1, 1);
+    wash.setCoordinateMode(QGradient::ObjectMode);
+    wash.setStops(
+        {{0, QColor(0xd8, 0xe9, 0xec)}, {0.6, QColor(0xb8, 0xd0, 0xe8)}, {1, QColor(0x78, 0x98, 0xc0)}});
+    QPalette washed = Image1->palette();
+    washed.setBrush(QPalette::Window, wash);
+    Image1->setPalette(washed);
+    Image1->setAutoFillBackground(true);
 }
 
 void frm_main::connectControls() {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <dlfcn.h>
 
 using namespace zglobals;
 
@@ -117,6 +118,12 @@ class TestZGlobals : public QObject {
         QVERIFY(
             QFile::exists(SystemInfo::SoundDirectory() + QLatin1Char('/') + QLatin1String(kClickSoundName)));
         QVERIFY(!SoundPlayer::PlaySoundFile(QStringLiteral("/nonexistent/ZephraClickz.wav")));
+        // The multimedia stack stays out of a program until a sound plays; the player
+        // module beside the library has it.
+        QVERIFY(!dlopen("libQt6Multimedia.so.6", RTLD_NOW | RTLD_NOLOAD));
+        void* module = dlopen(STATION_STAGE_DIR "/libzglobals_sound.so", RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(module, dlerror());
+        QVERIFY(dlsym(module, "zglobalsPlaySound"));
         // The bundled click plays where there is an audio device and is silent elsewhere;
         // either way the call returns.
         SoundPlayer::PlaySoundFile(SystemInfo::SoundDirectory() + QStringLiteral("\\ZephraClickz.wav"));

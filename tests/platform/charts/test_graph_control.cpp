@@ -334,6 +334,27 @@ class TestGraphControl : public QObject {
         QCOMPARE(plot->graph(0)->data()->at(0)->key, 1.0);
     }
 
+    // A new point count keeps the points both counts have, labelled or not; new
+    // points are zero and unlabelled.
+    void pointCountKeepsData() {
+        GraphControl g;
+        g.set(13, 2);
+        g.set(14, 3);
+        g.set(135, 1, 2, 7.5);
+        g.set(14, 5);
+        QCOMPARE(g.value(1, 2), 7.5f);
+        QCOMPARE(g.value(1, 4), 0.0f);
+        QCOMPARE(g.pointLabel(4), QString());
+        g.set(140, 1, QStringLiteral("b"));
+        g.set(14, 2);
+        QCOMPARE(g.pointLabel(1), QStringLiteral("b"));
+        QCOMPARE(g.pointLabel(0), QString());
+        g.set(13, 3);
+        QCOMPARE(g.pointLabel(1), QStringLiteral("b"));
+        QCOMPARE(g.value(2, 1), 0.0f);
+        QCOMPARE(g.value(1, 0), 0.0f);
+    }
+
     // Points in view (40), first point (200), following the newest (58).
     void viewWindow_data() {
         QTest::addColumn<int>("inView");

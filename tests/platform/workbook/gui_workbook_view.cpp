@@ -1,5 +1,6 @@
 // The workbook view: cells reachable through the item model, sizes, sheets, selection both ways,
 // row and column at a point, pointer and drop signals, editing by setting 22.
+#include "platform/runtime/errors.h"
 #include "platform/workbook/workbook_view.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QTableView>
 #include <QtTest>
 
+using platform::RuntimeError;
 using platform::Workbook;
 using platform::WorkbookView;
 
@@ -76,6 +78,39 @@ class GuiWorkbookView : public QObject {
         view.book()->setSheet(1);
         QCOMPARE(view.tabs()->currentIndex(), 0);
         QCOMPARE(t->model()->index(2, 1).data().toString(), QStringLiteral("400.5"));
+    }
+
+    // Changes made together reach the view once, at their end, whole; an error part way
+    // still leaves the view showing what was changed.
+    void changesTogetherRefreshTheViewOnce() {
+        WorkbookView view;
+        fillReport(*view.book());
+        Workbook& book = *view.book();
+        QTableView* t = view.table();
+        QSignalSpy resets(&book, &Workbook::bookReset);
+        QSignalSpy sizes(&book, &Workbook::sizesChanged);
+        book.changeTogether([&book] {
+            book.setSheet(2);
+            book.setColumnWidth(2, 2560);
+            book.setSheet(1);
+            book.setColumnWidth(2, 5120);
+            book.setTextSRC(1, 3, 2, QStringLiteral("7"));
+        });
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(sizes.count(), 0);
+        QCOMPARE(view.tabs()->currentIndex(), 0);
+        QCOMPARE(t->columnWidth(1), qRound(5120 * 7 / 256.0));
+        QCOMPARE(t->model()->index(2, 1).data().toString(), QStringLiteral("7"));
+        view.tabs()->setCurrentIndex(1);
+        QCOMPARE(t->columnWidth(1), qRound(2560 * 7 / 256.0));
+
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, book.changeTogether([&book] {
+            book.setColumnWidth(3, 2560);
+            book.setSheet(99);
+        }));
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(t->columnWidth(2), qRound(2560 * 7 / 256.0));
+        QVERIFY(!book.signalsBlocked());
     }
 
     void rowAndColumnAtPoint() {

@@ -2,6 +2,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/workbook/vts_format.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xlsx_writer.h"
 
 #include "support/private_mount.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <dlfcn.h>
 
 using platform::CellFormat;
 using platform::RuntimeError;
@@ -396,6 +398,48 @@ class TestWorkbookFiles : public QObject {
             QString::fromUtf8(run(QStringLiteral("unzip"),
                                   {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet2.xml")}));
         QVERIFY(sheet2.contains(QStringLiteral("<c r=\"I30005\"")));
+    }
+
+    // The writer runs in a module of its own; the errors it raises reach the caller as before.
+    void excelExportToAnUnwritablePathGivesItsError() {
+        Workbook book;
+        book.setText(1, 1, QStringLiteral("x"));
+        const QString path = dir_.filePath(QStringLiteral("no/such/dir/x.xlsx"));
+        QString description;
+        QCOMPARE(errorOf([&] { book.writeFile(path, platform::kFileExcelExport); }, &description), 75);
+        QCOMPARE(description, QStringLiteral("Cannot write %1: No such file or directory").arg(path));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A writer module that cannot be loaded is an unwritable file, with the loader's reason.
+    void unloadableWriterModuleGivesError75_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << dir_.filePath(QStringLiteral("libnone.so"))
+                                 << QStringLiteral("No such file or directory");
+        const QString garbage = dir_.filePath(QStringLiteral("libgarbage.so"));
+        QFile f(garbage);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(256, 'x'));
+        f.close();
+        QTest::newRow("not a library") << garbage << QStringLiteral("invalid ELF header");
+        // A loadable library without the entry point: the one Qt runs from.
+        Dl_info info{};
+        QVERIFY(dladdr(reinterpret_cast<void*>(&qVersion), &info) && info.dli_fname);
+        QTest::newRow("no entry point")
+            << QString::fromLocal8Bit(info.dli_fname) << QString::fromLatin1(platform::kXlsxModuleEntry);
+    }
+    void unloadableWriterModuleGivesError75() {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        const QString path = dir_.filePath(QStringLiteral("export.xlsx"));
+        QString description;
+        QCOMPARE(errorOf([&] { platform::loadXlsxModule(module, path); }, &description), 75);
+        QVERIFY2(description.startsWith(
+                     QStringLiteral("Cannot write %1: the Excel writer %2 could not be loaded (")
+                         .arg(path, module)),
+                 qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
     }
 
     void xlsImportReplacesTheBook() {
