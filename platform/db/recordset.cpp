@@ -283,17 +283,18 @@ void Recordset::setAbsolutePosition(int index) {
 
 bool Recordset::findFirst(const std::function<bool(const RecordRow&)>& predicate) {
     cancelUpdateSilently();
-    for (qsizetype i = 0; i < count(); ++i) {
-        if (predicate(RecordRow(*this, i))) {
-            pos_ = i;
-            onDeleted_ = false;
-            noMatch_ = false;
-            landed();
-            return true;
-        }
-    }
+    for (qsizetype i = 0; i < count(); ++i)
+        if (predicate(RecordRow(*this, i))) return foundAt(i);
     noMatch_ = true;
     return false;
+}
+
+bool Recordset::foundAt(qsizetype i) {
+    pos_ = i;
+    onDeleted_ = false;
+    noMatch_ = false;
+    landed();
+    return true;
 }
 
 bool Recordset::findFirst(const QString& where, const QVariantList& params) {
@@ -312,12 +313,7 @@ bool Recordset::findFirst(const QString& where, const QVariantList& params) {
     // The hits come in rowid order; the set's own order decides which is first.
     if (!hits.isEmpty()) {
         for (qsizetype i = 0; i < rowids_.size(); ++i) {
-            if (!std::binary_search(hits.cbegin(), hits.cend(), rowids_.at(i))) continue;
-            pos_ = i;
-            onDeleted_ = false;
-            noMatch_ = false;
-            landed();
-            return true;
+            if (std::binary_search(hits.cbegin(), hits.cend(), rowids_.at(i))) return foundAt(i);
         }
     }
     noMatch_ = true;

@@ -129,6 +129,8 @@ class Recordset {
     QVariantList reloadRow(qint64 rowid) const;
     // A set over table rows forgets the row the cursor now stands on.
     void landed();
+    // A find's success: the cursor on row i.
+    bool foundAt(qsizetype i);
 
     bool open_ = false;
     QString connection_;
