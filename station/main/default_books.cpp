@@ -86,24 +86,26 @@ void buildStaticBook(platform::Workbook& book, bool threePhase) {
     QStringList names;
     for (const char* n : kLoadSteps)
         names << QString::fromLatin1(n);
-    book.replaceData(namedSheets(names));
-    for (int s = 1; s <= 9; ++s) {
-        if (threePhase) {
-            const std::array<const char*, 3> u{"Ua(V):", "Ub(V):", "Uc(V):"};
-            const std::array<const char*, 3> i{"Ia(A):", "Ib(A):", "Ic(A):"};
-            for (int k = 0; k < 3; ++k) {
-                book.setTextSRC(s, 1, 1 + 2 * k, QString::fromLatin1(u[k]));
-                book.setTextSRC(s, 2, 1 + 2 * k, QString::fromLatin1(i[k]));
+    book.changeTogether([&book, &names, threePhase] {
+        book.replaceData(namedSheets(names));
+        for (int s = 1; s <= 9; ++s) {
+            if (threePhase) {
+                const std::array<const char*, 3> u{"Ua(V):", "Ub(V):", "Uc(V):"};
+                const std::array<const char*, 3> i{"Ia(A):", "Ib(A):", "Ic(A):"};
+                for (int k = 0; k < 3; ++k) {
+                    book.setTextSRC(s, 1, 1 + 2 * k, QString::fromLatin1(u[k]));
+                    book.setTextSRC(s, 2, 1 + 2 * k, QString::fromLatin1(i[k]));
+                }
+            } else {
+                book.setTextSRC(s, 1, 1, QStringLiteral("U(V):"));
+                book.setTextSRC(s, 2, 1, QStringLiteral("I(A):"));
             }
-        } else {
-            book.setTextSRC(s, 1, 1, QStringLiteral("U(V):"));
-            book.setTextSRC(s, 2, 1, QStringLiteral("I(A):"));
+            for (const GridRow& r : kStaticGrid)
+                for (int k = 0; k < 3; ++k)
+                    if (r.labels[k]) book.setTextSRC(s, r.row, 1 + 2 * k, QString::fromUtf8(r.labels[k]));
         }
-        for (const GridRow& r : kStaticGrid)
-            for (int k = 0; k < 3; ++k)
-                if (r.labels[k]) book.setTextSRC(s, r.row, 1 + 2 * k, QString::fromUtf8(r.labels[k]));
-    }
-    book.setSheet(1);
+        book.setSheet(1);
+    });
 }
 
 void load_static_template(platform::Workbook& st, const QString& programDir, bool threePhase) {
