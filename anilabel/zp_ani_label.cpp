@@ -894,8 +894,17 @@ void ZPAniLabel::Relayout() {
 }
 
 void ZPAniLabel::RedrawFull() {
-    if (redrawBusy_) return;
-    redrawBusy_ = true;
+    pictureStale_ = true;
+    update();
+}
+
+const QImage& ZPAniLabel::picture() const {
+    // Composing changes only the picture and the painter's caches, never what it shows.
+    if (pictureStale_) const_cast<ZPAniLabel*>(this)->composePicture();
+    return picture_;
+}
+
+void ZPAniLabel::composePicture() {
     Face face;
     face.caption = caption_;
     face.font = font();
@@ -924,8 +933,7 @@ void ZPAniLabel::RedrawFull() {
     }
     face.imageSize = QSize(imageWidth_, imageHeight_);
     picture_ = painter_.paint(face, rgbOf);
-    update();
-    redrawBusy_ = false;
+    pictureStale_ = false;
 }
 
 void ZPAniLabel::paintEvent(QPaintEvent*) {
@@ -936,7 +944,7 @@ void ZPAniLabel::paintEvent(QPaintEvent*) {
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         inset = 1;
     }
-    p.drawImage(QPoint(inset, inset), picture_);
+    p.drawImage(QPoint(inset, inset), picture());
 }
 
 void ZPAniLabel::resizeEvent(QResizeEvent*) {

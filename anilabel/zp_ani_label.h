@@ -126,7 +126,7 @@ class ZPAniLabel : public platform::UserControl {
 
     // What the framework control shows now: the finished picture, the colours
     // of the moment and the access key.
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const;
     OleColour shownForeColor() const { return fwFore_; }
     OleColour shownBackColor() const { return fwBack_; }
     QString accessKeys() const { return accessKeys_; }
@@ -166,6 +166,8 @@ class ZPAniLabel : public platform::UserControl {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    // Draws the picture from the label's state of now.
+    void composePicture();
     void Relayout();
     // One of the four colour effects switched; switching one on switches its partner off.
     void switchEffect(bool& flag, bool v, const char* name, bool& partner, const char* partnerName,
@@ -222,14 +224,17 @@ class ZPAniLabel : public platform::UserControl {
     bool fwEnabled_ = true;
     qint16 mousePointer_ = 0;
     QString accessKeys_;
+    // Composed when painted or looked at after a change, so the many changes while a
+    // form loads compose it once.
     QImage picture_;
+    bool pictureStale_ = true;
 
     // Drawing.
     int captionWidth_ = 0, captionHeight_ = 0;
     bool rotated_ = false;
     TurnedBox box_;
     FacePainter painter_;
-    bool redrawBusy_ = false, relayoutBusy_ = false;
+    bool relayoutBusy_ = false;
     OleColour shadowColorNow_ = OleColour(0x80000010);
     int currentImage_ = 1;
     int imageWidth_ = 0, imageHeight_ = 0;
