@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/print_sizes.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -194,6 +196,7 @@ void frm_design::build() {
         if (i >= 6) {
             box->setFrame(false);
             box->setFocusPolicy(Qt::NoFocus);
+            box->setAccessibleName(box->text().trimmed()); // read as the caption it shows
             box->setStyleSheet(
                 QStringLiteral("QLineEdit { background: %1; padding: 0px; }").arg(captionColour.name()));
         } else {
@@ -212,6 +215,9 @@ void frm_design::build() {
                 F1Book1_DragDrop(data && data->hasFormat(QLatin1String(kTemplateItemMime)), row, column);
             });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // Enter belongs to the box being typed in, never to clear-all.
+    Command1->setAutoDefault(false);
+    platform::enableMenuBarKeys(menuBar);
     buildToolbar();
 }
 
@@ -437,7 +443,27 @@ bool frm_design::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 0; i <= EndRowBox; ++i)
             if (watched == Text1[size_t(i)]) Text1_Validate(i);
     }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i <= EndRowBox; ++i)
+                if (watched == Text1[size_t(i)]) {
+                    Text1_Validate(i); // Enter confirms the box, as leaving it does
+                    return true;
+                }
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void frm_design::keyPressEvent(QKeyEvent* event) {
+    // Exit ends the designer without asking, so Escape would lose an unsaved design;
+    // it does nothing here, and Exit stays on the menu and the tool bar.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- import and save as

@@ -117,8 +117,9 @@ class frm_design : public QDialog {
     std::array<QLineEdit*, kDesignBoxCount> Text1{};
 
   protected:
-    // Every way the designer ends (Exit, the tool bar, Escape) rebuilds the "define" menu.
+    // Every way the designer ends (Exit, the tool bar) rebuilds the "define" menu.
     void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -367,8 +367,8 @@ class TestFrmLogin : public QObject {
             {"lblOK", QStringLiteral("OK")},
             {"lblCancel", QStringLiteral("CANCEL")},
             {"lblClear", QStringLiteral("CLEAR")},
-            {"Label1", QStringLiteral("Label1")},
-            {"Command1", QStringLiteral("Command1")},
+            {"Label1", QString()}, // read by its text, empty until a message shows
+            {"Command1", QStringLiteral("OK")},
             {"MoveForm", QStringLiteral("MoveForm")},
             {"lblLabels_0", QStringLiteral("Username:")},
             {"lblLabels_1", QStringLiteral("Password:")},

@@ -3,6 +3,7 @@
 // another kind, of a plain workbook and of files that cannot be read, clear-all, the layout
 // boxes and printing with the print factors.
 #include "designer_driver.h"
+#include "support/accessibility_walk.h"
 #include "template_test_host.h"
 
 #include "platform/workbook/workbook_view.h"
@@ -534,8 +535,8 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.w->pageSetup().paper, 8);
     }
 
-    // Exit from the menu or the tool bar and Escape all rebuild the menu once; a second
-    // opening starts with the counters at 0.
+    // Exit from the menu or the tool bar rebuilds the menu once; a second opening starts
+    // with the counters at 0.
     void everyExitRebuildsTheMenu() {
         Designer d;
         d.drag("ff0", 3, 3);
@@ -546,9 +547,42 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.w->counters()[0], 0);
         d.w->Toolbar1_ButtonClick(ToolExit);
         QCOMPARE(d.host.rebuilds, 2);
-        d.open();
-        QTest::keyClick(d.w.get(), Qt::Key_Escape);
-        QCOMPARE(d.host.rebuilds, 3);
+    }
+
+    // Keys never throw a design away: Escape leaves the designer as it is, and Enter in a
+    // layout box confirms that box instead of pressing clear-all.
+    void keysKeepTheDesign() {
+        Designer d;
+        d.drag("ff0", 5, 3);
+        d.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        QLineEdit* columns = d.w->Text1[DisplayColumnsBox];
+        columns->setFocus();
+        QTest::keyClick(columns, Qt::Key_Escape);
+        QVERIFY(d.w->isVisible());
+        QCOMPARE(d.host.rebuilds, 0);
+
+        for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            d.dialogs.service.clear();
+            d.dialogs.service.queueAnswer(platform::MsgAnswer::OK); // would confirm clear-all
+            columns->setText(QStringLiteral("30"));
+            QTest::keyClick(columns, enter);
+            QCOMPARE(d.dialogs.service.messages(), QStringList{"最大显示26列!"});
+            QCOMPARE(columns->text(), QStringLiteral("26"));
+        }
+        QVERIFY(d.w->isVisible());
+        QCOMPARE(d.report(5, 3), QStringLiteral("A phase voltage"));
+        QCOMPARE(d.w->counters()[0], 1);
+        // Exit stays within reach of the keyboard, through the menu bar.
+        QTest::keyClick(columns, Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.w->menuBar));
+    }
+
+    // Tab reaches every tool, box, the grid, the tree and clear-all; the bus names them.
+    void keyboardAndScreenReaderReachEveryControl() {
+        Designer d;
+        const QStringList faults = keyboardFaults(d.w.get(), {"Tree1"});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Without the blank template the designer still opens and gives the book a settings sheet.
