@@ -185,6 +185,11 @@ void frm_bg1::build() {
     form.fill(QStringLiteral("Label1"), Label1);
     form.fill(QStringLiteral("Frame1"), Frame1);
     form.fill(QStringLiteral("Text1"), Text1);
+    // The caption boxes are labels: read as what they show, passed over by Tab.
+    for (QLineEdit* caption : {Text1[10], Text1[11]}) {
+        caption->setFocusPolicy(Qt::NoFocus);
+        caption->setAccessibleName(caption->text().trimmed());
+    }
     form.fill(QStringLiteral("xpcmdbutton1"), xpcmdbutton1);
     Combo1 = form.get<QComboBox>("Combo1");
     Combo2 = form.get<QComboBox>("Combo2");

@@ -3,6 +3,7 @@
 #include "station/records/login_pictures.h"
 #include "station/records/password_hash.h"
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 
@@ -73,6 +74,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), users_(users), state_(state),
       master_(std::move(master)), clock_([] { return QTime::currentTime(); }),
       background_(loginBackground()) {
+    platform::installAccessibility();
     setObjectName(QStringLiteral("frmlogin"));
     setWindowTitle(QStringLiteral("Login"));
     setAccessibleName(QStringLiteral("Login"));

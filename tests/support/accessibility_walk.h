@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -146,7 +147,12 @@ inline QStringList keyboardFaults(QWidget* window, const QStringList& internalNa
         if (auto* box = qobject_cast<QLineEdit*>(w);
             box && box->isReadOnly() && box->focusPolicy() == Qt::NoFocus)
             continue; // a caption drawn as a box
-        const bool reached = std::any_of(walk.begin(), walk.end(), [w](QWidget* stop) {
+        const auto* radio = qobject_cast<QRadioButton*>(w);
+        const bool reached = std::any_of(walk.begin(), walk.end(), [w, radio](QWidget* stop) {
+            // The arrows move between the option buttons of a group; Tab stops at one of them.
+            if (radio && radio->autoExclusive() && qobject_cast<QRadioButton*>(stop) &&
+                stop->parentWidget() == w->parentWidget())
+                return true;
             return stop == w || w->isAncestorOf(stop) || w->focusProxy() == stop;
         });
         if (!reached) found.faults << describe(w) + QStringLiteral(": Tab does not reach it");

@@ -2,6 +2,7 @@
 // layout values, the panels of each kind, the continuous positions, the fixed
 // fills, the values kept across openings and the damaged-template message.
 #include "custom_fixture.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/controls/xpcmdbutton.h"
@@ -346,6 +347,28 @@ class GuiFrmBg1Open : public QObject {
         QVERIFY(f.ok);
         QCOMPARE(f.w->exchange().MSComm1().commPort(), 3);
         QVERIFY(!f.w->exchange().MSComm1().portOpen());
+    }
+
+    // Tab reaches the picture buttons and boxes of the panels the kind shows, not only
+    // the grid, and the bus names and presses each of them.
+    void keyboardAndScreenReaderReachEveryControl_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ordinary") << "1";
+        QTest::newRow("continuous") << "2";
+        QTest::newRow("rounds") << "3";
+    }
+    void keyboardAndScreenReaderReachEveryControl() {
+        QFETCH(QString, kind);
+        Opened f;
+        TemplateBuilder t(kind);
+        t.layout("12", "40", "1", "1", "10", "20");
+        f.open(t);
+        QVERIFY(f.ok);
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        const QStringList faults = testing_support::keyboardFaults(f.w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(testing_support::tabWalk(f.w.get()).size() > 1);
     }
 };
 
