@@ -113,9 +113,46 @@ class ReadOutWatcher : public QObject {
     QString last_;
 };
 
+// What a pressable picture runs when the bus presses it.
+class PressHandler : public QObject {
+  public:
+    PressHandler(QWidget* owner, std::function<void()> press) : QObject(owner), press_(std::move(press)) {
+        setObjectName(QStringLiteral("accessiblePress"));
+    }
+    void press() const { press_(); }
+
+  private:
+    std::function<void()> press_;
+};
+
+PressHandler* pressHandlerOf(QObject* object) {
+    for (QObject* child : object->children())
+        if (child->objectName() == QLatin1String("accessiblePress")) return static_cast<PressHandler*>(child);
+    return nullptr;
+}
+
+class PressableAccessible : public QAccessibleWidget {
+  public:
+    explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (widget()->isEnabled())
+                if (PressHandler* handler = pressHandlerOf(widget())) handler->press();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
 QAccessibleInterface* labelFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") && object && object->property(kReadOut).toBool())
-        return new ReadOutAccessible(static_cast<QLabel*>(object));
+    if (className != QLatin1String("QLabel") || !object) return nullptr;
+    if (pressHandlerOf(object)) return new PressableAccessible(static_cast<QWidget*>(object));
+    if (object->property(kReadOut).toBool()) return new ReadOutAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
 
@@ -172,6 +209,14 @@ class CoveredPasser : public QObject {
 };
 
 } // namespace
+
+void markPressable(QWidget* widget, std::function<void()> press) {
+    installAccessibility();
+    new PressHandler(widget, std::move(press));
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !dynamic_cast<PressableAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
 
 void passOverWhenCovered(QWidget* widget) {
     auto* passer = new CoveredPasser(widget);

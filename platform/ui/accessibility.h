@@ -2,6 +2,8 @@
 // What keyboard users and assistive technology need beyond the widgets' own
 // behaviour: combo boxes named by their label on the accessibility bus, and menu
 // bars that F10 and Alt open.
+#include <functional>
+
 class QLabel;
 class QMenuBar;
 class QWidget;
@@ -16,6 +18,10 @@ void installAccessibility();
 // A label that shows a changing value (a read-out, a status line): read as its
 // accessible name with its current text as the value, and announced when it changes.
 void markReadOut(QLabel* label);
+
+// A widget drawn as a button (a picture that answers clicks) reads as a push button on
+// the accessibility bus, and its press action runs press.
+void markPressable(QWidget* widget, std::function<void()> press);
 
 // Tab and Shift+Tab pass over the widget and its children while another widget
 // (a movable panel) lies over its middle, so the keyboard never lands where nobody sees.
