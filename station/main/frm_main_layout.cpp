@@ -63,7 +63,7 @@ const ControlEntry kTopBar[] = {
     {K::ToolButton, "CurtButton2(5)", "", {1440, 30, 375, 375}, kTop, Disabled, "Cancel", {}, "Cancel"},
     {K::ToolButton, "CurtButton2(6)", "", {1800, 30, 375, 375}, kTop, Disabled, "Print", {}, "Print"},
     {K::ToolButton, "CurtButton2(7)", "", {2160, 30, 375, 375}, kTop, {}, "Help", {}, "Help"},
-    {K::DropDownList, "Combo4", "", {3100, 60, 1500, 315}, kTop, Hidden},
+    {K::DropDownList, "Combo4", "", {3100, 60, 1500, 315}, kTop, Hidden, "NO."},
     {K::Label, "", "Select:", {4800, 90, 700, 300}, kTop},
     {K::DropDownList,
      "Combo6",

@@ -739,9 +739,11 @@ void FrmMainTest::helpKeyOpensTheHelpFile() {
 void FrmMainTest::keyboardAndScreenReaderReachEveryControl_data() {
     QTest::addColumn<int>("panel"); // the record panel in front
     QTest::addColumn<bool>("stripChart");
-    QTest::newRow("main record panel") << 0 << false;
-    QTest::newRow("other record panel") << 2 << false;
-    QTest::newRow("strip chart") << 0 << true;
+    QTest::addColumn<bool>("searchChooser");
+    QTest::newRow("main record panel") << 0 << false << false;
+    QTest::newRow("other record panel") << 2 << false << false;
+    QTest::newRow("strip chart") << 0 << true << false;
+    QTest::newRow("search result chooser") << 0 << false << true;
 }
 
 // With the test buttons given back, Tab reaches every shown control and nothing that
@@ -749,6 +751,7 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl_data() {
 void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     QFETCH(int, panel);
     QFETCH(bool, stripChart);
+    QFETCH(bool, searchChooser);
     Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
@@ -759,6 +762,10 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.CurtButton1[panel]->click();
     if (stripChart) f.Check2[9]->click();
+    if (searchChooser) {
+        f.Combo4->addItems({QStringLiteral("A1001"), QStringLiteral("A1002")});
+        f.Combo4->show();
+    }
     // The strip chart's sliders have no caption or label: they go by their design names.
     const QStringList faults = testing_support::keyboardFaults(&f, {"Slider1(0)", "Slider1(1)"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
