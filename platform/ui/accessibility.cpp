@@ -160,6 +160,8 @@ QAccessibleInterface* labelFactory(const QString& className, QObject* object) {
 // or Down opens, Escape leaves), which the desktop styles here leave off.
 class MenuKeysStyle : public QProxyStyle {
   public:
+    // The program's own style underneath, so the bar looks as before.
+    MenuKeysStyle() : QProxyStyle(QApplication::style()->name()) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returned) const override {
         if (hint == SH_MenuBar_AltKeyNavigation) return 1;

@@ -850,6 +850,9 @@ void FrmMainTest::screenshot() {
     f.book(3).setTextSRC(1, 1, 2, QStringLiteral("400.1"));
     QTest::qWait(50);
     f.grab().save(out + "/main.png");
+    f.xpcmdbutton1[5]->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    f.grab().save(out + "/main_keyboard.png");
     f.Check2[9]->click();
     QTest::qWait(50);
     f.grab().save(out + "/main_curve.png");

@@ -8,6 +8,7 @@
 
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
+#include "station/templates/format_dialog.h"
 #include "station/templates/frm_design.h"
 
 #include <QDrag>
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace station;
@@ -577,6 +579,28 @@ class TestFrmDesign : public QObject {
         // Exit stays within reach of the keyboard, through the menu bar.
         QTest::keyClick(columns, Qt::Key_F10);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.w->menuBar));
+    }
+
+    // Each format dialog: Tab reaches every box and button, and the bus names them.
+    void formatDialogsReachedByKeyboard_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("font") << int(FormatDialogKind::Font);
+        QTest::newRow("fill") << int(FormatDialogKind::Fill);
+        QTest::newRow("alignment") << int(FormatDialogKind::Alignment);
+        QTest::newRow("number") << int(FormatDialogKind::NumberFormat);
+        QTest::newRow("border") << int(FormatDialogKind::Border);
+    }
+    void formatDialogsReachedByKeyboard() {
+        QFETCH(int, kind);
+        QStringList faults{QStringLiteral("no dialog")};
+        QTimer::singleShot(0, [&faults] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            faults = keyboardFaults(dialog);
+            dialog->reject();
+        });
+        QVERIFY(!editCellFormat(FormatDialogKind(kind), platform::CellFormat(), nullptr));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Tab reaches every tool, box, the grid, the tree and clear-all; the bus names them.
