@@ -34,7 +34,6 @@ class ColourButton : public QPushButton {
     void showColour(const QColor& c) {
         colour_ = c;
         setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
-        setAccessibleName(QStringLiteral("Colour: ") + c.name()); // a swatch has no text to read
     }
     QColor colour_;
 };
