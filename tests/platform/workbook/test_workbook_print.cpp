@@ -221,7 +221,7 @@ class TestWorkbookPrint : public QObject {
         QTest::addColumn<int>("sheet");
         QTest::addColumn<bool>("a3");
         QTest::addColumn<double>("minScale");
-        const QString staged = QStringLiteral(STATION_STAGE_DIR "/print.vts");
+        const QString staged = QStringLiteral(STATION_DEFAULTS_DIR "/print.vts");
         for (const QString& source : {QString(), staged}) {
             if (!source.isEmpty() && !QFile::exists(source)) continue; // books not staged in this build
             const QString tag = source.isEmpty() ? QStringLiteral("layout") : QStringLiteral("print book");
