@@ -338,6 +338,12 @@ class IntegrationFrmBgRounds : public QObject {
                                              "1:0 +oil pressure 2:0.4 & more")),
             qPrintable(text));
         QVERIFY2(text.contains("401.25"), qPrintable(text));
+        // Each full page is one sheet of paper, the widened first page included.
+        for (const Printed& page : s.printed)
+            QCOMPARE(toolOutput("pdfinfo", {page.pdf})
+                         .section(QRegularExpression("Pages:\\s+"), 1)
+                         .section('\n', 0, 0),
+                     QString("1"));
 
         QCOMPARE(s.book().lastRow(), 45);
         QCOMPARE(s.book().cellStyle(40, 3), s.book().cellStyle(12, 3));
