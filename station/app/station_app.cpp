@@ -16,7 +16,6 @@
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
-#include "station/templates/template_format.h"
 #include "station/templates/template_save.h"
 #include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
@@ -234,8 +233,7 @@ void clearUnfinishedWrites(StationState& state, const QString& folder) {
     if (state.main_db.isOpen()) {
         try {
             finishInterruptedSaves(state.main_db, folder);
-            finishInterruptedTemplateSaves(state.main_db,
-                                           QDir(folder).filePath(QString::fromUtf16(kTemplateFolder)));
+            finishInterruptedTemplateSaves(state.main_db, folder);
         } catch (const platform::RuntimeError& e) {
             platform::dialogs().message(e.description());
         }

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/print_sizes.h"
@@ -529,7 +530,7 @@ void frm_design::mbout_Click() {
     try {
         writeTemplateLayout(book(), layout);
         // The file and its menu row are one: a failure of either leaves neither.
-        saveListedTemplate(host_.database(), path, name,
+        saveListedTemplate(host_.database(), path, name, platform::pathKeptInFolder(host_.programDir(), path),
                            [this](const QString& to) { book().writeFile(to, platform::kFileWorkbook); });
     } catch (const platform::RuntimeError& e) {
         platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")

@@ -3,8 +3,11 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/runtime/whole_file.h"
+#include "station/templates/template_format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,7 +73,7 @@ bool journalExists(platform::Database& db) {
 } // namespace
 
 void saveListedTemplate(platform::Database& db, const QString& path, const QString& name,
-                        const std::function<void(const QString&)>& write) {
+                        const QString& listedAs, const std::function<void(const QString&)>& write) {
     const QString pending = pendingPath(path), previous = previousPath(path);
     const bool had = QFileInfo::exists(path);
     // The journal names the save before anything is written, so a start after a kill finds
@@ -95,7 +98,7 @@ void saveListedTemplate(platform::Database& db, const QString& path, const QStri
             platform::raise(75, QStringLiteral("Cannot write %1").arg(previous));
         platform::syncFolder(folderOf(path));
         platform::Transaction tx(db);
-        db.execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"), {name, path});
+        db.execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"), {name, listedAs});
         platform::renameFile(pending, path);
         // The committed row says the file is in place: so must the disk, power cut or not.
         platform::syncFolder(folderOf(path));
@@ -113,7 +116,7 @@ void saveListedTemplate(platform::Database& db, const QString& path, const QStri
     QFile::remove(previous);
 }
 
-void finishInterruptedTemplateSaves(platform::Database& db, const QString& modeFolder) {
+void finishInterruptedTemplateSaves(platform::Database& db, const QString& programDir) {
     if (journalExists(db)) {
         platform::Recordset rs =
             db.openRecordset(QStringLiteral("select vts, had from %1").arg(QLatin1String(kJournal)));
@@ -130,12 +133,14 @@ void finishInterruptedTemplateSaves(platform::Database& db, const QString& modeF
     // that a kill cut short (this version's or an earlier one's) leave their temporary files.
     platform::Recordset menu = db.openRecordset(QStringLiteral("select vts from menu"));
     for (; !menu.eof(); menu.moveNext()) {
-        const QString path = menu.value(0).toString();
-        if (path.isEmpty()) continue;
+        const QString kept = menu.value(0).toString();
+        if (kept.isEmpty()) continue;
+        const QString path = platform::pathFromFolder(programDir, kept);
         QFile::remove(previousPath(path));
         platform::removeUnfinishedWritesOf(path);
     }
     menu.close();
+    const QString modeFolder = QDir(programDir).filePath(QString::fromUtf16(kTemplateFolder));
     if (QFileInfo(modeFolder).isDir()) platform::removeUnfinishedWrites(modeFolder);
 }
 

@@ -33,7 +33,7 @@ int saveLoop(const QString& folder) {
         const QString name = i % 3 == 2 ? QStringLiteral("again") : QStringLiteral("t%1").arg(i);
         platform::Workbook book;
         book.setText(1, 1, QStringLiteral("save %1").arg(i));
-        saveListedTemplate(db, folder + "/mode/" + name + ".vts", name,
+        saveListedTemplate(db, folder + "/mode/" + name + ".vts", name, "mode/" + name + ".vts",
                            [&](const QString& to) { book.writeFile(to, platform::kFileWorkbook); });
         std::fputs("saved\n", stdout);
         std::fflush(stdout);
@@ -120,7 +120,7 @@ class GuiUnfinishedWrites : public QObject {
             QSet<QString> listed;
             platform::Recordset rs = state.main_db.openRecordset("select name, vts from menu");
             for (; !rs.eof(); rs.moveNext()) {
-                QCOMPARE(rs.value(1).toString(), dir + "/mode/" + rs.value(0).toString() + ".vts");
+                QCOMPARE(rs.value(1).toString(), "mode/" + rs.value(0).toString() + ".vts");
                 listed.insert(rs.value(0).toString() + ".vts");
             }
             rs.close();
