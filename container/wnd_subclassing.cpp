@@ -281,6 +281,9 @@ class ProviderProc : public QObject {
         w->installEventFilter(this);
         connect(w, &QObject::destroyed, this, [this] { providerWindowProc(handle_, WM_DESTROY, 0, 0); });
     }
+    // A widget has no style bits to change: Qt's StyleChange only says that a
+    // style sheet or the style of an ancestor changed, so only closing and
+    // destruction end the hook.
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != widget_) return false;
         if (e->type() == PostedMessage::type()) {
@@ -289,7 +292,6 @@ class ProviderProc : public QObject {
             return true;
         }
         if (e->type() == QEvent::Close) providerWindowProc(handle_, WM_CLOSE, 0, 0);
-        if (e->type() == QEvent::StyleChange) providerWindowProc(handle_, WM_STYLECHANGING, 0, 0);
         return false;
     }
 

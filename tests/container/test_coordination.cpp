@@ -6,6 +6,7 @@
 #include "container_fixture.h"
 #include "platform/controlhost/handle_table.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace container;
@@ -56,6 +57,50 @@ class TestCoordination : public QObject {
         QVERIFY(controls(second));
         form.resize(520, 300);
         QCOMPARE(second->geometry(), QRect(0, 0, 521, 301));
+    }
+
+    // Setting a style sheet restyles every descendant; the hooks of the
+    // containers keep working all the same.
+    void styleSheetKeepsTheHooks_data() {
+        QTest::addColumn<bool>("onApplication");
+        QTest::newRow("on the form") << false;
+        QTest::newRow("on the application") << true;
+    }
+    void styleSheetKeepsTheHooks() {
+        QFETCH(bool, onApplication);
+        QWidget form;
+        form.resize(500, 400);
+        ZPContainer* first = place(&form, QStringLiteral("A"), true);
+        ZPContainer* second = place(&form, QStringLiteral("B"), true);
+        QList<qint32> selfReports;
+        connect(second->selfHook(), &ZPInternalHook::IncomingMessage, second,
+                [&](qint32& m, qint32&, qint32&) { selfReports << m; });
+        form.show();
+        QVERIFY(controls(first));
+        const QString sheet = QStringLiteral("QWidget { background: #d8d8e0; }");
+        struct Restore {
+            bool app;
+            ~Restore() {
+                if (app) qApp->setStyleSheet(QString());
+            }
+        } restore{onApplication};
+        if (onApplication)
+            qApp->setStyleSheet(sheet);
+        else
+            form.setStyleSheet(sheet);
+        for (ZPContainer* c : {first, second}) {
+            const TrackingPtr self = c->selfHook()->trackingObject();
+            QVERIFY(self->HookActive && self->ControlHookActive && !self->SelfTerminated());
+        }
+        QVERIFY(controls(first));
+        // The controller still relays the form's size to both.
+        form.resize(640, 480);
+        QCOMPARE(first->geometry(), QRect(0, 0, 641, 481));
+        QCOMPARE(second->geometry(), QRect(0, 0, 641, 481));
+        // And the deferred reports of a container's own window still come.
+        selfReports.clear();
+        second->resize(300, 200);
+        QTRY_VERIFY(selfReports.contains(wm::WM_SIZE));
     }
 
     void maximizedFollowsTheParent() {
