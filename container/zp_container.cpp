@@ -338,6 +338,7 @@ const platform::PropertyTable& ZPContainer::table() {
 // ---- New instance and stored form. ----
 
 void ZPContainer::InitProperties() {
+    loadConstituentHooks();
     const platform::AmbientProperties a = ambient();
     guarded([&] {
         p_.BorderStyle = zphBorderInset;
@@ -402,6 +403,7 @@ void readKey(const platform::PropertyBag& bag, const QString& key, PropertyType 
 } // namespace
 
 void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
+    loadConstituentHooks();
     const platform::AmbientProperties a = ambient();
     readingProperties_ = true;
     auto key = [&](const char* name, PropertyType type, const QVariant& def, auto apply) {

@@ -153,6 +153,37 @@ class TestCoordination : public QObject {
         QVERIFY(!box->selfHook()->trackingObject()->HookActive);
     }
 
+    // A host sites the control before it gives it its values; only a running
+    // host gets window procedures on the container's own window.
+    void ownHookFollowsTheHostsMode_data() {
+        QTest::addColumn<bool>("userMode");
+        QTest::addColumn<bool>("fromBag");
+        QTest::newRow("designed, new instance") << false << false;
+        QTest::newRow("designed, stored form") << false << true;
+        QTest::newRow("running, new instance") << true << false;
+        QTest::newRow("running, stored form") << true << true;
+    }
+    void ownHookFollowsTheHostsMode() {
+        QFETCH(bool, userMode);
+        QFETCH(bool, fromBag);
+        QWidget form;
+        auto* box = new ZPContainer(&form);
+        platform::ControlSite* site = platform::ControlSite::attach(box);
+        site->setName(QStringLiteral("A"));
+        site->setUserMode(userMode);
+        if (fromBag)
+            box->ReadProperties(container_test::stationBag());
+        else
+            box->InitProperties();
+        form.show();
+        const TrackingPtr self = box->selfHook()->trackingObject();
+        QCOMPARE(self->HookActive, userMode);
+        QCOMPARE(self->ControlHookActive, userMode);
+        QCOMPARE(bool(subclassing::targetEntry(platform::handleOf(box))), userMode);
+        QCOMPARE(subclassing::targetRegistryExists(), userMode);
+        QCOMPARE(subclassing::providerRegistryExists(), userMode);
+    }
+
     void registryEndsWithItsLastDelegate() {
         {
             QWidget form;
