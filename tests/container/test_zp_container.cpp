@@ -363,6 +363,35 @@ class TestZPContainer : public QObject {
         QVERIFY(m.MaxInfo.Shown && !m.CloseInfo.Shown && !m.MinInfo.Shown);
     }
 
+    // An active title, in the station's colours or in the system's, carries
+    // light caption text on a dark start of the bar.
+    void activeCaptionIsLegible_data() {
+        QTest::addColumn<bool>("stationColours");
+        QTest::newRow("station's colours") << true;
+        QTest::newRow("system colours") << false;
+    }
+    void activeCaptionIsLegible() {
+        QFETCH(bool, stationColours);
+        Host h;
+        if (stationColours) {
+            h.box->ReadProperties(container_test::stationBag());
+        } else {
+            h.box->InitProperties();
+            h.box->setTitleBar(zphTitleBarVirtualForm);
+        }
+        h.form.show();
+        h.box->SetVirtualFormFocus();
+        const QImage img = h.box->WindowPicture();
+        const FaceMetrics& m = h.box->metrics();
+        const int from = m.TitleLeft + m.CaptionButtonSize + 9; // right of a control-box icon
+        QVERIFY(qGray(img.pixel(from, m.TitleBottom)) < 100);
+        int light = 0;
+        for (int y = m.TitleTop; y <= m.TitleBottom; ++y)
+            for (int x = from; x < from + 60; ++x)
+                if (qGray(img.pixel(x, y)) > 200) ++light;
+        QVERIFY2(light > 20, qPrintable(QString::number(light)));
+    }
+
     void exportedEntries() {
         platform::ClassRegistry registry;
         registry.setSearchPaths({QStringLiteral(STATION_STAGE_DIR)});
