@@ -37,6 +37,14 @@ QString describe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The address of a request: the address box's text as a whole number (error 13 for a
+// text that is none, 6 past a byte), never the number it happens to begin with.
+quint8 requestAddress(const QString& text) {
+    const qint32 n = platform::clng(text);
+    if (n < 0 || n > 255) platform::raise(6);
+    return quint8(n);
+}
+
 // Runs one step of a tick; a failing step is skipped and the tick goes on.
 template <typename F> void skipOnFailure(F&& step) {
     try {
@@ -78,7 +86,7 @@ void frm_bg::openPort() {
 
 qint16 frm_bg::exchangeOnce(frames::Command command, const QString& title) {
     StationState& st = main_.state();
-    st.link.tx_buf = makeFrame(addressByte(main_.Combo1->currentText()), frames::code(command));
+    st.link.tx_buf = makeFrame(requestAddress(main_.Combo1->currentText()), frames::code(command));
     busy_ = true;
     updateExchangeButtons();
     struct Idle {

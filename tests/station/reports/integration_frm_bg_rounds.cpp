@@ -416,6 +416,46 @@ class IntegrationFrmBgRounds : public QObject {
         QCOMPARE(s.book().text(16, 3), QString("mark"));
     }
 
+    // The address box is taken as a whole number: a text that is none, or one past a
+    // byte, is reported and nothing goes to the instrument; no row is written and the
+    // chooser stays.
+    void addressThatIsNoNumber_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rounds, letters") << int(RoundsTestReport) << "abc"
+                                         << "Type mismatch";
+        QTest::newRow("rounds, number and more") << int(RoundsTestReport) << "1x"
+                                                 << "Type mismatch";
+        QTest::newRow("factory, empty") << int(FactoryRecordReport) << ""
+                                        << "Type mismatch";
+        QTest::newRow("factory, past a byte") << int(FactoryRecordReport) << "256"
+                                              << "Overflow";
+    }
+    void addressThatIsNoNumber() {
+        QFETCH(int, kind);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        Station s(kind);
+        s.main.frm->Combo1->setCurrentText(address);
+        s.dialogs.service.queueAnswer(platform::MsgAnswer::OK);
+        if (kind == RoundsTestReport)
+            s.start();
+        else
+            s.w->xpcmdbutton4_Click();
+        QCOMPARE(s.dialogs.service.messages(), QStringList{message});
+        QCOMPARE(requests(), 0);
+        QVERIFY(!s.w->exchange().MSComm1().portOpen());
+        if (kind == RoundsTestReport) {
+            QCOMPARE(s.book().text(12, 1), QString());
+            QCOMPARE(s.book().text(12, 2), QString());
+            QCOMPARE(s.w->curRow(), 12);
+        } else {
+            QCOMPARE(s.book().text(12, 3), QString());
+            QCOMPARE(s.w->Combo1->currentText(), QString("1"));
+        }
+    }
+
     // While the window's exchange waits: a tick only counts, "Call Data" is refused with
     // a message, and after a stop the start button stays disabled until the wait ends.
     void clicksDuringAWait() {
