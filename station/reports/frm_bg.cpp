@@ -250,7 +250,9 @@ void frm_bg::connectHandlers() {
         connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
     connect(xpcmdbutton3, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton3_Click);
     connect(xpcmdbutton9, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton9_Click);
-    connect(Timer2, &platform::Timer::tick, this, &frm_bg::Timer2_Timer);
+    // Queued: a tick's acquisition waits for its reply outside the timer's own handler,
+    // where a timer is never delivered again, so the seconds of a wait still count.
+    connect(Timer2, &platform::Timer::tick, this, &frm_bg::Timer2_Timer, Qt::QueuedConnection);
 }
 
 void frm_bg::applyDisplaySettings() {
