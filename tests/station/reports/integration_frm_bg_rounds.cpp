@@ -265,8 +265,8 @@ class IntegrationFrmBgRounds : public QObject {
         QCOMPARE(s.book().cellStyle(13, 3), style);
     }
 
-    // No reply: the number and ",Timeout!"; a bad reply: ",Failed!". Columns 3-13 keep
-    // what they held, and the test goes on.
+    // No reply: the number and ",Timeout!"; a bad reply: ",Failed!". Such a row shows
+    // nothing else (columns 3-13 lose what they held), and the test goes on.
     void timeoutAndFailureRows_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("status");
@@ -290,7 +290,7 @@ class IntegrationFrmBgRounds : public QObject {
         s.tick();
         QCOMPARE(s.book().text(13, 1), QString("2"));
         QCOMPARE(s.book().text(13, 2), status);
-        QCOMPARE(s.book().text(13, 4), QString("before"));
+        QCOMPARE(s.book().text(13, 4), QString());
         QCOMPARE(s.book().text(13, 3), QString());
         s.tick();
         QCOMPARE(s.book().text(14, 3), QString("401.25"));
