@@ -5,7 +5,11 @@
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/ole_colour.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/accessibility_walk.h"
+#include "zglobals/zglobals.h"
 
+#include <QAccessibleActionInterface>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +42,13 @@ class TestAboutBox : public QObject {
     void systemInformation_data();
     void systemInformation();
     void escapeClosesAsOkDoes();
+    void keyboardAndBusFollowTheLink();
+
+  public slots:
+    void followed(const QUrl& url) { links << url; }
+
+  private:
+    QList<QUrl> links;
 };
 
 void TestAboutBox::textsNameTheLibrary_data() {
@@ -228,6 +239,28 @@ void TestAboutBox::escapeClosesAsOkDoes() {
             QTest::keyClick(&box, Qt::Key_Return);
         QVERIFY(!box.isVisible());
     }
+}
+
+// Tab reaches the maker's link among the buttons; Space, Enter and the bus follow it.
+void TestAboutBox::keyboardAndBusFollowTheLink() {
+    links.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "followed");
+    AboutBox box(kLabel, 16777216.0);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList faults = testing_support::keyboardFaults(&box);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY(testing_support::tabWalk(&box).contains(box.lblWebLink));
+    QTest::keyClick(box.lblWebLink, Qt::Key_Space);
+    QTest::keyClick(box.lblWebLink, Qt::Key_Return);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(box.lblWebLink);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Tarnwell, Ltd."));
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(links.size(), 3);
+    QCOMPARE(links.first(), QUrl(QString::fromLatin1(zglobals::kMakerWebLink)));
+    QVERIFY(box.isVisible()); // following the link leaves the box open
 }
 
 QTEST_MAIN(TestAboutBox)

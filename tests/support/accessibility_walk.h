@@ -113,9 +113,10 @@ inline AccessibilityFindings walkAccessibility(QWidget* window,
             }
             if (role == QAccessible::ComboBox) return; // its line edit and list belong to it
         }
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->accessibleName().isEmpty() &&
-                                                    label->accessibleName() != label->text().trimmed() &&
-                                                    !label->text().isEmpty() && label->pixmap().isNull()) {
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && !label->accessibleName().isEmpty() &&
+            label->accessibleName().trimmed() != label->text().trimmed() && !label->text().isEmpty() &&
+            label->pixmap().isNull()) {
             // A label named apart from its text shows a value; the value must be readable.
             if (iface->text(QAccessible::Value) != label->text())
                 found.faults << describe(label) + QStringLiteral(": value not readable (") + label->text() +
