@@ -497,13 +497,22 @@ void frm_design::mbin_Click() {
 void frm_design::mbout_Click() {
     try {
         book().setActiveCell(1, 1);
+        // The acquisition range lies on the sheet: the report fills one row per position of it.
+        const double start = boxNumber(StartRowBox);
+        const double end = boxNumber(EndRowBox);
+        const bool hasEnd = Text1[EndCaptionBox]->isVisibleTo(this);
         if (Text1[StartCaptionBox]->isVisibleTo(this) &&
-            (boxNumber(StartRowBox) == 0 || boxNumber(EndRowBox) == 0)) {
+            (!isSheetRow(start) || end == 0 || (hasEnd && !isSheetRow(end)))) {
             platform::dialogs().message(QStringLiteral("错误:通讯启始行或终止行参数不正确!"));
             return;
         }
-        if (Text1[EndCaptionBox]->isVisibleTo(this) && boxNumber(EndRowBox) < boxNumber(StartRowBox)) {
+        if (hasEnd && end < start) {
             platform::dialogs().message(QStringLiteral("错误:通讯启始行大于终止行!"));
+            return;
+        }
+        // A layout the report cannot open is not saved.
+        if (const auto problem = layoutProblem()) {
+            platform::dialogs().message(*problem);
             return;
         }
     } catch (const platform::RuntimeError&) {
@@ -665,23 +674,28 @@ void frm_design::printSetup() {
     book().setPageSetup(page_setup_);
 }
 
+std::optional<QString> frm_design::layoutProblem() const {
+    const double columns = boxNumber(DisplayColumnsBox);
+    const double rows = boxNumber(DisplayRowsBox);
+    // The print area names its last column by one letter: "a" to "z".
+    if (!(columns >= 1 && columns <= kMaxDisplayColumns) || !isSheetRow(rows))
+        return QStringLiteral("Display columns must lie between 1 and 26 and display rows "
+                              "between 1 and %1 for printing.")
+            .arg(platform::kMaxRows);
+    if (!(boxNumber(ColumnFactorBox) > 0) || !(boxNumber(RowFactorBox) > 0))
+        return QStringLiteral("The print factors must be above 0.");
+    return std::nullopt;
+}
+
 void frm_design::printWithFactors(bool preview) {
+    if (const auto problem = layoutProblem()) {
+        platform::dialogs().message(*problem);
+        return;
+    }
     const double columns = boxNumber(DisplayColumnsBox);
     const double rows = boxNumber(DisplayRowsBox);
     const double columnFactor = boxNumber(ColumnFactorBox);
     const double rowFactor = boxNumber(RowFactorBox);
-    // The print area names its last column by one letter: "a" to "z".
-    if (!(columns >= 1 && columns <= kMaxDisplayColumns) || !(rows >= 1 && rows <= platform::kMaxRows)) {
-        platform::dialogs().message(
-            QStringLiteral("Display columns must lie between 1 and 26 and display rows "
-                           "between 1 and %1 for printing.")
-                .arg(platform::kMaxRows));
-        return;
-    }
-    if (!(columnFactor > 0) || !(rowFactor > 0)) {
-        platform::dialogs().message(QStringLiteral("The print factors must be above 0."));
-        return;
-    }
     const int lastColumn = int(columns);
     const int lastRow = int(rows);
     platform::Workbook& b = book();

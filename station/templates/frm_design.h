@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QDrag;
 class QLineEdit;
@@ -131,6 +132,8 @@ class frm_design : public QDialog {
     void printSetup();
     void runFormatDialog(int position);
     double boxNumber(int index) const;
+    // What keeps the layout boxes from printing or saving; nullopt when they are usable.
+    std::optional<QString> layoutProblem() const;
     // A message of the drop handler; during a drag it waits until the drag has ended.
     void tell(const QString& text);
 
