@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -121,6 +120,19 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
     return QIcon(pm);
 }
 
+// The item tree starts its drags as an item view does: the view follows the press and the
+// moves of the gesture itself, also the first press after a drag, whose release the drag took.
+class ItemTree : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> dragStarted;
+
+  protected:
+    void startDrag(Qt::DropActions) override {
+        if (dragStarted) dragStarted();
+    }
+};
+
 } // namespace
 
 frm_design::frm_design(TemplateHost& host, quint8& template_kind, QWidget* parent)
@@ -174,7 +186,7 @@ void frm_design::build() {
     body->setGeometry(0, kMenuBarHeight, width, height - kMenuBarHeight);
     platform::FormBuilder form(body, [](const platform::ControlEntry& e, QWidget* parent) -> QWidget* {
         if (e.name == QLatin1String("F1Book1")) return new platform::WorkbookView(parent);
-        if (e.name == QLatin1String("Tree1")) return new QTreeWidget(parent);
+        if (e.name == QLatin1String("Tree1")) return new ItemTree(parent);
         return nullptr;
     });
     form.build(kDesignForm);
@@ -204,8 +216,14 @@ void frm_design::build() {
 
     Tree1->setHeaderHidden(true);
     Tree1->setAccessibleName(QStringLiteral("Tree1"));
-    Tree1->viewport()->installEventFilter(this);
     connect(Tree1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { Tree1_NodeClick(node); });
+    Tree1->setDragEnabled(true);
+    Tree1->setDragDropMode(QAbstractItemView::DragOnly);
+    static_cast<ItemTree*>(Tree1)->dragStarted = [this] {
+        // The node under the gesture is the one held, whatever its press signalled.
+        Tree1_NodeClick(Tree1->currentItem());
+        Tree1_MouseDown(QGuiApplication::mouseButtons());
+    };
 
     connect(F1Book1, &platform::WorkbookView::dropped, this,
             [this](int row, int column, int, int, const QMimeData* data) {
@@ -419,20 +437,6 @@ void frm_design::DropElsewhere() {
 }
 
 bool frm_design::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Tree1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressed_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if ((me->buttons() & Qt::LeftButton) &&
-                (me->position().toPoint() - pressed_at_).manhattanLength() >=
-                    QApplication::startDragDistance()) {
-                Tree1_MouseDown(me->buttons());
-                return true;
-            }
-        }
-        return false;
-    }
     if (event->type() == QEvent::FocusOut) {
         for (int i = 0; i <= EndRowBox; ++i)
             if (watched == Text1[size_t(i)]) Text1_Validate(i);
