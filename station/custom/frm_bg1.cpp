@@ -142,8 +142,8 @@ qint32 rangeRow(const QString& text) {
 }
 
 // The entries placed at every call (ff, qq) and filled at opening (tt, pp, xx) name cells of
-// the report sheet, and the instrument items values of their block: a template that fails
-// here would fail at every call.
+// the report sheet, and the instrument items name values of their block: a template that
+// fails here would fail at every call.
 void checkEntries(const platform::Workbook& b) {
     for (Category category : {Category::ff, Category::qq, Category::tt, Category::pp, Category::xx}) {
         // Entry n lies in settings row n + 1.
