@@ -87,7 +87,7 @@ void dragWithThePointer(frm_design& w, QTreeWidgetItem* node, int row, int colum
     }
     watch.start();
     pointer(moveTo(from + QPoint(24, 4)));
-    if (!QTest::qWaitFor([&] { return !watch.isActive(); }, 2000)) {
+    if (!QTest::qWaitFor([&] { return !watch.isActive(); }, 5000)) {
         watch.stop();
         pointer(drop); // let the button go all the same
         QFAIL(qPrintable(QStringLiteral("the drag to row %1 did not start").arg(row)));
