@@ -56,6 +56,11 @@ QString customValueText(float value) {
                                   QStringLiteral("######0.0##"));
 }
 
+void checkBlockCode(Category category, const QString& code) {
+    if (category == Category::ff) valueIndex(code, 0, int(frames::StaticReply{}.values.size()));
+    if (category == Category::qq) valueIndex(code, 0, 1 + int(frames::FourValueReply{}.values.size()));
+}
+
 ValueOf staticValues(const QByteArray& reply) {
     const frames::StaticReply r = frames::decodeStatic(reply);
     return [values = r.values](const QString& code) {
@@ -122,6 +127,11 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
             break;
         }
     }
+
+    // Every cell, and the start row a new rounds row copies, lies on the sheet before one is written.
+    for (const CellWrite& w : writes)
+        if (!isSheetCell(w.row, w.column)) platform::raise(380);
+    if (grow && !isSheetRow(platform::clng(start))) platform::raise(380);
 
     // The report sheet takes the rows even when the settings sheet is the one on show.
     if (book.sheet() != kReportSheet) book.setSheet(kReportSheet);

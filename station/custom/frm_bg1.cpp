@@ -137,6 +137,27 @@ QWidget* makeButton(const ControlEntry& entry, QWidget* parent) {
     return b;
 }
 
+// A row of the acquisition range from its row box: a row of the sheet, else error 380.
+qint32 rangeRow(const QString& text) {
+    const qint32 row = platform::clng(platform::val(text));
+    if (!isSheetRow(row)) platform::raise(380);
+    return row;
+}
+
+// The entries placed at every call (ff, qq) and filled at opening (tt, pp, xx) name cells of
+// the report sheet, and the instrument items name values of their block: a template that
+// fails here would fail at every call.
+void checkEntries(const platform::Workbook& b) {
+    for (Category category : {Category::ff, Category::qq, Category::tt, Category::pp, Category::xx}) {
+        // Entry n lies in settings row n + 1.
+        if (readEntryCount(b, category) >= platform::kMaxRows) platform::raise(380);
+        for (const TemplateEntry& e : readEntries(b, category)) {
+            if (!isSheetCell(wholeNumber(e.rowText), wholeNumber(e.columnText))) platform::raise(380);
+            checkBlockCode(category, e.code);
+        }
+    }
+}
+
 QFont titleFont() {
     QFont f(QStringLiteral("Arial"));
     f.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
@@ -277,6 +298,7 @@ bool frm_bg1::Form_Load() {
         b.setSetting(platform::Workbook::kSettingRowHeadings, true);
         b.setSetting(platform::Workbook::kSettingSheetTabs, false);
 
+        checkEntries(b);
         FixedSources sources;
         sources.recordBox = [this](int box) { return host_.recordBox(box); };
         sources.staticBook = &host_.staticBook();
@@ -345,17 +367,22 @@ void frm_bg1::showPanels() {
             show(Text1[std::size_t(i)], true);
         show(Frame1[1], true);
         show(xpcmdbutton14, false);
-        // One position for each row of the range, both ends included.
+        // One position for each row of the range, both ends included; the range lies on the sheet.
+        rangeRow(Text1[4]->text());
+        rangeRow(Text1[5]->text());
         const qint32 n =
             platform::clng(platform::val(Text1[5]->text()) - platform::val(Text1[4]->text()) + 1);
-        Combo1->clear();
+        QStringList positions;
         for (qint32 p = 1; p <= n; ++p)
-            Combo1->addItem(QString::number(p));
+            positions.append(QString::number(p));
+        Combo1->clear();
+        Combo1->addItems(positions);
         if (Combo1->count() == 0) platform::raise(380);
         Combo1->setCurrentIndex(0);
         break;
     }
     case kRoundsKind:
+        rangeRow(Text1[4]->text());
         for (int i : {4, 10})
             show(Text1[std::size_t(i)], true);
         for (int i : {5, 11})

@@ -235,6 +235,45 @@ class TestCustomPlacement : public QObject {
         QCOMPARE(t.book().textSRC(1, 3, 2), QString("Ua"));
     }
 
+    // A cell past the sheet is found before the entries ahead of it are written.
+    void cellsPastTheSheetLeaveTheReportAsItWas_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("nextRow");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("row 70000") << int(kOrdinaryKind) << "" << 0 << "70000"
+                                   << "4";
+        QTest::newRow("column 300") << int(kOrdinaryKind) << "" << 0 << "5"
+                                    << "300";
+        QTest::newRow("continuous start row -5") << int(kContinuousKind) << "-5" << 0 << "5"
+                                                 << "4";
+        QTest::newRow("rounds row past the sheet") << int(kRoundsKind) << "40" << 65537 << "45"
+                                                   << "4";
+    }
+    void cellsPastTheSheetLeaveTheReportAsItWas() {
+        QFETCH(int, kind);
+        QFETCH(QString, start);
+        QFETCH(int, nextRow);
+        QFETCH(QString, row);
+        QFETCH(QString, column);
+        TemplateBuilder t(QString::number(kind));
+        t.add(Category::ff, "0", 30, 2, "Ua"); // its own cell in every kind here
+        t.addRaw(Category::ff, "1", row, column);
+        t.book().setSheet(1);
+        t.book().setLastRow(40);
+        const QByteArray reply = staticReply({{0, 230.0f}, {1, 231.0f}});
+        try {
+            placeEntries(t.book(), Category::ff, inputs(kind, start, "20", 0, nextRow), statusSuccess(),
+                         staticValues(reply));
+            QFAIL("no error");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 380);
+        }
+        QCOMPARE(t.book().textSRC(1, 30, 2), QString("Ua"));
+        QCOMPARE(t.book().lastRow(), 40);
+    }
+
     void shortReplyRaisesBeforePlacing() {
         QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, staticValues(staticReply({}).left(100)));
         QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, fluctuationValues(QByteArray(10, 'x')));

@@ -221,6 +221,22 @@ class TestFrmDesign : public QObject {
         QTest::newRow("normal start 0") << 1 << "0"
                                         << "0"
                                         << "";
+        // The range lies on the sheet: 65536 rows.
+        QTest::newRow("end row 2000000000") << 2 << "1"
+                                            << "2000000000"
+                                            << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("end row 65537") << 5 << "1"
+                                       << "65537"
+                                       << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("start row -5") << 2 << "-5"
+                                      << "20"
+                                      << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("rounds start row 70000") << 3 << "70000"
+                                                << "20"
+                                                << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("the whole sheet") << 2 << "1"
+                                         << "65536"
+                                         << "";
     }
     void saveAsChecks() {
         QFETCH(int, kind);
@@ -241,6 +257,38 @@ class TestFrmDesign : public QObject {
             QVERIFY(!QFile::exists(d.folder.mode("t.vts")));
             QVERIFY(d.folder.menuRows().isEmpty());
         }
+    }
+
+    // A layout the preview refuses is not saved either, and for the same reason.
+    void saveRefusesWhatThePreviewRefuses_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("columns empty") << int(DisplayColumnsBox) << "";
+        QTest::newRow("columns abc") << int(DisplayColumnsBox) << "abc";
+        QTest::newRow("columns 0") << int(DisplayColumnsBox) << "0";
+        QTest::newRow("columns 27") << int(DisplayColumnsBox) << "27";
+        QTest::newRow("rows -5") << int(DisplayRowsBox) << "-5";
+        QTest::newRow("rows 65537") << int(DisplayRowsBox) << "65537";
+        QTest::newRow("rows 1e300") << int(DisplayRowsBox) << "1e300";
+        QTest::newRow("column factor 0") << int(ColumnFactorBox) << "0";
+    }
+    void saveRefusesWhatThePreviewRefuses() {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        Designer d;
+        d.setBox(box, text);
+        d.w->printBook = [](platform::Workbook&, bool) { QFAIL("previewed"); };
+        d.w->Toolbar1_ButtonClick(ToolPreview);
+        const QStringList refused = d.dialogs.service.messages();
+        QCOMPARE(refused.size(), 1);
+
+        d.dialogs.service.clear();
+        d.dialogs.service.queueSaveFile(d.folder.mode("t.vts"));
+        d.w->Toolbar1_ButtonClick(ToolSave);
+        QCOMPARE(d.dialogs.service.messages(), refused);
+        QCOMPARE(d.dialogs.service.pending(), 1); // no save dialog was shown
+        QVERIFY(!QFile::exists(d.folder.mode("t.vts")));
+        QVERIFY(d.folder.menuRows().isEmpty());
     }
 
     // The offered name, the layout cells, the file and the menu row; a second save under the
