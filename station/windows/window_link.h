@@ -1,17 +1,15 @@
 #pragma once
 // What the parameter and load-unit windows share: list indexes as the classic
-// combo box keeps them, the outcome texts of an exchange, a plain bevel round
-// controls and the trap every exchange runs in.
+// combo box keeps them, the outcome texts of an exchange, the trap every
+// exchange runs in and the guard that keeps a window open under its handlers.
 #include "station/link/link_exchange.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
-#include <vector>
 
 class QComboBox;
+class QWidget;
 
 namespace station {
 
@@ -63,30 +61,6 @@ class CloseGuard {
     QWidget& window_;
     int depth_ = 0;
     bool closePending_ = false;
-};
-
-// Bevel lines round controls, painted on their form: a light and a dark side at
-// a distance from the control. Stands in for the program's bevel helper.
-class PlainBevel : public QObject {
-  public:
-    enum Style { Raised = 0, RaisedSunken = 1, SunkenRaised = 2, Sunken = 3, Flat = 4 };
-    explicit PlainBevel(QWidget& form);
-    // A ring at distance width + 1 pixels round control; a ring already drawn
-    // is not drawn twice.
-    void draw(QWidget* control, int width, int style);
-    int rings() const { return int(rings_.size()); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    struct Ring {
-        QPointer<QWidget> control;
-        int distance;
-        int style;
-    };
-    QWidget& form_;
-    std::vector<Ring> rings_;
 };
 
 } // namespace station
