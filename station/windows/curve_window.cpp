@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +216,8 @@ bool CurveWindow::trapped(const std::function<void()>& body) {
     try {
         body();
         return true;
+    } catch (const LinkBusy& e) {
+        platform::dialogs().message(e.description());
     } catch (const platform::RuntimeError& e) {
         exchange_->abort();
         platform::dialogs().message(e.description());
@@ -227,24 +228,23 @@ bool CurveWindow::trapped(const std::function<void()>& body) {
     return false;
 }
 
-CurveWindow::Busy::Busy(CurveWindow& w) : w(w) {
-    ++w.busy_;
-}
-
-CurveWindow::Busy::~Busy() {
-    if (--w.busy_ == 0 && w.closeAfterExchange_) {
-        w.closeAfterExchange_ = false;
-        QTimer::singleShot(0, &w, [form = &w] { form->close(); });
-    }
+bool CurveWindow::refusedWhileLinkBusy() {
+    if (!LinkLock::held()) return false;
+    platform::dialogs().message(LinkLock::busyText());
+    return true;
 }
 
 void CurveWindow::closeEvent(QCloseEvent* event) {
-    if (busy_ > 0) {
-        closeAfterExchange_ = true;
+    if (closeGuard_.deferClose()) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void CurveWindow::reject() {
+    if (closeGuard_.deferClose()) return;
+    QDialog::reject();
 }
 
 } // namespace station

@@ -8,6 +8,7 @@
 #include "station/link/link_senders.h"
 #include "station/main/reader_host.h"
 #include "station/main/wait_popup_host.h"
+#include "station/windows/window_link.h"
 
 #include "platform/charts/graph_control.h"
 #include "platform/workbook/workbook.h"
@@ -97,15 +98,17 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     // sheet's print switches and area, then the preview.
     void printGraph(const QString& area);
     // Runs a handler's body; a failure shows its description, stops the reply
-    // timer and closes the port. Returns false then.
+    // timer and closes the port. A request refused because another exchange
+    // runs only shows the refusal. Returns false when the body did not end.
     bool trapped(const std::function<void()>& body);
-    // An exchange pumps events: closing waits until it has ended.
+    // Shows the refusal and returns true while an exchange runs anywhere; a
+    // click that would talk to the instrument asks first, before it changes
+    // anything.
+    bool refusedWhileLinkBusy();
+    // An exchange pumps events: every way of closing waits until the handler
+    // that runs it has ended (Escape comes through reject, not closeEvent).
     void closeEvent(QCloseEvent* event) override;
-    struct Busy {
-        explicit Busy(CurveWindow& w);
-        ~Busy();
-        CurveWindow& w;
-    };
+    void reject() override;
 
     ReaderHost& main_;
     FrmPress& popup_;
@@ -116,8 +119,7 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     platform::Workbook F1Book1;
     CurveGraphStyle style_;
     int cursor_point = 0;
-    int busy_ = 0;
-    bool closeAfterExchange_ = false;
+    CloseGuard closeGuard_{*this};
 };
 
 // Colours as the windows pass them: red in the low byte.

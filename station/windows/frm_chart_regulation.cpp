@@ -194,7 +194,10 @@ void RegulationWindow::setExitEnabled(bool on) {
 // ---- recording ---------------------------------------------------------------------
 
 void RegulationWindow::startClick() {
-    Busy busy(*this);
+    CloseGuard::Running running(closeGuard_);
+    // Refused before anything changes: a second click must not end the first
+    // start, and a refused stop must not reset the caption and the countdown.
+    if (refusedWhileLinkBusy()) return;
     // After a countdown the pop-up writes the caption with a small first letter;
     // it still means "at rest", so the next click starts a new record.
     const bool atRest =
@@ -244,11 +247,8 @@ void RegulationWindow::lockButtons(bool locked) {
 }
 
 void RegulationWindow::dataClick() {
-    if (LinkLock::held()) {
-        platform::dialogs().message(LinkLock::busyText());
-        return;
-    }
-    Busy busy(*this);
+    CloseGuard::Running running(closeGuard_);
+    if (refusedWhileLinkBusy()) return;
     const bool voltage = kind_ == RegulationKind::Voltage;
     if (voltage) {
         // The voltage window asks the PT ratio before every read.
