@@ -5,6 +5,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QScreen>
 #include <QTimer>
 
 namespace station {
@@ -280,8 +280,7 @@ bool frm_bg1::Form_Load() {
         showError(damagedText());
         return false;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
     return true;
 }
 
