@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -171,7 +172,21 @@ inline std::optional<Placed> placeGroupTitle(const QGroupBox* box) {
     return Placed{label, box->rect()};
 }
 
+// A locked box shows a caption or a read-out; the text is not to scroll out of it.
+inline std::optional<Placed> placeLockedBox(const QLineEdit* box) {
+    if (!box->isReadOnly() || box->text().trimmed().isEmpty()) return std::nullopt;
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QMargins margins = box->textMargins();
+    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).marginsRemoved(margins);
+    room.adjust(2, 0, -2, 0); // the box's own side margin
+    const QSize need(box->fontMetrics().horizontalAdvance(box->text()), box->fontMetrics().height());
+    return Placed{QStyle::alignedRect(box->layoutDirection(), box->alignment(), need, room), room};
+}
+
 inline std::optional<Placed> place(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return placeLockedBox(e);
     if (auto* l = qobject_cast<const QLabel*>(w)) return placeLabel(l);
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return placeButton(b);
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return placeGroupTitle(g);
@@ -179,6 +194,7 @@ inline std::optional<Placed> place(const QWidget* w) {
 }
 
 inline QString textOf(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return buttonText(b);
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
