@@ -292,12 +292,13 @@ class WindowsOnScreenTest : public QObject {
         QFETCH(QString, window);
         Station s;
         const Window& w = windows().at(window);
-        QRect frame, area;
+        QRect frame, client, area;
         QStringList outside;
         QVERIFY(withOpened(
             w.className, [&] { w.open(s); },
             [&](QWidget* shown) {
                 frame = shown->frameGeometry();
+                client = shown->geometry();
                 area = shown->screen()->availableGeometry();
                 outside = buttonsOutside(shown, area);
             }));
@@ -307,6 +308,9 @@ class WindowsOnScreenTest : public QObject {
                                                                 .arg(area.width())
                                                                 .arg(area.height())));
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+        // A window manager's title bar above it still leaves the whole window on the screen.
+        QVERIFY2(client.height() + platform::kTitleBarAllowance <= area.height(),
+                 qPrintable(QStringLiteral("%1 px high on %2").arg(client.height()).arg(area.height())));
         if (frame.width() <= area.width())
             QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 1,
                      qPrintable(QStringLiteral("left %1 of %2").arg(frame.x()).arg(area.width())));
