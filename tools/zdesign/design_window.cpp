@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zdesign {
 
@@ -107,6 +110,10 @@ QScrollArea* scrolled(QWidget* page) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(page);
+    // Only the height scrolls: the page keeps its width, and a vertical scroll bar beside it.
+    const int pageWidth = std::max(page->minimumWidth(), page->sizeHint().width());
+    area->setMinimumWidth(pageWidth + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
 }
 

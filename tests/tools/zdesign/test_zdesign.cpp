@@ -5,6 +5,7 @@
 #include "platform/controlhost/user_control.h"
 #include "platform/ui/screen_place.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/text_fit.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
 
@@ -185,9 +186,15 @@ void TestZDesign::windowFitsAScreenLowerThanItsPages() {
         QVERIFY2(screen.contains(onScreen), qPrintable(b->text()));
     }
 
-    // On a screen with room the pages show whole.
+    // On a screen with room the pages show whole, and so does every text on them.
     window.fitTo(QRect(0, 0, 2560, 2560));
     QVERIFY(window.height() >= tallest);
+    for (int i = 0; i < window.pages()->count(); ++i) {
+        window.pages()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QStringList cuts = testing_support::describe(testing_support::cutTexts(&window));
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestZDesign)
