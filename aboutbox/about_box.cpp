@@ -201,9 +201,12 @@ void AboutBox::paintEvent(QPaintEvent*) {
     auto box = [&](int x1, int y1, int x2, int y2, const QColor& c) {
         p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(), c);
     };
+    // A line stops one pixel short of its end point.
     auto line = [&](int x1, int y1, int x2, int y2, const QColor& c) {
+        const int dx = (x2 > x1) - (x2 < x1), dy = (y2 > y1) - (y2 < y1);
+        if (dx == 0 && dy == 0) return;
         p.setPen(c);
-        p.drawLine(x1, y1, x2, y2);
+        p.drawLine(x1, y1, x2 - dx, y2 - dy);
     };
     // The header band down to the middle between the two top lines.
     const int a = half(lblActiveX->y() + lblActiveX->height() + lblVersion->y());

@@ -50,6 +50,7 @@ function(station_add_test name)
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     STATION_STAGE_DIR="${STATION_STAGE_DIR}"
+    STATION_DEFAULTS_DIR="${STATION_DEFAULTS_DIR}"
     STATION_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set(runtime_dir ${CMAKE_BINARY_DIR}/xdg-runtime)

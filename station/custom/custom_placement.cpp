@@ -93,7 +93,9 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
         const auto rangeRow = [&](qint32 t, const QString& number) {
             writes.push_back({t, 1, number});
             if (!success) {
+                // The row shows its number and status only: no value of an earlier round.
                 writes.push_back({t, 2, status});
+                writes.push_back({t, c, QString()});
                 return;
             }
             writes.push_back({t, 2, timeNow()});
@@ -124,13 +126,15 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
     // The report sheet takes the rows even when the settings sheet is the one on show.
     if (book.sheet() != kReportSheet) book.setSheet(kReportSheet);
     if (grow && in.nextRow > book.lastRow()) {
-        // A new rounds row looks like the start row: texts and formats.
+        // A new rounds row takes the start row's formats, not its texts: those are the
+        // first round's values.
         const int startRow = platform::clng(start);
         const int last = book.lastColumn();
-        book.selectRange(in.nextRow, 1, in.nextRow, last);
-        book.copyRange(kReportSheet, in.nextRow, 1, in.nextRow, last, book.handle(), kReportSheet, startRow,
-                       1, startRow, last);
         book.setLastRow(in.nextRow);
+        book.selectRange(startRow, 1, startRow, last);
+        book.copy();
+        book.selectRange(in.nextRow, 1, in.nextRow, last);
+        book.pasteSpecial(2, 0);
         book.showActiveCell();
         book.setRowHeadingText(in.nextRow, QStringLiteral(" "));
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
@@ -41,6 +42,7 @@ constexpr int kTickMs = 1000;
 constexpr int kDesignTickMs = 60000;
 constexpr int kA4 = 9;
 constexpr int kA3 = 8;
+constexpr int kThinLine = 1;
 constexpr qint32 kRoundsRowLimit = 65536;
 
 // Display settings applied at every opening.
@@ -245,9 +247,11 @@ bool frm_bg1::Form_Load() {
         kept_.cell_format = book().newCellFormat();
         for (int position = platform::kBorderInsideVertical; position <= platform::kBorderBottom;
              ++position) {
+            // Thin black lines where the report has none of its own (style 0 would be
+            // no line, and white would not show on paper).
             kept_.cell_format.setBorderFlag(position, true);
-            kept_.cell_format.setBorderStyle(position, 0);
-            kept_.cell_format.setBorderColour(position, QColor(255, 255, 255));
+            kept_.cell_format.setBorderStyle(position, kThinLine);
+            kept_.cell_format.setBorderColour(position, QColor(0, 0, 0));
         }
         kept_.page_setup = book().newPageSetup();
         kept_.page_setup.paper = kA4;
@@ -554,37 +558,29 @@ void frm_bg1::Timer2_Timer() {
 void frm_bg1::prn(int index) {
     if (busy_) return;
     platform::Workbook& b = book();
-    bool scaled = false;
-    int lastColumn = 0, lastRow = 0;
     try {
         if (b.sheet() != kReportSheet) b.setSheet(kReportSheet);
         kept_.page_setup.header.clear();
         kept_.page_setup.page_measure = 1.0;
         b.setPageSetup(kept_.page_setup);
-        lastColumn = b.lastColumn();
-        lastRow = b.lastRow();
-        scaleForPrint(b, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, false);
-        scaled = true;
+        const int lastColumn = b.lastColumn();
+        const int lastRow = b.lastRow();
         kept_.page_setup.print_area = printAreaText(lastColumn, lastRow);
         b.setPageSetup(kept_.page_setup);
+        // The paper's own copy takes the print's sizes and lines: the report on screen,
+        // its designer's borders included, stays as it is.
+        platform::Workbook paper;
+        paper.replaceData(b.data());
+        scaleForPrint(paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, false);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        b.selectRange(firstRow, 1, lastRow, lastColumn);
-        b.applyCellFormat(kept_.cell_format);
-        b.selectRange(1, 1, 1, 1);
-        print_(b, index);
+        platform::addMissingLines(paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
+        paper.selectRange(1, 1, 1, 1);
+        print_(paper, index);
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
-    }
-    // The sizes come back even when the print failed.
-    if (scaled) {
-        try {
-            scaleForPrint(b, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, true);
-        } catch (const platform::RuntimeError& e) {
-            showError(e.description());
-        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "station/templates/data_items.h"
 #include "station/templates/format_dialog.h"
 #include "station/templates/template_host.h"
+#include "station/templates/template_save.h"
 
 #include <QAction>
 #include <QApplication>
@@ -530,27 +531,18 @@ void frm_design::mbout_Click() {
     for (int i = 0; i <= EndRowBox; ++i)
         layout.boxes[size_t(i)] = Text1[size_t(i)]->text();
     layout.pageSwitch = page_setup_.page_flag;
-    try {
-        writeTemplateLayout(book(), layout);
-        book().writeFile(path, platform::kFileWorkbook);
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), e.description()),
-                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-        return;
-    }
     // The name shown in the "define" menu: the file name without its extension.
     const QString fileName = QFileInfo(path).fileName();
     const QString name = fileName.left(fileName.size() - 4);
     try {
-        host_.database().execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"),
-                                 {name, platform::pathKeptInFolder(host_.programDir(), path)});
+        writeTemplateLayout(book(), layout);
+        // The file and its menu row are one: a failure of either leaves neither.
+        saveListedTemplate(host_.database(), path, name, platform::pathKeptInFolder(host_.programDir(), path),
+                           [this](const QString& to) { book().writeFile(to, platform::kFileWorkbook); });
     } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(
-            QStringLiteral("The template was written to %1, but it cannot be listed in "
-                           "the template list: %2")
-                .arg(QDir::toNativeSeparators(path), e.description()),
-            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), e.description()),
+                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
     platform::dialogs().message(QStringLiteral("保存模板Success!"));

@@ -145,19 +145,19 @@ void CurveWindow::setUpTable() {
     g.set(G::ShowAnnotations, true);
 }
 
-void CurveWindow::designPrintSheet(std::initializer_list<int> captionColumns) {
+void CurveWindow::designPrintSheet(std::initializer_list<std::pair<int, int>> textColumns) {
     constexpr int kColumns = 15;
     constexpr int kSheetWidth = kColumns * 1460; // about 600 pixels
-    constexpr int kCaptionWidth = 2300;
     constexpr int kRowHeight = 150; // 10 pixels: the rows are half as high as the columns are wide
     F1Book1.setSheet(1);
-    const int captions = int(captionColumns.size());
-    const int other = (kSheetWidth - captions * kCaptionWidth) / (kColumns - captions);
+    int given = 0;
+    for (const auto& [column, width] : textColumns)
+        given += width;
+    const int other = (kSheetWidth - given) / (kColumns - int(textColumns.size()));
     for (int c = 1; c <= kColumns; ++c)
-        F1Book1.setColumnWidth(c, std::find(captionColumns.begin(), captionColumns.end(), c) !=
-                                          captionColumns.end()
-                                      ? kCaptionWidth
-                                      : other);
+        F1Book1.setColumnWidth(c, other);
+    for (const auto& [column, width] : textColumns)
+        F1Book1.setColumnWidth(column, width);
     for (int r = 1; r <= 30; ++r)
         F1Book1.setRowHeight(r, kRowHeight);
 }

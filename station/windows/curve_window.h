@@ -87,9 +87,10 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     void setUpGraph(const CurveGraphStyle& style);
     void setUpTable();
     // The print sheet's grid under the picture: fifteen columns and thirty rows
-    // that hold the 800 by 400 picture at its own proportions on one page; the
-    // caption columns of the value row are wider, the others narrower.
-    void designPrintSheet(std::initializer_list<int> captionColumns = {});
+    // that hold the 800 by 400 picture at its own proportions on one page. The
+    // columns of the value rows' captions and values get the widths given (column,
+    // width), wide enough to print each text whole; the others share the rest.
+    void designPrintSheet(std::initializer_list<std::pair<int, int>> textColumns);
     // Options 19 and 16 off unless the master account is logged in.
     void applyUserOptions();
     // The graph as a picture from column 0, row 0 to column 15, row 30, the

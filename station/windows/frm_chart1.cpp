@@ -126,7 +126,9 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
     for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
         b->setAutoDefault(false);
 
-    designPrintSheet({2, 6, 10});
+    // Captions in columns 2, 6 and 10; the values beside them take up to seven
+    // characters ("-1208.1").
+    designPrintSheet({{2, 2300}, {3, 2200}, {6, 2300}, {7, 2200}, {10, 2300}, {11, 2200}});
     // The print sheet: the picture over columns 1-15, rows 1-30, the values in row 31.
     F1Book1.setTextSRC(1, 31, 2, QStringLiteral("最大值："));
     F1Book1.setTextSRC(1, 31, 6, QStringLiteral("最小值："));

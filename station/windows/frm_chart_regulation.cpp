@@ -126,7 +126,9 @@ RegulationWindow::RegulationWindow(RegulationKind kind, ReaderHost& main, FrmPre
     for (QPushButton* b : {StartButton, DataButton, Command1, Command2, Command3})
         b->setAutoDefault(false);
 
-    designPrintSheet();
+    // Captions in columns 1, 4 and 7 with their values beside them; the rate's long
+    // caption runs over columns 1-3 up to the rate in column 4.
+    designPrintSheet({{1, 2300}, {2, 2300}, {3, 3000}, {4, 2300}, {5, 2300}, {7, 2300}, {8, 2300}});
     // The print sheet: the picture over columns 1-15, rows 1-30, the results below.
     const auto put = [this](int row, int column, const char* text) {
         F1Book1.setTextSRC(1, row, column, QString::fromUtf8(text));

@@ -34,6 +34,7 @@ class TestAboutBox : public QObject {
     void bannerByColourDepth_data();
     void bannerByColourDepth();
     void headerBandIsPainted();
+    void etchedLinesLeaveTheirEndPoints();
     void linkHoverStates();
     void systemInformation_data();
     void systemInformation();
@@ -113,6 +114,35 @@ void TestAboutBox::headerBandIsPainted() {
     const QRect banner = box.picIcon256->geometry();
     QCOMPARE(shot.pixelColor(banner.right() + 2, banner.bottom() + 2),
              platform::toQColor(platform::systemColour(platform::SystemColour::ButtonShadow)));
+}
+
+// The etched lines stop one pixel short of their end points.
+void TestAboutBox::etchedLinesLeaveTheirEndPoints() {
+    AboutBox box(kLabel, 16777216.0);
+    box.show();
+    const QImage shot = box.grab().toImage();
+    using platform::SystemColour;
+    const QColor face = platform::toQColor(platform::systemColour(SystemColour::ButtonFace));
+    const QColor shadow = platform::toQColor(platform::systemColour(SystemColour::ButtonShadow));
+    const QColor light = platform::toQColor(platform::systemColour(SystemColour::ButtonHighlight));
+    const int a =
+        int(std::nearbyint(box.lblActiveX->y() + box.lblActiveX->height() + box.lblVersion->y())) / 2;
+    // Where the banner's shadow crosses the band's edge: 5 pixels from L + W - 1.
+    const QRect banner = box.picIcon256->geometry();
+    const int end = banner.x() + banner.width() + 4;
+    QCOMPARE(shot.pixelColor(end - 1, a), shadow);
+    QCOMPARE(shot.pixelColor(end, a), face);
+    QCOMPARE(shot.pixelColor(end - 1, a + 1), face);
+    QCOMPARE(shot.pixelColor(end, a + 1), light);
+    // The separator above the legal notice ends left of the OK button's right edge.
+    const int b =
+        int(std::nearbyint(box.lblDescription->y() + box.lblDescription->height() + box.lblDisclaimer->y())) /
+        2;
+    const int right = box.cmdOK->x() + box.cmdOK->width();
+    QCOMPARE(shot.pixelColor(right - 1, b), shadow);
+    QVERIFY(shot.pixelColor(right, b) != shadow);
+    QCOMPARE(shot.pixelColor(right - 1, b + 1), light);
+    QVERIFY(shot.pixelColor(right, b + 1) != light);
 }
 
 void TestAboutBox::linkHoverStates() {

@@ -181,8 +181,8 @@ class GuiFrmBg1Open : public QObject {
         QCOMPARE(f.book().setting(110), 0);
         for (int p = -2; p <= 3; ++p) {
             QVERIFY(f.kept.cell_format.borderFlag(p));
-            QCOMPARE(f.kept.cell_format.borderStyle(p), 0);
-            QCOMPARE(f.kept.cell_format.borderColour(p), QColor(255, 255, 255));
+            QCOMPARE(f.kept.cell_format.borderStyle(p), 1); // a thin line that shows on paper
+            QCOMPARE(f.kept.cell_format.borderColour(p), QColor(0, 0, 0));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "station/templates/data_items.h"
 #include "station/templates/frm_design.h"
 
+#include <QDir>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -298,15 +299,28 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.folder.menuRows().size(), 1);
     }
 
-    // A listing that fails after the file was written is reported, never "Success".
+    // A template that cannot be listed is not saved either: a new file does not appear, an
+    // earlier one stays as it was, nothing is left beside them, and the failure is reported.
     void saveAsWithoutTheMenuTable() {
         Designer d;
+        {
+            QFile earlier(d.folder.mode("old.vts"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        const QStringList before = QDir(d.folder.mode()).entryList(QDir::Files);
         d.host.database().execute(QStringLiteral("drop table menu"));
-        const QString path = d.saveAs("t.vts");
-        QVERIFY(QFile::exists(path));
-        const QStringList shown = d.dialogs.service.messages();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].contains("cannot be listed"));
+        for (const char* name : {"new.vts", "old.vts"}) {
+            d.dialogs.service.clear();
+            d.saveAs(QString::fromLatin1(name));
+            const QStringList shown = d.dialogs.service.messages();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].startsWith("The template cannot be saved as"), qPrintable(shown[0]));
+        }
+        QCOMPARE(QDir(d.folder.mode()).entryList(QDir::Files).join(" "), before.join(" "));
+        QFile earlier(d.folder.mode("old.vts"));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     }
 
     // A continuous one-phase template imported into a continuous three-phase designer: the
