@@ -39,8 +39,13 @@ function(station_add_test name)
     set(ARG_TIMEOUT 120)
   endif()
   station_note_links(${ARG_LIBS})
+  # Test applications draw and measure with the program's font.
+  if(NOT TARGET station_test_font)
+    add_library(station_test_font OBJECT ${PROJECT_SOURCE_DIR}/tests/support/form_font_startup.cpp)
+    target_link_libraries(station_test_font PUBLIC platform_ui)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} station_test_font)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

@@ -2,6 +2,7 @@
 
 #include "platform/controlhost/ole_colour.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/screen_place.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -367,10 +367,7 @@ void MessageBox::fill(const QString& text, int buttons, const QString& title, in
 
     resize(px(l.width), px(l.height));
     followWidth(); // at once, also while the window is not shown yet
-    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
-    }
+    platform::placeOnScreen(this);
 }
 
 void MessageBox::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QScreen>
 #include <QTimer>
 
 namespace station {
@@ -312,8 +312,7 @@ bool frm_bg1::Form_Load() {
         showError(damagedText());
         return false;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
     return true;
 }
 

@@ -92,7 +92,7 @@ const ControlEntry kTopBar[] = {
 const ControlEntry kTestPanel[] = {
     {K::Panel, kWork, "", {0, 435, 15255, 9800}},
     {K::Custom, kTests, "parameter", {0, 0, 3375, 9735}, kWork},
-    {K::Label, "", "Control test", {240, 300, 2800, 300}, kTests},
+    {K::Label, "", "Control test", {240, 450, 2800, 210}, kTests},
     {K::Custom, "xpcmdbutton1(2)", "Wave motion", {240, 660, 2880, 450}, kTests, Disabled},
     {K::Custom, "xpcmdbutton1(3)", "Sudden increase load", {240, 1200, 2880, 450}, kTests, Disabled},
     {K::Custom, "xpcmdbutton1(4)", "Sudden decrease load", {240, 1740, 2880, 450}, kTests, Disabled},
@@ -482,6 +482,9 @@ void frm_main::styleControls() {
     QFont banner = Label2[20]->font();
     banner.setBold(true);
     Label2[20]->setFont(banner);
+    // Written from the top, as the form draws its labels: the strip chart's container
+    // overlaps the banner's lower edge.
+    Label2[20]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     setBackColour(Picture1[1], vbColour(0xD8E9EC)); // RGB 236, 233, 216
     // A diagonal wash over the whole picture, drawn as the label's background brush.

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -190,8 +191,15 @@ void StripChart::VirtualForm_Resize() {
     horizontal->setGeometry(horizontal->x(), horizontal->y(),
                             std::max(0, int(std::lround(l.horizontalSliderWidth / 15.0))),
                             horizontal->height());
-    for (int k = 0; k < 9; ++k)
-        frm_.Check2[k]->move(frm_.Check2[k]->x(), int(std::lround(l.boxesTop / 15.0)));
+    for (int k = 0; k < 9; ++k) {
+        QCheckBox* box = frm_.Check2[k];
+        const int top = int(std::lround(l.boxesTop / 15.0));
+        box->move(box->x(), top);
+        // The boxes sit on the container's bottom edge: they end there, so that their
+        // captions are centred in what shows of them and show whole.
+        if (const QWidget* inner = box->parentWidget())
+            box->resize(box->width(), std::max(0, std::min(box->sizeHint().height(), inner->height() - top)));
+    }
 }
 
 void StripChart::prnss(bool pss) {

@@ -7,6 +7,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace station {
 namespace {
@@ -147,8 +147,7 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
 
     Form_Load();
 
-    if (QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
 }
 
 void frm_operator::Form_Load() {

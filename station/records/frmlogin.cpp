@@ -6,6 +6,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -185,8 +185,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     Form_Load();
     timTime_Timer();
 
-    if (QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
     txt1->setFocus();
 }
 

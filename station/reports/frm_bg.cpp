@@ -5,6 +5,7 @@
 #include "platform/runtime/twips.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
 #include "station/main/frm_main.h"
@@ -373,13 +374,17 @@ void frm_bg::Form_Activate() {
     guarded(own_dialogs_, [&] {
         applyDisplaySettings();
         int sw = screen_w_, sh = screen_h_;
+        QRect freeArea(0, 0, sw / kTw, sh / kTw);
         if (sw == 0) {
             const QRect g = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
             sw = g.width() * kTw;
             sh = g.height() * kTw;
+            freeArea = platform::freeScreenArea(this);
         }
         double sx = 1, sy = 1;
-        if (sw < 13000) {
+        // A screen too low for the window and its title bar would hide its button bar: it
+        // gets the small size too.
+        if (sw < 13000 || freeArea.height() < px(10575) + platform::kTitleBarAllowance) {
             sx = 12000.0 / 15360;
             sy = 9000.0 / 11520;
         }
@@ -446,7 +451,7 @@ void frm_bg::Form_Activate() {
         }
         book().setSetting(kDisplaySwitchB, false);
         applySize();
-        move((sw / kTw - width()) / 2, (sh / kTw - height()) / 3);
+        move(platform::screenPlace(freeArea, frameGeometry().size(), 3));
         Frame2->move(Frame2->x(), px(win_h_ - 1010 * sy));
         if (loaded) placeLogo();
     });

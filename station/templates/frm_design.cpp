@@ -7,6 +7,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -170,6 +172,7 @@ void frm_design::build() {
     const int width = 11880 / platform::kTwipsPerPixel;
     const int height = kMenuBarHeight + (720 + 7515) / platform::kTwipsPerPixel;
     setFixedSize(width, height);
+    platform::placeOnScreen(this);
 
     menuBar = new QMenuBar(this);
     menuBar->setNativeMenuBar(false);
@@ -220,6 +223,10 @@ void frm_design::build() {
     }
 
     Tree1->setHeaderHidden(true);
+    // Long item names widen the column and the tree scrolls sideways, instead of cutting them.
+    Tree1->header()->setStretchLastSection(false);
+    Tree1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Tree1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tree1->setAccessibleName(QStringLiteral("Tree1"));
     connect(Tree1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { Tree1_NodeClick(node); });
     Tree1->setDragEnabled(true);

@@ -4,6 +4,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "station/templates/template_host.h"
 
 #include <QLabel>
@@ -52,6 +53,7 @@ frm_menu::frm_menu(TemplateHost& host, QWidget* parent) : QDialog(parent), host_
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
     setFixedSize(platform::twipsRect(0, 0, 6300, 3450).size());
+    platform::placeOnScreen(this);
     platform::FormBuilder form(this);
     form.build(kMenuForm);
     Text1 = form.get<QLineEdit>(QStringLiteral("Text1"));

@@ -1,6 +1,7 @@
 #include "station/templates/frm_type.h"
 
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "station/templates/frm_design.h"
 #include "station/templates/template_host.h"
 
@@ -49,6 +50,7 @@ frm_type::frm_type(TemplateHost& host, quint8& template_kind, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     setFixedSize(platform::twipsRect(0, 0, 7335, 3780).size());
+    platform::placeOnScreen(this);
     platform::FormBuilder form(this);
     form.build(kTypeForm);
     form.fill(QStringLiteral("Option1"), Option1);

@@ -7,6 +7,7 @@
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "station/link/frame_conv.h"
 #include "station/link/frames.h"
 #include "station/windows/window_link.h"
@@ -55,15 +56,15 @@ const ControlEntry kForm[] = {
      {"9600", "19200", "38400", "57600"}},
 
     {K::Frame, kEnv, "Environmental parameter", {120, 690, 3540, 1440}, kAll},
-    {K::Label, "", "Environmental  temperature:", {120, 270, 2480, 255}, kEnv},
-    {K::Label, "Label6(0)", "0", {2600, 270, 560, 255}, kEnv, {}, "Environmental temperature"},
-    {K::Label, "", "℃", {3170, 270, 350, 255}, kEnv},
-    {K::Label, "", "Relative humidity:", {120, 540, 2480, 255}, kEnv},
-    {K::Label, "Label6(1)", "0", {2600, 540, 560, 255}, kEnv, {}, "Relative humidity"},
-    {K::Label, "", "%", {3170, 540, 350, 255}, kEnv},
-    {K::Label, "", "atmosphere:", {120, 810, 2480, 255}, kEnv},
-    {K::Label, "Label6(2)", "0", {2600, 810, 560, 255}, kEnv, {}, "atmosphere"},
-    {K::Label, "", " KPa", {3170, 810, 350, 255}, kEnv},
+    {K::Label, "", "Environmental  temperature:", {120, 270, 2130, 255}, kEnv},
+    {K::Label, "Label6(0)", "0", {2250, 270, 900, 255}, kEnv, {}, "Environmental temperature"},
+    {K::Label, "", "℃", {3150, 270, 375, 255}, kEnv},
+    {K::Label, "", "Relative humidity:", {120, 540, 2130, 255}, kEnv},
+    {K::Label, "Label6(1)", "0", {2250, 540, 900, 255}, kEnv, {}, "Relative humidity"},
+    {K::Label, "", "%", {3150, 540, 375, 255}, kEnv},
+    {K::Label, "", "atmosphere:", {120, 810, 2130, 255}, kEnv},
+    {K::Label, "Label6(2)", "0", {2250, 810, 900, 255}, kEnv, {}, "atmosphere"},
+    {K::Label, "", " KPa", {3150, 810, 375, 255}, kEnv},
     {K::Button, "Command1(0)", "Call environmental parameter", {360, 1050, 2820, 330}, kEnv},
 
     {K::Frame, kHand, "hand control", {120, 2190, 3540, 2190}, kAll},
@@ -135,6 +136,7 @@ frm_5172a::frm_5172a(LinkBuffers& link, std::unique_ptr<platform::ByteTransport>
     setAccessibleName(windowTitle());
     setModal(true);
     setFixedSize(platform::twipsRect(0, 0, 3960, 5535 - 465).size());
+    platform::placeOnScreen(this);
 
     platform::FormBuilder form(this);
     form.build(kForm);

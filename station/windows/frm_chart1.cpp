@@ -6,6 +6,7 @@
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "platform/workbook/workbook.h"
 #include "station/link/link_pt_call.h"
 #include "station/link/wait_popup_timing.h"
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
@@ -169,8 +169,7 @@ void frm_chart1::Form_Load() {
     setUpTable();
     applyUserOptions();
     Pego1->set(G::Action, G::RebuildAndRedraw);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
 }
 
 void frm_chart1::setStartCaption(const QString& caption) {

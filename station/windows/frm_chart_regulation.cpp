@@ -4,6 +4,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "station/link/frames.h"
 #include "station/link/link_pt_call.h"
 #include "station/link/wait_popup_timing.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace station {
 
@@ -177,8 +177,7 @@ void RegulationWindow::Form_Load() {
         Pego1->set(G::Action, G::RebuildAndRedraw);
     }
     setListIndex(Combo1, 0);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
 }
 
 void RegulationWindow::setStartCaption(const QString& caption) {

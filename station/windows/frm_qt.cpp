@@ -5,6 +5,7 @@
 #include "platform/runtime/number_format.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/screen_place.h"
 #include "station/link/frame_conv.h"
 #include "station/link/frames.h"
 #include "station/main/station_state.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <cmath>
 
@@ -226,8 +226,7 @@ void frm_qt::Form_Load() {
     } catch (const platform::RuntimeError& e) {
         platform::dialogs().message(e.description());
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this);
 }
 
 void frm_qt::changeEvent(QEvent* event) {

@@ -1,4 +1,4 @@
-// The about dialog: its texts per library, the banner by colour depth, the
+// The about dialog: its texts per library (each shown whole), the banner by colour depth, the
 // painted header, the link's hover states, the system information outcomes and
 // Esc.
 #include "aboutbox/about_box.h"
@@ -6,6 +6,7 @@
 #include "platform/controlhost/ole_colour.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "support/accessibility_walk.h"
+#include "support/text_fit.h"
 #include "zglobals/zglobals.h"
 
 #include <QAccessibleActionInterface>
@@ -77,6 +78,11 @@ void TestAboutBox::textsNameTheLibrary() {
     // The maker's name follows the first legal line on its row.
     QCOMPARE(box.lblWebLink->x(), box.lblMakerLine->x() + box.lblMakerLine->width());
     QCOMPARE(box.lblWebLink->y(), box.lblMakerLine->y());
+    // Each text shows whole in its place.
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList cuts = testing_support::describe(testing_support::cutTexts(&box));
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
 }
 
 void TestAboutBox::bannerByColourDepth_data() {

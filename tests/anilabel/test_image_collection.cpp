@@ -4,6 +4,7 @@
 #include "anilabel/zp_ani_label.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/text_fit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,7 @@ class TestImageCollection : public QObject {
     Q_OBJECT
   private slots:
     void opensOnTheFirstSelectedLabel();
+    void textsShowWhole();
     void addTwiceOnAnEmptyList();
     void insertChangeAndViewerClick();
     void moveRightAndLeft();
@@ -304,6 +306,14 @@ void TestImageCollection::badFileAndCancelChangeNothing() {
     QCOMPARE(t.dialogs.log().last().file.title, QStringLiteral("Select Image"));
     QCOMPARE(t.dialogs.log().last().file.filter,
              QStringLiteral("Images (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif|Icons (*.ico)|*.ico"));
+}
+
+void TestImageCollection::textsShowWhole() {
+    PageTest f;
+    f.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+    const QStringList cuts = testing_support::describe(testing_support::cutTexts(&f.page));
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestImageCollection)

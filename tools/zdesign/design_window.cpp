@@ -4,6 +4,7 @@
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/property_page.h"
 #include "platform/controlhost/user_control.h"
+#include "platform/ui/screen_place.h"
 #include "tools/zdesign/bag_file.h"
 
 #include <QCheckBox>
@@ -11,8 +12,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zdesign {
 
@@ -97,6 +102,37 @@ void DesignWindow::placeControl(platform::UserControl* control) {
     control->show();
 }
 
+namespace {
+
+// Pages taller than the screen scroll, so the window and its buttons fit on it.
+QScrollArea* scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    // Only the height scrolls: the page keeps its width, and a vertical scroll bar beside it.
+    const int pageWidth = std::max(page->minimumWidth(), page->sizeHint().width());
+    area->setMinimumWidth(pageWidth + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+} // namespace
+
+void DesignWindow::fitTo(const QRect& freeArea) {
+    // The size that shows every page whole, no larger than the free area less a title bar.
+    QSize grow;
+    for (int i = 0; i < pages_->count(); ++i) {
+        auto* area = qobject_cast<QScrollArea*>(pages_->widget(i));
+        if (!area || !area->widget()) continue;
+        grow = grow.expandedTo(area->widget()->sizeHint() - area->sizeHint());
+    }
+    const QSize want = sizeHint() + grow.expandedTo(QSize(0, 0));
+    const QSize room = freeArea.size() - QSize(0, platform::kTitleBarAllowance);
+    resize(want.boundedTo(room).expandedTo(minimumSizeHint()));
+    move(platform::screenPlace(freeArea, frameGeometry().size()));
+}
+
 void DesignWindow::buildPages() {
     while (pages_->count() > 0) {
         QWidget* w = pages_->widget(0);
@@ -105,7 +141,7 @@ void DesignWindow::buildPages() {
     }
     customPages_.clear();
     generated_ = new platform::PropertyPage(*control_, pages_);
-    pages_->addTab(generated_, QStringLiteral("Properties"));
+    pages_->addTab(scrolled(generated_), QStringLiteral("Properties"));
     QStringList names;
     QMetaObject::invokeMethod(control_, "PropertyPages", Q_RETURN_ARG(QStringList, names));
     const QString libraryName = progId_.section(u'.', 0, 0);
@@ -118,7 +154,7 @@ void DesignWindow::buildPages() {
                                   Q_ARG(QList<QWidget*>, QList<QWidget*>{control_.data()}));
         if (page->metaObject()->indexOfSignal("changedChanged(bool)") >= 0)
             connect(page, SIGNAL(changedChanged(bool)), this, SLOT(pageChanged()));
-        pages_->addTab(page, page->windowTitle().isEmpty() ? name : page->windowTitle());
+        pages_->addTab(scrolled(page), page->windowTitle().isEmpty() ? name : page->windowTitle());
         customPages_ << page;
     }
 }

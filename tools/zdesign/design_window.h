@@ -28,6 +28,9 @@ class DesignWindow : public QWidget {
     bool load(const QString& path, QString* error);
     // Applies every page that was changed.
     void apply();
+    // Sizes the window to show its pages whole where the free screen area allows, else
+    // to that area (the pages scroll), and centres it there.
+    void fitTo(const QRect& freeArea);
 
   private slots:
     void pageChanged();

@@ -3,6 +3,8 @@
 // LIBRARY is a path or a name looked up beside the program; CLASS is the
 // control's programmatic name, e.g. ZephraAniLabel.ZPAniLabel. --grab writes a
 // picture of the window and ends.
+#include "platform/ui/form_font.h"
+#include "platform/ui/screen_place.h"
 #include "tools/zdesign/design_window.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::useFormFont();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Control design harness"));
     parser.addHelpOption();
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
         }
     }
     if (parser.isSet(pageOption)) window.pages()->setCurrentIndex(parser.value(pageOption).toInt());
+    window.fitTo(platform::freeScreenArea(&window));
     window.show();
     if (parser.isSet(grabOption)) {
         QTimer::singleShot(300, &window, [&] {

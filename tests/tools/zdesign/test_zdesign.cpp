@@ -3,11 +3,14 @@
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/user_control.h"
+#include "platform/ui/screen_place.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/text_fit.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +26,8 @@ class TestZDesign : public QObject {
     void damagedFilesAreRefused();
     void designALabelThroughItsPages();
     void missingLibraryIsNamed();
+    void windowFitsAScreenLowerThanItsPages_data();
+    void windowFitsAScreenLowerThanItsPages();
 };
 
 void TestZDesign::initTestCase() {
@@ -143,6 +148,53 @@ void TestZDesign::missingLibraryIsNamed() {
     DesignWindow window(QStringLiteral("ZephraNoSuchLibrary"), QStringLiteral("ZephraNoSuchLibrary.X"));
     QVERIFY(window.control() == nullptr);
     QVERIFY(window.problem().contains(QLatin1String("ZephraNoSuchLibrary")));
+}
+
+// The pages of both libraries are taller than a 1000-pixel screen: they scroll, and the
+// window with its buttons stays on the screen, below a title bar's room.
+void TestZDesign::windowFitsAScreenLowerThanItsPages_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel";
+    QTest::newRow("container") << "ZephraContainer"
+                               << "ZephraContainer.ZPContainer";
+}
+
+void TestZDesign::windowFitsAScreenLowerThanItsPages() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    int tallest = 0;
+    for (int i = 0; i < window.pages()->count(); ++i) {
+        auto* area = qobject_cast<QScrollArea*>(window.pages()->widget(i));
+        QVERIFY(area && area->widget());
+        tallest = std::max(tallest, area->widget()->sizeHint().height());
+    }
+    const QRect screen(0, 0, 1280, 1000);
+    QVERIFY(tallest > screen.height() - 200); // the fault needs pages about as tall as the screen
+
+    window.fitTo(screen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(screen.contains(window.frameGeometry()));
+    QVERIFY(window.height() <= screen.height() - platform::kTitleBarAllowance);
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->parentWidget() != &window) continue; // the window's own row, not a page's
+        const QRect onScreen(b->mapTo(&window, QPoint(0, 0)) + window.geometry().topLeft(), b->size());
+        QVERIFY2(screen.contains(onScreen), qPrintable(b->text()));
+    }
+
+    // On a screen with room the pages show whole, and so does every text on them.
+    window.fitTo(QRect(0, 0, 2560, 2560));
+    QVERIFY(window.height() >= tallest);
+    for (int i = 0; i < window.pages()->count(); ++i) {
+        window.pages()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QStringList cuts = testing_support::describe(testing_support::cutTexts(&window));
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestZDesign)

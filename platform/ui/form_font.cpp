@@ -1,0 +1,21 @@
+#include "platform/ui/form_font.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace platform {
+
+QFont formFont() {
+    QFont font;
+    // Liberation Sans has Arial's widths; the fallback face covers the Chinese captions.
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11); // 8.25 pt at 96 dpi
+    return font;
+}
+
+void useFormFont() {
+    QGuiApplication::setFont(formFont());
+}
+
+} // namespace platform
