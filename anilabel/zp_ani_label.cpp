@@ -145,7 +145,7 @@ const QString kImageCount = QStringLiteral("ImageCount");
 
 const platform::PropertyTable& ZPAniLabel::table() {
     using L = ZPAniLabel;
-    static const platform::PropertyTable t([] {
+    static const platform::PropertyTable t = [] {
         const QVariant sysBtnFace = qint32(0x8000000F), sysBtnText = qint32(0x80000012),
                        sysBtnShadow = qint32(0x80000010), sysHighlight3D = qint32(0x80000014);
         PropertyDef font;
@@ -165,7 +165,7 @@ const platform::PropertyTable& ZPAniLabel::table() {
             auto& label = const_cast<L&>(static_cast<const L&>(o));
             return QVariant(int(label.Images()->Count()));
         };
-        return QList<PropertyDef>{
+        QList<PropertyDef> defs{
             prop<float>("RotationAngle", PropertyType::Single, 0.f, &L::RotationAngle, &L::setRotationAngle),
             prop<bool>("ActiveUnderline", PropertyType::Boolean, false, &L::ActiveUnderline,
                        &L::setActiveUnderline),
@@ -229,7 +229,26 @@ const platform::PropertyTable& ZPAniLabel::table() {
                        &L::setUseColorAlternate),
             count,
         };
-    }());
+        // What the property browser shows.
+        for (const char* name : {"FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru",
+                                 "FontUnderline", "ImageCount"})
+            platform::defNamed(defs, QLatin1String(name)).hidden = true;
+        const std::pair<const char*, const char*> categories[] = {
+            {"Alignment", "Appearance"},    {"Animate", "Appearance"},    {"AutoSize", "Appearance"},
+            {"BackColor", "Appearance"},    {"BackStyle", "Appearance"},  {"BorderStyle", "Appearance"},
+            {"Font", "Appearance"},         {"ForeColor", "Appearance"},  {"MouseIcon", "Appearance"},
+            {"MousePointer", "Appearance"}, {"BackFlashing", "Behavior"}, {"BackPulsing", "Behavior"},
+            {"ForeFlashing", "Behavior"},   {"ForePulsing", "Behavior"},  {"Interval", "Behavior"},
+            {"StretchImages", "Behavior"},  {"Caption", "Text"},          {"Enabled", "Misc"}};
+        for (const auto& [name, category] : categories)
+            platform::defNamed(defs, QLatin1String(name)).category = QLatin1String(category);
+        PropertyDef& limits = platform::defNamed(defs, QStringLiteral("OverrideLimits"));
+        limits.obsolete = true;
+        limits.description =
+            QStringLiteral("Obsolete: always True. Animation runs whatever the speed of the machine.");
+        return platform::PropertyTable(
+            defs, QStringLiteral("ZephraStudio: ZephraAniLabel.  Animated Label Control Object 3.0"));
+    }();
     return t;
 }
 

@@ -354,7 +354,15 @@ const platform::PropertyTable& ZPContainer::table() {
                           {"Left Justify", "Right Justify", "Center"});
         defs << boolean("ClipControls", true, &ZPContainer::ClipControls, &ZPContainer::setClipControls);
         defs << boolean("AutoRedraw", true, &ZPContainer::AutoRedraw, &ZPContainer::setAutoRedraw);
-        return platform::PropertyTable(defs);
+        // What the property browser leaves out: the font's parts (the Font entry
+        // edits them) and the keys stored without a property.
+        for (const char* name : {"FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru",
+                                 "FontUnderline", "MinWinLeft", "MinWinTop", "MinLocInit"})
+            platform::defNamed(defs, QString::fromLatin1(name)).hidden = true;
+        return platform::PropertyTable(
+            defs,
+            QStringLiteral("ZephraStudio: ZephraContainer.  Flexible container control with Virtual Form "
+                           "support."));
     }();
     return t;
 }

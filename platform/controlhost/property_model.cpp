@@ -21,6 +21,19 @@ const PropertyDef* PropertyTable::findKey(const QString& key) const {
     return nullptr;
 }
 
+QString PropertyTable::memberDescription(const QString& name) const {
+    if (const PropertyDef* d = find(name)) return d->description;
+    for (const MemberInfo& m : members_)
+        if (m.name.compare(name, Qt::CaseInsensitive) == 0) return m.description;
+    return {};
+}
+
+PropertyDef& defNamed(QList<PropertyDef>& defs, const QString& name) {
+    for (PropertyDef& d : defs)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d;
+    qFatal("no property %s in the table", qPrintable(name));
+}
+
 int PropertyBag::indexOf(const QString& key) const {
     for (int i = 0; i < entries_.size(); ++i)
         if (entries_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;

@@ -2,11 +2,13 @@
 // pages, applied, saved and loaded again.
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/message_service.h"
+#include "platform/controlhost/property_page.h"
 #include "platform/controlhost/user_control.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,6 +31,8 @@ class TestZDesign : public QObject {
     void damagedBagsLoadAndWhatIsSavedReadsBack_data();
     void damagedBagsLoadAndWhatIsSavedReadsBack();
     void designALabelThroughItsPages();
+    void pagesShowWhatTheLibraryDescribes_data();
+    void pagesShowWhatTheLibraryDescribes();
     void missingLibraryIsNamed();
 };
 
@@ -237,6 +241,75 @@ void TestZDesign::designALabelThroughItsPages() {
     platform::PropertyBag again;
     window.control()->WriteProperties(again);
     QCOMPARE(again.read(QStringLiteral("ImageCount"), 0).toInt(), 1);
+}
+
+void TestZDesign::pagesShowWhatTheLibraryDescribes_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<QStringList>("info");       // lines under the pages
+    QTest::addColumn<QStringList>("hidden");     // members without an editor
+    QTest::addColumn<QStringList>("categories"); // headers, in order
+    QTest::addColumn<QString>("described");      // a member and
+    QTest::addColumn<QString>("description");    // what its row shows
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel"
+                           << QStringList{"ZephraStudio: ZephraAniLabel.  Animated Label Control Object 3.0",
+                                          "ZephraAniLabel 1.1 - ZephraStudio: ZephraAniLabel Control 3.0"}
+                           << QStringList{"FontBold",       "FontItalic",    "FontName",  "FontSize",
+                                          "FontStrikethru", "FontUnderline", "ImageCount"}
+                           << QStringList{"Appearance", "Behavior", "Misc", "Text"} << "OverrideLimits"
+                           << "OverrideLimits (obsolete)\nObsolete: always True. Animation runs whatever the "
+                              "speed of the machine.";
+    QTest::newRow("container")
+        << "ZephraContainer"
+        << "ZephraContainer.ZPContainer"
+        << QStringList{"ZephraStudio: ZephraContainer.  Flexible container control with Virtual Form "
+                       "support.",
+                       "ZephraContainer 1.0 - ZephraStudio: ZephraContainer Control 3.0"}
+        << QStringList{"FontBold",      "FontItalic", "FontName",  "FontSize",  "FontStrikethru",
+                       "FontUnderline", "MinWinLeft", "MinWinTop", "MinLocInit"}
+        << QStringList{} << "Caption"
+        << "Caption";
+}
+
+void TestZDesign::pagesShowWhatTheLibraryDescribes() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    QFETCH(QStringList, info);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, categories);
+    QFETCH(QString, described);
+    QFETCH(QString, description);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    QCOMPARE(window.classInfo(), info.join(u'\n'));
+    if (library == QLatin1String("ZephraAniLabel")) {
+        // The library's other classes: the page, and the picture record no host places.
+        auto& registry = platform::ClassRegistry::instance();
+        QCOMPARE(registry.description(QStringLiteral("ZephraAniLabel.ImageCollection")),
+                 QStringLiteral("ZephraStudio: ZephraAniLabel.  Animated Images Property Page"));
+        QCOMPARE(registry.description(QStringLiteral("ZephraAniLabel.ImageInstance")),
+                 QStringLiteral("Internal Image Management Class"));
+        QVERIFY(registry.isRegistered(QStringLiteral("ZephraAniLabel.ImageInstance")));
+        QVERIFY(!registry.create(QStringLiteral("ZephraAniLabel.ImageInstance")));
+    }
+    auto* page = qobject_cast<platform::PropertyPage*>(window.pages()->widget(0));
+    QVERIFY(page);
+    for (const QString& name : hidden)
+        QVERIFY2(!page->editor(name), qPrintable(name));
+    QVERIFY(page->editor(QStringLiteral("Font")));
+    QStringList headers;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->objectName().startsWith(QLatin1String("category_"))) headers << l->text();
+    QCOMPARE(headers, categories);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.pages()->setCurrentIndex(0);
+    page->editor(described)->setFocus();
+    auto* shown = page->findChild<QLabel*>(QStringLiteral("propertyDescription"));
+    QVERIFY(shown);
+    QTRY_COMPARE(shown->text(), description);
 }
 
 void TestZDesign::missingLibraryIsNamed() {
