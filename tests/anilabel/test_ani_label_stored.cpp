@@ -276,16 +276,26 @@ void TestAniLabelStored::storedSizesAreBoundedWhenDrawn() {
         if (key != likeKey) like.set(key, value);
     }
     if (likeValue.isValid()) like.set(likeKey, likeValue);
-    auto l = readFrom(bag);
-    l->resize(10, 10); // lays it out, as the host's first size does
+    // Placed on a shown form, the first size lays the label out.
+    QWidget form;
+    form.resize(200, 100);
+    form.show();
+    auto place = [&form](const platform::PropertyBag& b) {
+        auto label = std::make_unique<ZPAniLabel>(&form);
+        label->ReadProperties(b);
+        label->show();
+        label->resize(10, 10);
+        return label;
+    };
+    auto l = place(bag);
+    QVERIFY(l->size() != QSize(10, 10));
     QVERIFY(l->FontSize() <= 2048);
     const QImage& picture = l->picture();
     QVERIFY(!picture.isNull());
     QVERIFY2(qint64(picture.width()) * picture.height() <= kMaxCanvasPixels,
              qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
     if (!likeKey.isEmpty()) {
-        auto other = readFrom(like);
-        other->resize(10, 10);
+        auto other = place(like);
         QCOMPARE(l->size(), other->size());
         QCOMPARE(picture.size(), other->picture().size());
     }
