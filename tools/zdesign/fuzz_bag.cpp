@@ -2,8 +2,13 @@
 // design harness, drawn, saved, and the saved file loaded again. What the harness
 // saves it must read back; anything else may be refused, never crash or hang.
 //
-// Input: byte 0 picks the control class (bit 0) and whether the rest is the file
-// itself (bit 1) or a list of entries (key, type, value) built into a bag.
+// Input: byte 0 picks the control class (bit 0), whether the rest is the file
+// itself (bit 1) or a list of entries (key, type, value) built into a bag, and
+// whether the whole window loads it, pages included (bits 2 and 3 both set), or only the control
+// as the window places it (faster).
+//
+// Without the address sanitizer (whose allocator libFuzzer's -malloc_limit_mb
+// needs), any single allocation above 256 MB ends the run here.
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/user_control.h"
@@ -25,6 +30,52 @@
 #include <limits>
 #include <memory>
 
+#if !defined(__has_feature)
+#define __has_feature(x) 0
+#endif
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#include <unistd.h>
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+
+static void checkSize(size_t n) {
+    if (n <= (size_t(256) << 20)) return;
+    static const char text[] = "allocation above 256 MB\n";
+    (void)!write(2, text, sizeof text - 1);
+    std::abort();
+}
+void* malloc(size_t n) {
+    checkSize(n);
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+    if (size && n > std::numeric_limits<size_t>::max() / size) return nullptr;
+    checkSize(n * size);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+    checkSize(n);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t alignment, size_t n) {
+    checkSize(n);
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+    checkSize(n);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    checkSize(n);
+    *out = __libc_memalign(alignment, n);
+    return *out ? 0 : 12; // ENOMEM
+}
+}
+#endif
+
 namespace {
 
 struct Harness {
@@ -33,6 +84,7 @@ struct Harness {
     std::unique_ptr<platform::ScopedControlDialogs> scope;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<zdesign::DesignWindow> windows[2];
+    std::unique_ptr<QWidget> surface; // where the faster path places its controls
 };
 
 Harness* harness = nullptr;
@@ -174,8 +226,48 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         }
         harness->windows[i]->show();
     }
+    harness->surface = std::make_unique<QWidget>();
+    harness->surface->resize(520, 300);
+    harness->surface->show();
     return 0;
 }
+
+namespace {
+
+// Places a control as the window does, reads the stored form into it and draws it.
+std::unique_ptr<platform::UserControl> placeAndRead(const zdesign::StoredControl& stored) {
+    std::unique_ptr<platform::UserControl> control(qobject_cast<platform::UserControl*>(
+        platform::ClassRegistry::instance().create(stored.progId, harness->surface.get())));
+    if (!control) std::abort();
+    auto* site = platform::ControlSite::attach(control.get());
+    site->setName(QStringLiteral("Control1"));
+    site->setDisplayName(QStringLiteral("Control1"));
+    site->setUserMode(false);
+    control->setGeometry(20, 20, 320, 60);
+    control->show();
+    control->ReadProperties(stored.bag);
+    (void)control->grab();
+    return control;
+}
+
+// The control's way through the harness without the pages.
+void loadControlOnly(const QString& in, const QString& out, const QString& progId) {
+    QString error;
+    const auto stored = zdesign::loadBag(in, &error);
+    if (!stored || stored->progId.compare(progId, Qt::CaseInsensitive) != 0) return; // refused
+    auto control = placeAndRead(*stored);
+    zdesign::StoredControl saved{progId, {}};
+    control->WriteProperties(saved.bag);
+    if (!zdesign::saveBag(out, saved, &error)) std::abort();
+    const auto again = zdesign::loadBag(out, &error);
+    if (!again) {
+        std::fprintf(stderr, "saved control refused: %s\n", qPrintable(error));
+        std::abort();
+    }
+    placeAndRead(*again);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r(data, size);
@@ -203,6 +295,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     harness->dialogs->clear();
+    if ((mode & 12) != 12) {
+        loadControlOnly(in, out, QString::fromLatin1(kClasses[mode & 1]));
+        return 0;
+    }
     QString error;
     if (!window.load(in, &error)) return 0; // refused, with its reason
     (void)window.grab();
