@@ -35,17 +35,17 @@ PropertyDef& defNamed(QList<PropertyDef>& defs, const QString& name) {
 }
 
 int PropertyBag::indexOf(const QString& key) const {
-    for (int i = 0; i < entries_.size(); ++i)
-        if (entries_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    return int(index_.value(key.toCaseFolded(), -1));
 }
 
 void PropertyBag::set(const QString& key, const QVariant& value) {
     const int i = indexOf(key);
     if (i >= 0)
         entries_[i].value = value;
-    else
+    else {
         entries_.append({key, value});
+        index_.insert(key.toCaseFolded(), entries_.size() - 1);
+    }
 }
 
 void PropertyBag::write(const QString& key, const QVariant& value, const QVariant& defaultValue) {
@@ -69,7 +69,11 @@ bool PropertyBag::contains(const QString& key) const {
 
 void PropertyBag::remove(const QString& key) {
     const int i = indexOf(key);
-    if (i >= 0) entries_.removeAt(i);
+    if (i < 0) return;
+    entries_.removeAt(i);
+    index_.clear();
+    for (qsizetype n = 0; n < entries_.size(); ++n)
+        index_.insert(entries_[n].key.toCaseFolded(), n);
 }
 
 void PropertyValues::insert(const QString& name, const QVariant& value) {

@@ -8,6 +8,7 @@
 // not written; a missing key, or one whose value cannot be read as the property's
 // type, reads as its default.
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -130,6 +131,9 @@ class PropertyBag {
   private:
     int indexOf(const QString& key) const;
     QList<Entry> entries_;
+    // Positions by case-folded key: a stored form of many pictures is read and
+    // written key by key.
+    QHash<QString, qsizetype> index_;
 };
 
 // The values of one control read from a bag, by property name, in table order.
