@@ -17,6 +17,32 @@ QString programDir() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
+QString portBoxToolTip(const QString& portText) {
+    const QString ini = QDir::toNativeSeparators(QDir(programDir()).filePath(QStringLiteral("ports.ini")));
+    bool ok = false;
+    const int n = portText.trimmed().toInt(&ok);
+    if (!ok || n < 1)
+        return QStringLiteral("The port number chooses a serial device; %1 lists them.").arg(ini);
+    return QStringLiteral("COM%1 opens %2 (from %3).\nFor a USB adapter (/dev/ttyUSB0, /dev/ttyACM0) "
+                          "write COM%1=<device> in %4.")
+        .arg(n)
+        .arg(portDevicePath(n), portDeviceSource(n), ini);
+}
+
+QString pathKeptInFolder(const QString& folder, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString relative = QDir(QFileInfo(folder).absoluteFilePath()).relativeFilePath(absolute);
+    if (relative.isEmpty() || relative.startsWith(QLatin1String("../")) || relative == QLatin1String("..") ||
+        QDir::isAbsolutePath(relative))
+        return absolute;
+    return relative;
+}
+
+QString pathFromFolder(const QString& folder, const QString& kept) {
+    if (kept.isEmpty() || QDir::isAbsolutePath(kept)) return kept;
+    return QDir::cleanPath(QDir(folder).filePath(kept));
+}
+
 namespace {
 
 // "COM<n>=<path>" in ports.ini; blanks around key and value are ignored, as are

@@ -23,9 +23,17 @@ CommPort::~CommPort() {
     transport_->close();
 }
 
+QString CommPort::notOpenText() const {
+    return QStringLiteral("Port not open (COM%1 = %2)").arg(commPort_).arg(portDevicePath(commPort_));
+}
+
 void CommPort::setCommPort(int n) {
-    if (n < 1) raise(errInvalidPort, QStringLiteral("Invalid port number"));
-    if (n != commPort_ && portOpen()) raise(errPortOpen, QStringLiteral("Port already open"));
+    if (n < 1)
+        raise(errInvalidPort, QStringLiteral("Invalid port number (COM%1: port numbers start at 1)").arg(n));
+    if (n != commPort_ && portOpen())
+        raise(errPortOpen, QStringLiteral("Port already open (COM%1 = %2 is in use here)")
+                               .arg(commPort_)
+                               .arg(portDevicePath(commPort_)));
     commPort_ = n;
 }
 
@@ -80,7 +88,10 @@ bool CommPort::portOpen() const {
 
 void CommPort::setPortOpen(bool open) {
     if (open == portOpen()) {
-        if (open) raise(errPortOpen, QStringLiteral("Port already open"));
+        if (open)
+            raise(errPortOpen, QStringLiteral("Port already open (COM%1 = %2 is in use here)")
+                                   .arg(commPort_)
+                                   .arg(portDevicePath(commPort_)));
         return;
     }
     ++generation_;
@@ -162,7 +173,7 @@ QByteArray CommPort::input() {
     if (portOpen())
         pull();
     else if (inBuffer_.isEmpty())
-        raise(errPortNotOpen, QStringLiteral("Port not open"));
+        raise(errPortNotOpen, notOpenText());
     QByteArray taken;
     if (inputLen_ > 0 && inputLen_ < inBuffer_.size()) {
         taken = inBuffer_.left(inputLen_);
@@ -175,10 +186,11 @@ QByteArray CommPort::input() {
 }
 
 void CommPort::output(const QByteArray& bytes) {
-    if (!portOpen()) raise(errPortNotOpen, QStringLiteral("Port not open"));
+    if (!portOpen()) raise(errPortNotOpen, notOpenText());
     sendRaised_ = false;
     if (!transport_->send(bytes))
-        raise(errPortNotOpen, QStringLiteral("Write to COM%1 failed").arg(commPort_));
+        raise(errPortNotOpen,
+              QStringLiteral("Write to COM%1 = %2 failed").arg(commPort_).arg(portDevicePath(commPort_)));
 }
 
 void CommPort::onReceived() {

@@ -66,6 +66,7 @@ class CommPort : public QObject {
 
   private:
     void pull();
+    QString notOpenText() const;
     void onReceived();
     void onSent();
     void onParity();

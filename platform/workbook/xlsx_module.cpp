@@ -98,7 +98,12 @@ void writeBook(const BookData& book, const QString& path) {
         if (s.italic) format_set_italic(f);
         if (s.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
         format_set_font_color(f, rgb(s.fontColour));
-        if (s.pattern > 0) {
+        if (s.pattern == LXW_PATTERN_SOLID) {
+            // The writer takes a solid fill's colour as the background and swaps
+            // the two colours when both are given.
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, rgb(s.patternForeground));
+        } else if (s.pattern > 0) {
             format_set_pattern(f, uint8_t(s.pattern));
             format_set_fg_color(f, rgb(s.patternForeground));
             format_set_bg_color(f, rgb(s.patternBackground));

@@ -3,6 +3,7 @@
 #include "platform/controlhost/user_control.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/workbook_printer.h"
@@ -253,7 +254,7 @@ bool frm_bg1::Form_Load() {
         kept_.page_setup.page_flag = true;
         Combo2->setCurrentIndex(0);
 
-        const QString path = host_.entryTag(entry);
+        const QString path = platform::pathFromFolder(host_.programDir(), host_.entryTag(entry));
         if (!path.isEmpty() && QFileInfo(path).isFile())
             openTemplate(path);
         else

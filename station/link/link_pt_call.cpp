@@ -41,8 +41,8 @@ QString ptCall(Exchange& exchange, const LinkSettings& link, float& pt_ratio, qu
             // Read as every reply single is read: through its seven-digit text.
             pt_ratio =
                 std::isfinite(raw) ? static_cast<float>(platform::val(platform::singleToText(raw))) : raw;
-            // A ratio below 0.1 (or not a number) from the instrument counts as 1.
-            if (!(pt_ratio >= 0.1f)) pt_ratio = 1;
+            // A ratio below 0.1 (or not a finite number) from the instrument counts as 1.
+            if (!(pt_ratio >= 0.1f) || !std::isfinite(pt_ratio)) pt_ratio = 1;
             if (rec_base) *rec_base = model;
             result = QStringLiteral("ok");
         } else {

@@ -630,20 +630,7 @@ void frm_main::VirtualForm_Resize() {
 // The "Port:" box tells which device its number opens and where that is set, so
 // an operator with a USB adapter finds the place to name it.
 void frm_main::updatePortToolTip() {
-    const QString ini =
-        QDir::toNativeSeparators(QDir(platform::programDir()).filePath(QStringLiteral("ports.ini")));
-    bool ok = false;
-    const int n = Combo2->currentText().trimmed().toInt(&ok);
-    if (!ok || n < 1) {
-        Combo2->setToolTip(
-            QStringLiteral("The port number chooses a serial device; %1 lists them.").arg(ini));
-        return;
-    }
-    Combo2->setToolTip(
-        QStringLiteral("COM%1 opens %2 (from %3).\nFor a USB adapter (/dev/ttyUSB0, /dev/ttyACM0) "
-                       "write COM%1=<device> in %4.")
-            .arg(n)
-            .arg(platform::portDevicePath(n), platform::portDeviceSource(n), ini));
+    Combo2->setToolTip(platform::portBoxToolTip(Combo2->currentText()));
 }
 
 void frm_main::notBuiltYet(const QString& window) {

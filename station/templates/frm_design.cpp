@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/print_sizes.h"
@@ -535,7 +536,8 @@ void frm_design::mbout_Click() {
     const QString fileName = QFileInfo(path).fileName();
     const QString name = fileName.left(fileName.size() - 4);
     try {
-        host_.database().execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"), {name, path});
+        host_.database().execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"),
+                                 {name, platform::pathKeptInFolder(host_.programDir(), path)});
     } catch (const platform::RuntimeError& e) {
         platform::dialogs().message(
             QStringLiteral("The template was written to %1, but it cannot be listed in "

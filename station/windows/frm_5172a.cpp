@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
+#include "platform/runtime/program_dir.h"
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
@@ -99,6 +100,15 @@ const SwitchRow kSwitches[] = {
 };
 
 // The read-out of one reply single: its seven-digit text as a number, one or two decimals.
+bool isEnvironmentReply(const QByteArray& reply) {
+    if (reply.size() != unit::environment::kLength) return false;
+    quint8 sum = 0;
+    for (qsizetype i = 0; i + 1 < reply.size(); ++i)
+        sum = quint8(sum + quint8(reply[i]));
+    return quint8(reply[0]) == frames::kReplyStart &&
+           quint8(reply[2]) == unit::code(unit::Command::Environment) && quint8(reply.back()) == sum;
+}
+
 QString readOut(const LinkBuffers& link, int field) {
     return platform::formatNumber(platform::val(frame_single(link, field, 3)), QStringLiteral("######0.0#"));
 }
@@ -151,7 +161,11 @@ frm_5172a::frm_5172a(LinkBuffers& link, std::unique_ptr<platform::ByteTransport>
     // Loading: the list indexes; the port is set up at each exchange.
     Combo3->setCurrentIndex(0);
     Combo7->setCurrentIndex(4);
+    // The unit usually sits on another port than the instrument: the tip names the device.
+    connect(Combo8, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { Combo8->setToolTip(platform::portBoxToolTip(text)); });
     Combo8->setCurrentIndex(0);
+    Combo8->setToolTip(platform::portBoxToolTip(Combo8->currentText()));
     Combo9->setCurrentIndex(0);
 }
 
@@ -182,7 +196,12 @@ qint16 frm_5172a::runCommand(const QString& title, int command, int requestLengt
     }
     exchange_->start(title);
     Label1->setText(exchange_->comm_label + waitText);
-    const qint16 state = exchange_->wait();
+    qint16 state = exchange_->wait();
+    // Another device on this port may answer with a framed reply of its own:
+    // only the environment reply itself fills the read-outs.
+    if (state == kCommGood && command == unit::code(unit::Command::Environment) &&
+        !isEnvironmentReply(link_.rx_buf.value_or(QByteArray())))
+        state = kCommBad;
     if (state == kCommGood && command == unit::code(unit::Command::Environment)) {
         // All three read-outs are decoded before any of them changes.
         const QString t = readOut(link_, 0), h = readOut(link_, 1), p = readOut(link_, 2);

@@ -187,7 +187,8 @@ frm_qt::frm_qt(StationState& state, std::function<LinkSettings()> mainBoxes,
     for (QLabel* l : {Label3_28, Label1_4, Label1_3})
         l->setStyleSheet(QStringLiteral("color: #000080;"));
 
-    bevel_ = new PlainBevel(*this);
+    // Pixels, so that the rings stand clear of the buttons.
+    canvas_ = new FormCanvas(*this, FormCanvas::Scale::Pixels);
 
     connect(CurtButton[1], &QPushButton::clicked, this, &frm_qt::callClick);
     connect(CurtButton[3], &QPushButton::clicked, this, &frm_qt::exitClick);
@@ -221,7 +222,8 @@ void frm_qt::Form_Load() {
         setListIndex(Combo2, 0);
         setListIndex(Combo3, 0);
         setListIndex(Combo4, 0);
-        bevel_->draw(CurtButton[1], 2, PlainBevel::Sunken);
+        short width = 2;
+        draw_frame3d(*canvas_, CurtButton[1], width, long(Frame3dStyle::Sunken));
     } catch (const platform::RuntimeError& e) {
         platform::dialogs().message(e.description());
     }
@@ -232,8 +234,10 @@ void frm_qt::Form_Load() {
 void frm_qt::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        for (int n : {1, 2, 3})
-            bevel_->draw(CurtButton[n], 6, PlainBevel::SunkenRaised);
+        for (int n : {1, 2, 3}) {
+            short width = 6;
+            draw_frame3d(*canvas_, CurtButton[n], width, long(Frame3dStyle::SunkenRaised));
+        }
 }
 
 void frm_qt::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 // model), sends its electrical control commands and reads the voltage
 // unbalance and the energy counters. It talks on a serial port of its own,
 // numbered, paced and addressed as the main window's boxes say at loading.
+#include "station/controls/frame3d.h"
 #include "station/link/link_exchange.h"
 #include "station/windows/window_link.h"
 
@@ -56,7 +57,7 @@ class frm_qt : public QDialog {
     Exchange& exchange() { return *exchange_; }
     quint8 address() const { return address_; }
     const QByteArray& paraFrame() const { return para_frame; }
-    const PlainBevel& bevel() const { return *bevel_; }
+    const FormCanvas& canvas() const { return *canvas_; }
 
     // Left panel.
     QComboBox* Combo1 = nullptr; // line
@@ -92,7 +93,7 @@ class frm_qt : public QDialog {
     StationState& state_;
     std::function<LinkSettings()> mainBoxes_;
     std::unique_ptr<Exchange> exchange_;
-    PlainBevel* bevel_ = nullptr;
+    FormCanvas* canvas_ = nullptr;
     quint8 address_ = 0;
     QByteArray para_frame{8, '\0'};
     bool busy_ = false;

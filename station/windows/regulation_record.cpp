@@ -2,7 +2,10 @@
 
 #include "station/link/frames.h"
 
+#include "platform/runtime/number_format.h"
+
 #include <cmath>
+#include <limits>
 
 namespace station {
 
@@ -92,7 +95,8 @@ void writeRegulationResult(platform::Workbook& sheet, const RegulationResult& r)
     sheet.setText(CopyRow, MaxColumn, sheet.text(ResultRow, MaxColumn));
     sheet.setText(ResultRow, MinColumn, plainNumber(r.minimum));
     sheet.setText(CopyRow, MinColumn, sheet.text(ResultRow, MinColumn));
-    sheet.setText(RateRow, RateColumn, QString::number(r.rate, 'f', 2) + QLatin1Char('%'));
+    sheet.setText(RateRow, RateColumn,
+                  platform::formatNumber(r.rate, QStringLiteral("####0.00")) + QLatin1Char('%'));
     sheet.setText(RateCopyRow, RateColumn, sheet.text(RateRow, RateColumn));
 }
 
@@ -108,7 +112,8 @@ RegulationCurve loadRegulationCurve(const platform::Workbook& store, RegulationK
     for (int k = 1; k <= kRegulationPoints; ++k) {
         bool ok = false;
         const double v = store.textSRC(kDataStoreSheet, k, column).trimmed().toDouble(&ok);
-        curve.values[std::size_t(k - 1)] = ok && std::isfinite(v) ? v : 0.0;
+        // What the graph cannot hold as a single (or is no number) reads as 0.
+        curve.values[std::size_t(k - 1)] = ok && std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0;
     }
     return curve;
 }

@@ -4,8 +4,6 @@
 #include "platform/ui/dialog_service.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QPainter>
 
 namespace station {
 
@@ -42,42 +40,6 @@ bool trappedExchange(Exchange& exchange, const std::function<void()>& body) {
     } catch (const std::exception& e) {
         exchange.abort();
         platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
-
-PlainBevel::PlainBevel(QWidget& form) : QObject(&form), form_(form) {
-    form.installEventFilter(this);
-}
-
-void PlainBevel::draw(QWidget* control, int width, int style) {
-    if (!control) return;
-    const int distance = width + 1;
-    for (const Ring& r : rings_)
-        if (r.control == control && r.distance == distance && r.style == style) return;
-    rings_.push_back({control, distance, style});
-    form_.update();
-}
-
-bool PlainBevel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &form_ || event->type() != QEvent::Paint) return false;
-    QPainter p(&form_);
-    const QColor light(Qt::white), dark(Qt::darkGray), flat(Qt::gray);
-    for (const Ring& r : rings_) {
-        if (!r.control || !r.control->isVisible()) continue;
-        QRect g = r.control->geometry();
-        // Rings are drawn round controls that sit on the form itself or on one of its panels.
-        g.moveTopLeft(r.control->parentWidget()->mapTo(&form_, g.topLeft()));
-        const QRect ring = g.adjusted(-r.distance, -r.distance, r.distance - 1, r.distance - 1);
-        const bool sunken = r.style == Sunken || r.style == SunkenRaised;
-        const QColor topLeft = r.style == Flat ? flat : sunken ? dark : light;
-        const QColor bottomRight = r.style == Flat ? flat : sunken ? light : dark;
-        p.setPen(topLeft);
-        p.drawLine(ring.topLeft(), ring.topRight());
-        p.drawLine(ring.topLeft(), ring.bottomLeft());
-        p.setPen(bottomRight);
-        p.drawLine(ring.bottomLeft(), ring.bottomRight());
-        p.drawLine(ring.topRight(), ring.bottomRight());
     }
     return false;
 }

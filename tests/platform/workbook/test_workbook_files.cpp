@@ -364,6 +364,14 @@ class TestWorkbookFiles : public QObject {
         Workbook book;
         fillSample(book);
         book.setSheetName(2, QStringLiteral("a[b]:c*d?e/f\\g and a very long name indeed"));
+        // A hatch keeps both its colours; the sample's solid fill shows its pattern colour.
+        book.setSheet(1);
+        book.selectRange(6, 6, 6, 6);
+        CellFormat hatch;
+        hatch.setPrintValue(2);
+        hatch.patternForeground = QColor(255, 0, 0);
+        hatch.patternBackground = QColor(0, 0, 255);
+        book.applyCellFormat(hatch);
         const QString path = dir_.filePath(QStringLiteral("export%1.xlsx").arg(type));
         book.writeFile(path, type);
 
@@ -391,6 +399,11 @@ class TestWorkbookFiles : public QObject {
         QVERIFY(styles.contains(QStringLiteral("<b/>")));
         QVERIFY(styles.contains(QStringLiteral("style=\"hair\"")));
         QVERIFY(styles.contains(QStringLiteral("formatCode=\"0.00\"")));
+        QVERIFY2(
+            styles.contains(QStringLiteral("<patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/>")),
+            qPrintable(styles));
+        QVERIFY2(styles.contains(QStringLiteral("<fgColor rgb=\"FFFF0000\"/><bgColor rgb=\"FF0000FF\"/>")),
+                 qPrintable(styles));
         const QString list = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), path}));
         QVERIFY(list.contains(QStringLiteral("xl/media/image1.png")));
         QVERIFY(list.contains(QStringLiteral("xl/media/image2.png")));

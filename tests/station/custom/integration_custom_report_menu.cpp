@@ -62,9 +62,10 @@ class IntegrationCustomReportMenu : public QObject {
             .add(Category::ff, "0", 10, 3, "U")
             .add(Category::ff, "24", 10, 4, "Hz");
         t.add(Category::qq, "0", 10, 5, "phase");
-        const QString path = t.save(w.folder.filePath("rounds.vts"));
+        t.save(w.folder.filePath("rounds.vts"));
+        // Listed relative to the program folder, as the designer lists it.
         w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
-                                {1, QStringLiteral("rounds one phase"), path});
+                                {1, QStringLiteral("rounds one phase"), QStringLiteral("rounds.vts")});
         frm.menu_zdy();
         QCOMPARE(frm.izdy[0]->text(), QString("rounds one phase"));
 

@@ -196,6 +196,11 @@ class TestExchangeBlock : public QObject {
         QTest::newRow("seven digits") << "reply" << ptReply(single(1.0f / 3), 2) << "ok" << 0.3333333f << 2;
         QTest::newRow("not a number")
             << "reply" << ptReply(single(std::numeric_limits<float>::quiet_NaN()), 1) << "ok" << 1.0f << 1;
+        // An infinite ratio would overflow every later reading.
+        QTest::newRow("infinite") << "reply" << ptReply(single(std::numeric_limits<float>::infinity()), 1)
+                                  << "ok" << 1.0f << 1;
+        QTest::newRow("minus infinite")
+            << "reply" << ptReply(single(-std::numeric_limits<float>::infinity()), 1) << "ok" << 1.0f << 1;
         QByteArray badSum = ptReply(hex("00002040"), 3);
         badSum[35] = char(badSum[35] + 1);
         // A failed exchange leaves the ratio unknown (0), so the next reading asks again.

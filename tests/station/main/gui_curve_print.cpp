@@ -16,12 +16,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace station;
@@ -221,6 +224,27 @@ class GuiCurvePrint : public QObject {
         prnqx(*frm);
         QCOMPARE(dialogs.messages(), QStringList{"Invalid picture"});
         QCOMPARE(state->pic_id, QStringLiteral("7"));
+    }
+
+    // Save dialogs start in the Documents folder, made when missing, else in the home folder.
+    void documentsFolderIsMadeOrHome() {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+        QTemporaryDir fresh;
+        qputenv("HOME", QFile::encodeName(fresh.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(fresh.filePath("config")));
+        const QString made = documentsFolder();
+        QCOMPARE(made, fresh.filePath("Documents"));
+        QVERIFY(QFileInfo(made).isDir());
+        QCOMPARE(documentsFolder(), made);
+        // A home where Documents cannot be made: the home folder itself.
+        QFile blocker(fresh.filePath("Documents"));
+        QVERIFY(QDir(made).removeRecursively());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(documentsFolder(), fresh.path());
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", xdg);
     }
 };
 

@@ -103,13 +103,13 @@ class TestDefineMenu : public QObject {
         QCOMPARE(saved.textSRC(kSettingsSheet, 1, 104), QStringLiteral("12"));
         // The designer's closing rebuilt the menu.
         QCOMPARE(s.menuCaptions(), QStringList{"monthly"});
-        QCOMPARE(s.frm().izdy[0]->data().toString(), path);
+        QCOMPARE(s.frm().izdy[0]->data().toString(), QStringLiteral("mode/monthly.vts"));
 
         // "model of report": rename it and leave by Exit.
         QTimer::singleShot(0, [&] {
             frm_menu* list = Station::modal<frm_menu>();
             QVERIFY(list);
-            QCOMPARE(list->Text2->text(), path);
+            QCOMPARE(list->Text2->text(), QStringLiteral("mode/monthly.vts"));
             list->Text1->setText(QStringLiteral("monthly report"));
             if (qEnvironmentVariableIsSet("TEMPLATE_SCREENSHOTS"))
                 list->grab().save(qEnvironmentVariable("TEMPLATE_SCREENSHOTS") + "/list.png");
@@ -117,7 +117,7 @@ class TestDefineMenu : public QObject {
         });
         s.frm().mnubbgl->trigger();
         QCOMPARE(s.menuCaptions(), QStringList{"monthly report"});
-        QCOMPARE(s.frm().izdy[0]->data().toString(), path);
+        QCOMPARE(s.frm().izdy[0]->data().toString(), QStringLiteral("mode/monthly.vts"));
         QVERIFY(QFile::exists(path)); // the file keeps its name
     }
 

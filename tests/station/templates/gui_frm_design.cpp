@@ -268,7 +268,8 @@ class TestFrmDesign : public QObject {
         auto rows = d.folder.menuRows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0][1], QStringLiteral("260304090507"));
-        QCOMPARE(rows[0][2], path);
+        // Kept relative to the program folder, so that the folder can move.
+        QCOMPARE(rows[0][2], QStringLiteral("mode/260304090507.vts"));
 
         d.drag("ff5", 4, 3);
         d.saveAs("260304090507.vts");
@@ -276,7 +277,7 @@ class TestFrmDesign : public QObject {
         QCOMPARE(saved.textSRC(kReportSheet, 4, 3), QStringLiteral("B phase电流"));
         rows = d.folder.menuRows();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[1][2], path);
+        QCOMPARE(rows[1][2], QStringLiteral("mode/260304090507.vts"));
     }
 
     // Names are values of the statement, so a quote lists like any other name; a file that
@@ -287,7 +288,7 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.dialogs.service.messages().last(), QStringLiteral("保存模板Success!"));
         QCOMPARE(d.folder.menuRows().size(), 1);
         QCOMPARE(d.folder.menuRows()[0][1], QStringLiteral("O'Brien's; drop table menu"));
-        QCOMPARE(d.folder.menuRows()[0][2], quoted);
+        QCOMPARE(d.folder.menuRows()[0][2], "mode/" + QFileInfo(quoted).fileName());
 
         d.dialogs.service.clear();
         d.dialogs.service.queueSaveFile(d.folder.mode("no such folder/x.vts"));

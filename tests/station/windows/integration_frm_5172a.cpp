@@ -3,7 +3,9 @@
 // on an injected clock, the environment read-outs and a silent unit.
 #include "support/sim_fixture.h"
 
+#include "platform/serial/fake_transport.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "station/link/frames.h"
 #include "station/link/link_buffers.h"
 #include "station/windows/frm_5172a.h"
 
@@ -82,6 +84,13 @@ class IntegrationFrm5172a : public QObject {
         QCOMPARE(w.Combo3->currentText(), QString("9600"));
         QCOMPARE(w.Combo7->currentText(), QString("100%"));
         QVERIFY(!w.exchange().MSComm1().portOpen());
+        // The port box names the device its number opens, as the main window's does.
+        QVERIFY2(w.Combo8->toolTip().startsWith("COM1 opens "), qPrintable(w.Combo8->toolTip()));
+        w.Combo8->setEditText(QString::number(kUnitPort));
+        QVERIFY2(w.Combo8->toolTip().startsWith(
+                     QString("COM2 opens %1 (from the environment variable STATION_COM2).")
+                         .arg(dir.filePath("ttyUNIT"))),
+                 qPrintable(w.Combo8->toolTip()));
     }
 
     // Each button's request as the unit received it, the status line, the final
@@ -213,6 +222,42 @@ class IntegrationFrm5172a : public QObject {
         QCOMPARE(shown[2], QString("communication condition"));
         QVERIFY(f.w->Command1[0]->isEnabled());
         QVERIFY(!f.w->exchange().MSComm1().portOpen());
+    }
+
+    // Only the environment reply itself fills the read-outs: a framed reply of
+    // another length or command (another device on the port) or a wrong sum fails.
+    void environmentReplyChecked_data() {
+        namespace unit = frames::load_unit;
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray good = unit::encodeEnvironment({23.456f, 60.0f, 101.3f}, 1);
+        QByteArray otherCommand = good;
+        otherCommand[2] = char(0x4A);
+        QByteArray badSum = good;
+        badSum[15] = char(badSum[15] + 1);
+        QByteArray longer = frames::emptyReply(36, 1, unit::code(unit::Command::Environment));
+        longer.replace(3, 12, good.mid(3, 12));
+        QTest::newRow("environment reply") << good << ",Success!";
+        QTest::newRow("another command") << frames::finishReply(otherCommand) << ",Failed!";
+        QTest::newRow("longer reply") << frames::finishReply(longer) << ",Failed!";
+        QTest::newRow("wrong sum") << badSum << ",Failed!";
+    }
+    void environmentReplyChecked() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, outcome);
+        platform::ScriptedDialogService dialogs;
+        platform::ScopedDialogs installed{dialogs};
+        LinkBuffers link;
+        auto* line = new testing_support::FakeTransport;
+        line->peer = [&](testing_support::FakeTransport& t, const QByteArray&) { t.deliverAfter(2, reply); };
+        frm_5172a w(link, std::unique_ptr<platform::ByteTransport>(line), nullptr, [] { return 0.0; });
+        w.Combo8->setEditText(QString::number(kUnitPort));
+        w.Command1[0]->click();
+        QCOMPARE(dialogs.messages().last(), "Call environmental parameter:" + outcome);
+        const bool good = outcome == ",Success!";
+        QCOMPARE(w.Label6[0]->text(), good ? QString("23.46") : QString("0"));
+        QCOMPARE(w.Label6[1]->text(), good ? QString("60.0") : QString("0"));
+        QCOMPARE(w.Label6[2]->text(), good ? QString("101.3") : QString("0"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "station/windows/frm_qt.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +75,22 @@ class IntegrationFrmQt : public QObject {
         QCOMPARE(f.w->Combo2->currentText(), QString("stop"));
         QCOMPARE(f.w->Combo3->currentText(), QString("P-P"));
         QCOMPARE(f.w->Combo4->currentText(), QString("A"));
-        QCOMPARE(f.w->bevel().rings(), 1);
+        // The sunken bevel round "Call ", three pixels out, on the form's own drawing.
+        const QRect call = f.w->CurtButton[1]->geometry();
+        const QImage& drawn = f.w->canvas().image();
+        QCOMPARE(drawn.pixel(call.left() - 3, call.top() + 5), qRgb(128, 128, 128));
+        QCOMPARE(drawn.pixel(call.x() + call.width() + 3, call.top() + 5), qRgb(240, 240, 240));
+        const QRect exit = f.w->CurtButton[3]->geometry();
+        QCOMPARE(qAlpha(drawn.pixel(exit.left() - 7, exit.top() + 5)), 0);
+
+        // Each activation adds the wider rings round "Call ", "Set" and "Exit".
+        f.w->show();
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        QTRY_COMPARE(f.w->canvas().image().pixel(exit.left() - 7, exit.top() + 5), qRgb(128, 128, 128));
+        QCOMPARE(f.w->canvas().image().pixel(exit.x() + exit.width() + 7, exit.top() + 5),
+                 qRgb(240, 240, 240));
+        QCOMPARE(f.w->canvas().image().pixel(exit.left() - 1, exit.top() + 5), qRgb(240, 240, 240));
     }
 
     // Every request the window sends, byte for byte as the instrument received it.

@@ -91,6 +91,14 @@ class TestRegulationRecord : public QObject {
                                          << "210"
                                          << "1s"
                                          << "9.09%" << 220.0;
+        // 0.61 / 50 * 100 / 4 is 0.305 in decimal but just below it in binary: the
+        // pattern rounds the decimal value.
+        RegulationCurve halfway = curveOf({}, 45.0);
+        halfway.values[8] = 45.61;
+        QTest::newRow("rate rounds as the pattern does") << halfway << 50.0 << "45.61"
+                                                         << "45"
+                                                         << "4s"
+                                                         << "0.31%" << 50.0;
         QTest::newRow("rated 0 becomes 220") << minFirst << 0.0 << "240"
                                              << "200"
                                              << "8s"
@@ -115,6 +123,21 @@ class TestRegulationRecord : public QObject {
         }
         QCOMPARE(sheet.text(RateRow, RateColumn), rate);
         QCOMPARE(sheet.text(RateCopyRow, RateColumn), rate);
+    }
+
+    // Stored values the graph cannot hold read as 0, as a stored wave's do.
+    void storedCurveBeyondSingleReadsAsZero() {
+        for (RegulationKind kind : {RegulationKind::Voltage, RegulationKind::Frequency}) {
+            platform::Workbook store;
+            const int column = regulationTraits(kind).storeColumn;
+            store.setTextSRC(1, 1, column, QStringLiteral("1e39"));
+            store.setTextSRC(1, 2, column, QStringLiteral("-1e39"));
+            store.setTextSRC(1, 3, column, QStringLiteral("3.4e38"));
+            const RegulationCurve c = loadRegulationCurve(store, kind);
+            QCOMPARE(c.values[0], 0.0);
+            QCOMPARE(c.values[1], 0.0);
+            QCOMPARE(c.values[2], 3.4e38);
+        }
     }
 
     void frequencyRatedZeroBecomes50() {
