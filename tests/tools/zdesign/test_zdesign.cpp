@@ -72,7 +72,8 @@ void TestZDesign::storedControlRoundTrip() {
 
 void TestZDesign::valuesJsonCannotHoldRoundTrip_data() {
     QTest::addColumn<QVariant>("value");
-    QFont commas(QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"));
+    QFont commas; // as a stored FontName makes it: one family, commas and all
+    commas.setFamily(QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"));
     commas.setPointSizeF(11.5);
     commas.setItalic(true);
     commas.setWeight(QFont::DemiBold);
