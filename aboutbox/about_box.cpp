@@ -6,9 +6,12 @@
 #include "platform/controlhost/ole_colour.h"
 #include "zglobals/zglobals.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +23,39 @@
 namespace zephra {
 
 namespace {
+
+const char* const kLinkProperty = "aboutWebLink";
+
+void openMakerLink() {
+    zglobals::SystemInfo::OpenWebLink(QLatin1String(zglobals::kMakerWebLink));
+}
+
+// The maker's name reads as a link on the accessibility bus, which can follow it.
+class WebLinkAccessible : public QAccessibleWidget {
+  public:
+    explicit WebLinkAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            openMakerLink();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QLatin1String(zglobals::kMakerWebLink);
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* webLinkFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") && object && object->property(kLinkProperty).toBool())
+        return new WebLinkAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 constexpr int kTwips = 15;
 
@@ -117,6 +153,17 @@ AboutBox::AboutBox(const LibraryInfo& library, std::optional<double> colourCount
     lblWebLink = label(this, QStringLiteral("Tarnwell, Ltd."), twips(2655, 1290, 1200, 195), true);
     setColour(lblWebLink, kDarkBlue);
     lblWebLink->setCursor(pointingHand());
+    // Tab reaches the link and Space or Enter follows it, as a click does.
+    static const bool linkFactory = [] {
+        QAccessible::installFactory(webLinkFactory);
+        return true;
+    }();
+    Q_UNUSED(linkFactory);
+    lblWebLink->setProperty(kLinkProperty, true);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(lblWebLink);
+        made && made->role() != QAccessible::Link) // made before it was marked as the link
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    lblWebLink->setFocusPolicy(Qt::TabFocus);
     lblRightsLine = label(this, QStringLiteral("All Rights Reserved."), twips(945, 1500, 1440, 195), true);
     lblDescription = label(this,
                            QStringLiteral("ZephraStudio is a suite of interface components: virtual forms, "
@@ -201,9 +248,12 @@ void AboutBox::paintEvent(QPaintEvent*) {
     auto box = [&](int x1, int y1, int x2, int y2, const QColor& c) {
         p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(), c);
     };
+    // A line stops one pixel short of its end point.
     auto line = [&](int x1, int y1, int x2, int y2, const QColor& c) {
+        const int dx = (x2 > x1) - (x2 < x1), dy = (y2 > y1) - (y2 < y1);
+        if (dx == 0 && dy == 0) return;
         p.setPen(c);
-        p.drawLine(x1, y1, x2, y2);
+        p.drawLine(x1, y1, x2 - dx, y2 - dy);
     };
     // The header band down to the middle between the two top lines.
     const int a = half(lblActiveX->y() + lblActiveX->height() + lblVersion->y());
@@ -242,7 +292,16 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
         // Labels pass moves on to the form, which would take the hover back.
         if (qobject_cast<QLabel*>(watched)) return true;
     } else if (event->type() == QEvent::MouseButtonRelease && watched == lblWebLink) {
-        zglobals::SystemInfo::OpenWebLink(QLatin1String(zglobals::kMakerWebLink));
+        openMakerLink();
+    } else if (watched == lblWebLink &&
+               (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        setLinkHover(event->type() == QEvent::FocusIn); // the keyboard is on the link
+    } else if (watched == lblWebLink && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openMakerLink();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

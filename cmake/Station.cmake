@@ -27,10 +27,11 @@ function(station_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# station_add_test(NAME LABEL unit|integration|gui SOURCES ... LIBS ... [TIMEOUT s])
-# Qt Test executables; GUI tests run offscreen with a private runtime dir.
+# station_add_test(NAME LABEL unit|integration|gui SOURCES ... LIBS ... [TIMEOUT s] [XVFB])
+# Qt Test executables; GUI tests run offscreen with a private runtime dir, XVFB ones on a
+# virtual X display of their own (real pointer events).
 function(station_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -45,14 +46,21 @@ function(station_add_test name)
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     STATION_STAGE_DIR="${STATION_STAGE_DIR}"
+    STATION_DEFAULTS_DIR="${STATION_DEFAULTS_DIR}"
     STATION_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  if(ARG_XVFB)
+    set(platform xcb)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(runtime_dir ${CMAKE_BINARY_DIR}/xdg-runtime)
   file(MAKE_DIRECTORY ${runtime_dir})
   file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   # The control libraries are found in the staged program folder, as the program finds them.
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime_dir};LC_ALL=C.UTF-8;QT_PLUGIN_PATH=${STATION_STAGE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_RUNTIME_DIR=${runtime_dir};LC_ALL=C.UTF-8;QT_PLUGIN_PATH=${STATION_STAGE_DIR}")
 endfunction()
 
 # station_add_benchmark(NAME [QT_MAIN] SOURCES ... LIBS ...)

@@ -247,9 +247,18 @@ class TargetProc : public QObject {
   public:
     TargetProc(qint32 handle, QWidget* w) : handle_(handle), widget_(w) {
         w->installEventFilter(this);
-        connect(w, &QObject::destroyed, this, [this] {
+        destroyed_ = connect(w, &QObject::destroyed, this, [this] {
             if (const TrackingPtr t = find(state().targets, handle_)) targetClosePath(t, handle_);
         });
+    }
+    // Off the window at once: a hook installed again in the same turn must be
+    // the only one that sees the window's events. The object itself may be
+    // inside its own filter, so it goes later.
+    void detach() {
+        disconnect(destroyed_);
+        if (widget_) widget_->removeEventFilter(this);
+        widget_.clear();
+        deleteLater();
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != widget_ || e == passing_) return false;
@@ -272,6 +281,7 @@ class TargetProc : public QObject {
     qint32 handle_;
     QPointer<QWidget> widget_;
     QEvent* passing_ = nullptr;
+    QMetaObject::Connection destroyed_;
 };
 
 // The procedure installed on a provider window.
@@ -279,8 +289,18 @@ class ProviderProc : public QObject {
   public:
     ProviderProc(qint32 handle, QWidget* w) : handle_(handle), widget_(w) {
         w->installEventFilter(this);
-        connect(w, &QObject::destroyed, this, [this] { providerWindowProc(handle_, WM_DESTROY, 0, 0); });
+        destroyed_ =
+            connect(w, &QObject::destroyed, this, [this] { providerWindowProc(handle_, WM_DESTROY, 0, 0); });
     }
+    void detach() {
+        disconnect(destroyed_);
+        if (widget_) widget_->removeEventFilter(this);
+        widget_.clear();
+        deleteLater();
+    }
+    // A widget has no style bits to change: Qt's StyleChange only says that a
+    // style sheet or the style of an ancestor changed, so only closing and
+    // destruction end the hook.
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != widget_) return false;
         if (e->type() == PostedMessage::type()) {
@@ -289,13 +309,13 @@ class ProviderProc : public QObject {
             return true;
         }
         if (e->type() == QEvent::Close) providerWindowProc(handle_, WM_CLOSE, 0, 0);
-        if (e->type() == QEvent::StyleChange) providerWindowProc(handle_, WM_STYLECHANGING, 0, 0);
         return false;
     }
 
   private:
     qint32 handle_;
     QPointer<QWidget> widget_;
+    QMetaObject::Connection destroyed_;
 };
 
 // Mouse moves over a child reach a hooked ancestor as WM_SETCURSOR, as the
@@ -323,7 +343,7 @@ qint32 installTarget(qint32 handle) {
     QWidget* w = platform::widgetOf(handle);
     if (!w) return 0;
     ThreadState& s = state();
-    if (TargetProc* old = s.targetProcs.take(handle)) old->deleteLater();
+    if (TargetProc* old = s.targetProcs.take(handle)) old->detach();
     s.targetProcs.insert(handle, new TargetProc(handle, w));
     if (!s.descendantWatcher && qApp) {
         s.descendantWatcher = new DescendantWatcher;
@@ -334,7 +354,7 @@ qint32 installTarget(qint32 handle) {
 
 void restoreTarget(qint32 handle) {
     ThreadState& s = state();
-    if (TargetProc* p = s.targetProcs.take(handle)) p->deleteLater();
+    if (TargetProc* p = s.targetProcs.take(handle)) p->detach();
     if (s.targetProcs.isEmpty() && s.descendantWatcher) {
         if (qApp) qApp->removeEventFilter(s.descendantWatcher);
         s.descendantWatcher->deleteLater();
@@ -345,13 +365,13 @@ void restoreTarget(qint32 handle) {
 qint32 installProvider(qint32 handle) {
     QWidget* w = platform::widgetOf(handle);
     if (!w) return 0;
-    if (ProviderProc* old = state().providerProcs.take(handle)) old->deleteLater();
+    if (ProviderProc* old = state().providerProcs.take(handle)) old->detach();
     state().providerProcs.insert(handle, new ProviderProc(handle, w));
     return 1;
 }
 
 void restoreProvider(qint32 handle) {
-    if (ProviderProc* p = state().providerProcs.take(handle)) p->deleteLater();
+    if (ProviderProc* p = state().providerProcs.take(handle)) p->detach();
 }
 
 } // namespace

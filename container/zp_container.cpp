@@ -284,25 +284,13 @@ const platform::PropertyTable& ZPContainer::table() {
         defs << integer("OLEDropMode", 0, &ZPContainer::OLEDropMode, &ZPContainer::setOLEDropMode);
         defs << picture("Picture", &ZPContainer::Picture, &ZPContainer::setPicture);
         defs << boolean("RightToLeft", false, &ZPContainer::RightToLeft, &ZPContainer::setRightToLeft);
-        // The scale keys carry the framework's values and are never read back.
-        {
-            PropertyDef d =
-                single("ScaleHeight", 2280.f, &ZPContainer::ScaleHeight, &ZPContainer::setScaleHeight);
-            d.readOnlyAtRunTime = true;
-            defs << d;
-            d = single("ScaleLeft", 0.f, &ZPContainer::ScaleLeft, &ZPContainer::setScaleLeft);
-            d.readOnlyAtRunTime = true;
-            defs << d;
-            PropertyDef m = integer("ScaleMode", 1, &ZPContainer::ScaleMode, &ZPContainer::setScaleMode);
-            m.readOnlyAtRunTime = true;
-            defs << m;
-            d = single("ScaleTop", 0.f, &ZPContainer::ScaleTop, &ZPContainer::setScaleTop);
-            d.readOnlyAtRunTime = true;
-            defs << d;
-            d = single("ScaleWidth", 2790.f, &ZPContainer::ScaleWidth, &ZPContainer::setScaleWidth);
-            d.readOnlyAtRunTime = true;
-            defs << d;
-        }
+        // The scale keys carry the framework's values and are never read back;
+        // their setters take any value at any time and drop it.
+        defs << single("ScaleHeight", 2280.f, &ZPContainer::ScaleHeight, &ZPContainer::setScaleHeight);
+        defs << single("ScaleLeft", 0.f, &ZPContainer::ScaleLeft, &ZPContainer::setScaleLeft);
+        defs << integer("ScaleMode", 1, &ZPContainer::ScaleMode, &ZPContainer::setScaleMode);
+        defs << single("ScaleTop", 0.f, &ZPContainer::ScaleTop, &ZPContainer::setScaleTop);
+        defs << single("ScaleWidth", 2790.f, &ZPContainer::ScaleWidth, &ZPContainer::setScaleWidth);
         defs << boolean("CloseButton", false, &ZPContainer::CloseButton, &ZPContainer::setCloseButton);
         defs << boolean("MinButton", false, &ZPContainer::MinButton, &ZPContainer::setMinButton);
         defs << boolean("MaxButton", false, &ZPContainer::MaxButton, &ZPContainer::setMaxButton);
@@ -370,6 +358,7 @@ const platform::PropertyTable& ZPContainer::table() {
 // ---- New instance and stored form. ----
 
 void ZPContainer::InitProperties() {
+    loadConstituentHooks();
     const platform::AmbientProperties a = ambient();
     guarded([&] {
         p_.BorderStyle = zphBorderInset;
@@ -434,6 +423,7 @@ void readKey(const platform::PropertyBag& bag, const QString& key, PropertyType 
 } // namespace
 
 void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
+    loadConstituentHooks();
     const platform::AmbientProperties a = ambient();
     readingProperties_ = true;
     auto key = [&](const char* name, PropertyType type, const QVariant& def, auto apply) {
@@ -851,11 +841,16 @@ void ZPContainer::setScaleWidth(float) {
 }
 
 namespace {
-// Units per twip of the framework's scale modes: 1 twips, 2 points, 3 pixels,
-// 4 characters (120 x 240 twips), 5 inches, 6 millimetres, 7 centimetres.
+// Twips per unit of the framework's scale modes: 1 twips, 2 points, 3 pixels,
+// 4 characters (120 x 240 twips), 5 inches, 6 millimetres, 7 centimetres,
+// 8 HIMETRIC (0.01 mm). 0 is the control's own scale and 9 and 10 the units of
+// its container, both twips here.
 double twipsPerUnit(int scale, bool vertical) {
     switch (scale) {
+    case 0:
     case 1:
+    case 9:
+    case 10:
         return 1;
     case 2:
         return 20;
@@ -869,6 +864,8 @@ double twipsPerUnit(int scale, bool vertical) {
         return 1440 / 25.4;
     case 7:
         return 1440 / 2.54;
+    case 8:
+        return 1440 / 2540.0;
     default:
         platform::raise(platform::kErrInvalidPropertyValue);
     }

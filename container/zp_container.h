@@ -301,6 +301,7 @@ class ZPContainer : public platform::UserControl {
 
   private:
     void buildCoordination();
+    void loadConstituentHooks();
     void terminate();
     void releaseCursorClip();
     void forcedRedraw();
@@ -393,6 +394,7 @@ class ZPContainer : public platform::UserControl {
     platform::Timer* controlBoxCloseCancel_ = nullptr;
     ZPInternalHook* parentHook_ = nullptr;
     ZPInternalHook* selfHook_ = nullptr;
+    bool hooksLoaded_ = false;
     QMenu* mnuControlBox_ = nullptr;
     QAction* mnuRestore_ = nullptr;
     QAction* mnuMinimize_ = nullptr;

@@ -15,20 +15,26 @@
 namespace container {
 
 namespace {
-ZPInternalHook* makeConstituentHook(ZPContainer* owner, const char* name, bool selfHook) {
+ZPInternalHook* makeConstituentHook(ZPContainer* owner, const char* name) {
     auto* hook = new ZPInternalHook(owner);
     hook->setObjectName(QString::fromLatin1(name));
     hook->setProperty("zp_constituent", true);
     hook->hide();
-    platform::PropertyBag bag;
-    if (selfHook) {
-        bag.set(QStringLiteral("SublassCurrentContainer"), true);
-        bag.set(QStringLiteral("SafetyMode"), true);
-    }
-    guarded([&] { hook->ReadProperties(bag); });
     return hook;
 }
 } // namespace
+
+void ZPContainer::loadConstituentHooks() {
+    // The hooks read their stored values once the host has sited the
+    // container, so that they know whether the host runs or is being designed.
+    if (hooksLoaded_) return;
+    hooksLoaded_ = true;
+    guarded([&] { parentHook_->ReadProperties(platform::PropertyBag()); });
+    platform::PropertyBag bag;
+    bag.set(QStringLiteral("SublassCurrentContainer"), true);
+    bag.set(QStringLiteral("SafetyMode"), true);
+    guarded([&] { selfHook_->ReadProperties(bag); });
+}
 
 void ZPContainer::buildCoordination() {
     connect(hoverTest_, &platform::Timer::tick, this, [this] { guarded([this] { onHoverTest(); }); });
@@ -58,8 +64,8 @@ void ZPContainer::buildCoordination() {
     } catch (const std::exception&) {
         delegate_ = nullptr;
     }
-    parentHook_ = makeConstituentHook(this, "ParentHook", false);
-    selfHook_ = makeConstituentHook(this, "SelfHook", true);
+    parentHook_ = makeConstituentHook(this, "ParentHook");
+    selfHook_ = makeConstituentHook(this, "SelfHook");
     connect(parentHook_, &ZPInternalHook::IncomingMessage, this,
             [this](qint32& m, qint32& w, qint32& l) { onParentMessage(m, w, l); });
     connect(selfHook_, &ZPInternalHook::IncomingMessage, this,

@@ -213,8 +213,9 @@ void ZPContainer::closeFromMenu() {
 void ZPContainer::virtualFormFocus() {
     if (p_.TitleBar != zphTitleBarVirtualForm) return;
     focusRoundActive_ = true;
-    if (QWidget* parent = parentWidget()) {
-        for (ZPContainer* other : parent->findChildren<ZPContainer*>(QString(), Qt::FindDirectChildrenOnly))
+    // One active virtual form per host form, whatever frame or picture box holds it.
+    if (QWidget* form = window(); form && form != this) {
+        for (ZPContainer* other : form->findChildren<ZPContainer*>())
             guarded([&] {
                 if (other->TitleBar() == zphTitleBarVirtualForm && other->zzzInternalIHaveFocus())
                     other->setzzzInternalIHaveFocus(false);

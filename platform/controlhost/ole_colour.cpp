@@ -11,14 +11,14 @@ std::array<OleColour, 31>& systemTable() {
     static std::array<OleColour, 31> table = {
         rgbLong(200, 200, 200), // scroll bar
         rgbLong(0, 0, 0),       // desktop
-        rgbLong(153, 180, 209), // active caption
+        rgbLong(10, 36, 106),   // active caption
         rgbLong(191, 205, 219), // inactive caption
         rgbLong(240, 240, 240), // menu
         rgbLong(255, 255, 255), // window
         rgbLong(100, 100, 100), // window frame
         rgbLong(0, 0, 0),       // menu text
         rgbLong(0, 0, 0),       // window text
-        rgbLong(0, 0, 0),       // caption text
+        rgbLong(255, 255, 255), // caption text
         rgbLong(180, 180, 180), // active border
         rgbLong(244, 247, 252), // inactive border
         rgbLong(171, 171, 171), // application workspace
@@ -36,7 +36,7 @@ std::array<OleColour, 31>& systemTable() {
         rgbLong(255, 255, 225), // tool tip background
         rgbLong(0, 0, 0),       // (unused)
         rgbLong(0, 102, 204),   // hot-tracked item
-        rgbLong(185, 209, 234), // gradient active caption
+        rgbLong(166, 202, 240), // gradient active caption
         rgbLong(215, 228, 242), // gradient inactive caption
         rgbLong(51, 153, 255),  // menu highlight
         rgbLong(240, 240, 240), // menu bar

@@ -1,6 +1,7 @@
 #include "platform/db/station_database.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,8 @@ void createStationDatabase(const QString& path) {
     // a reader never sees half a database and a file that appeared meanwhile wins.
     QString tempPath;
     {
-        QTemporaryFile temp(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        // Named as every unfinished write is, so a start clears one a kill left behind.
+        QTemporaryFile temp(QFile::decodeName(platform::partialWriteName(target.absoluteFilePath())));
         temp.setAutoRemove(false);
         if (!temp.open()) raise(75, QStringLiteral("Could not create '%1'.").arg(temp.fileTemplate()));
         tempPath = temp.fileName();

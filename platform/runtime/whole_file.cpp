@@ -2,7 +2,10 @@
 
 #include "platform/runtime/errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -27,13 +30,79 @@ mode_t modeFor(const QByteArray& target) {
     return 0666 & ~mask;
 }
 
+// The mark that names a temporary file of an unfinished write: "<file>.writing-XXXXXX".
+constexpr const char* kWritingMark = ".writing-";
+
 } // namespace
+
+QByteArray partialWriteName(const QString& path) {
+    return QFile::encodeName(path) + kWritingMark + "XXXXXX";
+}
+
+namespace {
+
+// Removes the unfinished writes among the files of `folder`; with a `prefix`, only those of
+// the file of that name.
+QStringList removeLeftovers(const QString& folder, const QString& prefix) {
+    static const QRegularExpression current(
+        QStringLiteral("\\.writing-[A-Za-z0-9]{6}(-wal|-shm|-journal)?$"));
+    // Earlier versions: "<file>.XXXXXX" beside the workbooks, exports and databases.
+    static const QRegularExpression earlier(QStringLiteral("\\.(vts|xls|xlsx|pdf|mdb|ini)\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression earlierSuffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = info.fileName();
+        if (info.isSymLink() || name.size() <= prefix.size() || !name.startsWith(prefix)) continue;
+        const QString rest = name.mid(prefix.size());
+        const QRegularExpressionMatch now = current.match(name), old = earlier.match(name);
+        bool leftover = now.hasMatch() && now.capturedStart() > 0 &&
+                        (prefix.isEmpty() || now.capturedStart() == prefix.size());
+        if (!leftover && old.hasMatch() && old.capturedStart() > 0 &&
+            (prefix.isEmpty() || earlierSuffix.match(rest).hasMatch())) {
+            // Only while it has the owner-only mode the temporary file is made with: an
+            // operator's "qxj.vts.backup" is not one.
+            struct stat st {};
+            leftover = ::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0 &&
+                       S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600 && st.st_uid == ::getuid();
+        }
+        if (leftover && QFile::remove(info.filePath())) removed << name;
+    }
+    return removed;
+}
+
+} // namespace
+
+QStringList removeUnfinishedWrites(const QString& folder) {
+    return removeLeftovers(folder, QString());
+}
+
+void removeUnfinishedWritesOf(const QString& path) {
+    const QFileInfo info(path);
+    removeLeftovers(info.absolutePath(), info.fileName());
+}
+
+void renameFile(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        raise(75, QStringLiteral("Cannot write %1: %2").arg(to, systemReason(errno)));
+}
+
+void syncFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    // A file system that cannot sync a folder (EINVAL) keeps its names by other means.
+    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) raise(75, QStringLiteral("Cannot write %1: %2").arg(folder, systemReason(error)));
+}
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
     // Written beside the target and renamed over it. Each system call is checked on its
     // own, so the message carries the system's reason ("No space left on device").
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = partialWriteName(path);
     const auto fail = [&path](int error) {
         raise(75, QStringLiteral("Cannot write %1: %2").arg(path, systemReason(error)));
     };
@@ -53,6 +122,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         ::unlink(temp.constData());
         fail(error);
     }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ui/form_builder.h"
+#include "platform/ui/accessibility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,9 @@ QComboBox* makeCombo(const ControlEntry& entry, QWidget* parent, bool editable) 
 
 } // namespace
 
-FormBuilder::FormBuilder(QWidget* root, CustomFactory custom) : root_(root), custom_(std::move(custom)) {}
+FormBuilder::FormBuilder(QWidget* root, CustomFactory custom) : root_(root), custom_(std::move(custom)) {
+    installAccessibility();
+}
 
 QString FormBuilder::accessibleNameOf(const ControlEntry& entry) {
     if (!entry.accessible.isEmpty()) return entry.accessible;
@@ -71,6 +74,8 @@ QWidget* FormBuilder::add(const ControlEntry& entry) {
         w->setObjectName(entry.name);
         named_.emplace(entry.name, w);
     }
+    // A label named apart from its text shows a value: the name says what it is.
+    if (entry.kind == ControlKind::Label && !entry.accessible.isEmpty()) markReadOut(static_cast<QLabel*>(w));
     const QString accessible = accessibleNameOf(entry);
     if (!accessible.isEmpty()) w->setAccessibleName(accessible);
     if (!entry.toolTip.isEmpty()) w->setToolTip(entry.toolTip);

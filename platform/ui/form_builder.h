@@ -76,8 +76,9 @@ struct ControlEntry {
     TwipsRect rect = {}; // all zero: placed by the window's code
     QString parent = {}; // an earlier control's name; empty: the form's root
     unsigned flags = NoFlags;
-    QString accessible =
-        {}; // empty: the caption without outer blanks; for boxes, and without caption, the name
+    // Empty: the caption without outer blanks; for boxes, and without caption, the name.
+    // Given for a label, the label is a read-out: this names it and its text is its value.
+    QString accessible = {};
     QStringList items = {}; // entries of combos and list boxes
     QString toolTip = {};
 };

@@ -81,13 +81,26 @@ void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const Q
              : s.verticalAlignment == 1 ? Qt::AlignVCenter
                                         : Qt::AlignBottom;
     const double pad = 1.5 * unit;
+    const QFont font = cellFont(s, unit);
+    // A number is shown whole or not at all: one wider than the room it may take shows the
+    // overflow mark, as many "#" as fit, since a cut one would read as another number.
+    QString shown = text;
+    if (!s.wrapText && looksNumeric(text)) {
+        const QFontMetricsF fm(font);
+        const double room = std::max(cell.width(), clip.width());
+        // It may reach into the padding on its far side, not past the edge.
+        if (fm.horizontalAdvance(text) + pad > room) {
+            const double mark = fm.horizontalAdvance(QLatin1Char('#'));
+            shown = QString(std::max(1, int((room - 2 * pad) / mark)), QLatin1Char('#'));
+        }
+    }
     // Text wider than the box runs on past it (unless wrapped), and only the clip stops it.
     const QRectF box = cell.adjusted(pad, 0, -pad, 0);
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
-    p.setFont(cellFont(s, unit));
+    p.setFont(font);
     p.setPen(s.fontColour);
-    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : Qt::TextDontClip), text);
+    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : Qt::TextDontClip), shown);
     p.restore();
 }
 

@@ -1,11 +1,20 @@
 #pragma once
 // Column widths and row heights that a print scales by a factor, put back as they
-// were however the print ends.
+// were however the print ends; the table lines a print adds.
 #include <vector>
 
 namespace platform {
 
 class Workbook;
+class CellFormat;
+struct CellRange;
+
+// Lines for the edges of a range's cells that have none: an edge whose cell and whose
+// neighbour across it both lack a line takes the line the format gives its position
+// (outer edges 0 .. 3, inner ones -2 and -1, as applying the format would). Lines the
+// sheet has stay as they are, and a position the format leaves out or gives style 0
+// adds nothing.
+void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& lines);
 
 // A size times a factor, rounded to a whole number with halves to even; error 6
 // outside 0 to 32767.

@@ -232,6 +232,8 @@ WorkbookView::WorkbookView(QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->setAccessibleName(QStringLiteral("Workbook"));
+    // Tab leaves the grid for the window's next control; the arrows move between cells.
+    table_->setTabKeyNavigation(false);
     tabs_->setShape(QTabBar::RoundedSouth);
     tabs_->setExpanding(false);
     tabs_->setAccessibleName(QStringLiteral("Sheets"));

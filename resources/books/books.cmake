@@ -1,6 +1,7 @@
 # The books the program ships: each .vts file is generated from a readable description
-# beside this file and staged into the program folder. They are the program's own files,
-# not user data, so a rebuild replaces them.
+# beside this file into the defaults folder of the build tree, and copied into the program
+# folder only where that file is missing. The operator adjusts report templates ("Save
+# model", the designer), so a file in the program folder is never replaced by a build.
 set(books_dir ${CMAKE_CURRENT_LIST_DIR})
 
 station_add_library(station_books
@@ -29,19 +30,30 @@ set(station_books_pairs
   blank_template.book mode/空模扳.vts)
 
 set(mkbooks_args)
-set(staged_books)
+set(default_books)
+set(book_names)
 set(pairs ${station_books_pairs})
 while(pairs)
   list(POP_FRONT pairs description output)
-  list(APPEND mkbooks_args ${books_dir}/${description} ${STATION_STAGE_DIR}/${output})
-  list(APPEND staged_books ${STATION_STAGE_DIR}/${output})
+  list(APPEND mkbooks_args ${books_dir}/${description} ${STATION_DEFAULTS_DIR}/${output})
+  list(APPEND default_books ${STATION_DEFAULTS_DIR}/${output})
+  list(APPEND book_names ${output})
 endwhile()
 
 file(GLOB book_descriptions CONFIGURE_DEPENDS ${books_dir}/*.book)
 add_custom_command(
-  OUTPUT ${staged_books}
+  OUTPUT ${default_books}
   COMMAND station_mkbooks ${mkbooks_args}
   DEPENDS station_mkbooks ${book_descriptions}
   COMMENT "Generating the default books"
   VERBATIM)
-add_custom_target(stage_station_books ALL DEPENDS ${staged_books})
+add_custom_target(default_station_books DEPENDS ${default_books})
+# Runs at every build: it only adds what is missing.
+string(REPLACE ";" "|" book_names_arg "${book_names}")
+set_property(GLOBAL PROPERTY STATION_BOOK_NAMES "${book_names_arg}")
+add_custom_target(stage_station_books ALL
+  COMMAND ${CMAKE_COMMAND} -DFROM=${STATION_DEFAULTS_DIR} -DTO=${STATION_STAGE_DIR}
+          "-DNAMES=${book_names_arg}" -P ${PROJECT_SOURCE_DIR}/cmake/stage_missing.cmake
+  COMMENT "Staging the default books that the program folder lacks"
+  VERBATIM)
+add_dependencies(stage_station_books default_station_books)

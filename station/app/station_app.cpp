@@ -2,6 +2,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/ui/dialog_service.h"
 #include "station/custom/custom_report_main.h"
 #include "station/main/curve_print.h"
@@ -15,6 +16,7 @@
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
+#include "station/templates/template_save.h"
 #include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_chart1.h"
@@ -226,6 +228,18 @@ QString lockProblem(const QString& folder) {
 
 } // namespace
 
+void clearUnfinishedWrites(StationState& state, const QString& folder) {
+    platform::removeUnfinishedWrites(folder);
+    if (state.main_db.isOpen()) {
+        try {
+            finishInterruptedSaves(state.main_db, folder);
+            finishInterruptedTemplateSaves(state.main_db, folder);
+        } catch (const platform::RuntimeError& e) {
+            platform::dialogs().message(e.description());
+        }
+    }
+}
+
 int runStation(QApplication& app) {
     const QString folder = platform::programDir();
     SingleCopyLock lock(folder);
@@ -247,13 +261,7 @@ int runStation(QApplication& app) {
     frm_main window(state, stationHooks());
     RecordController::attach(window);
     window.Form_Load();
-    if (state.main_db.isOpen()) {
-        try {
-            finishInterruptedSaves(state.main_db, folder);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
-    }
+    clearUnfinishedWrites(state, folder);
     window.showMaximized();
     showLogin(window);
     return app.exec();

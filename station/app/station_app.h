@@ -41,6 +41,11 @@ void showLogin(frm_main& frm);
 // The hooks the subsystems built so far fill in.
 FrmMainHooks stationHooks();
 
+// At start, before the main window shows: saves that a kill or a power cut interrupted are put
+// back, and what unfinished writes left in the folders the station writes (the program folder,
+// the records' and the templates') is cleared.
+void clearUnfinishedWrites(StationState& state, const QString& folder);
+
 // Main: returns at once with 0 when another copy holds the program folder, and with 1
 // after a message when the folder cannot be written; else shows the main window and
 // the login and runs the event loop.

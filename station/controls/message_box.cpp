@@ -1,6 +1,7 @@
 #include "station/controls/message_box.h"
 
 #include "platform/controlhost/ole_colour.h"
+#include "platform/ui/accessibility.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -278,7 +279,7 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
     message = new QPlainTextEdit(this);
     message->setObjectName(QStringLiteral("message"));
-    message->setAccessibleName(QStringLiteral("message"));
+    message->setTabChangesFocus(true); // Tab goes on to the buttons
     message->setFrameShape(QFrame::NoFrame);
     message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     message->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -319,6 +320,10 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
         setLook(i, Look::Normal);
         setCaption(cap, kDesignCaptions[i]);
         pic->setAccessibleName(kDesignCaptions[i].trimmed());
+        // Tab reaches the buttons and Space or Enter answers with one, as a click does.
+        pic->setFocusPolicy(Qt::TabFocus);
+        pic->installEventFilter(this);
+        platform::markPressable(pic, [this, i] { answerWith(i); });
     }
 
     resize(px(kDesignWidth), px(kDesignHeight));
@@ -341,6 +346,7 @@ void MessageBox::fill(const QString& text, int buttons, const QString& title, in
     label4->setText(shownTitle);
     Label5->setText(label4->text());
     label4->setAccessibleName(shownTitle);
+    message->setAccessibleName(shownTitle); // the text is read under the box's title
     setWindowTitle(shownTitle);
 
     const Qt::LayoutDirection dir = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
@@ -425,6 +431,23 @@ void MessageBox::startDrag(QMouseEvent* event) {
 
 bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    for (int b = 0; b < 3; ++b) {
+        if (watched != Picture[b]) continue;
+        if (type == QEvent::FocusIn) setLook(b, Look::Hover); // where the keyboard is
+        if (type == QEvent::FocusOut) setLook(b, Look::Normal);
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool answers =
+                key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (!answers || key->isAutoRepeat()) return QDialog::eventFilter(watched, event);
+            if (type == QEvent::KeyPress)
+                setLook(b, Look::Pressed);
+            else if (looks_[b] == Look::Pressed)
+                answerWith(b);
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QDialog::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,14 +17,36 @@ using platform::PropertyType;
 
 namespace {
 
-// Screen readers read the button by its caption.
+// Screen readers read the button by the caption it shows now (a name set by the
+// host only stands in while the caption is empty), and can press it.
 class ButtonAccessible : public QAccessibleWidget {
   public:
-    explicit ButtonAccessible(xpcmdbutton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    explicit ButtonAccessible(xpcmdbutton* b) : QAccessibleWidget(b, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("Click()"));
+    }
+    xpcmdbutton* button() const { return static_cast<xpcmdbutton*>(widget()); }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<xpcmdbutton*>(widget())->Caption();
+        if (t == QAccessible::Name) {
+            const QString caption = button()->Caption().trimmed();
+            if (!caption.isEmpty()) return caption;
+        }
         return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->Enabled() && button()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button()->Enabled() && button()->isEnabled()) emit button()->Click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(action);
     }
 };
 
@@ -161,7 +184,9 @@ std::array<std::pair<QRect, QRect>, 9> xpcmdbutton::ninePieces(int W, int H) {
 xpcmdbutton::xpcmdbutton(QWidget* parent) : UserControl(parent), font_(ambient().font) {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(buttonFactory); });
-    setFocusPolicy(Qt::NoFocus); // key presses and access keys do nothing
+    // Tab reaches the button and Space or Enter presses it, so the keyboard can start
+    // a test; a mouse click does not take the focus, and no key events are raised.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     lbl_ = new QLabel(QStringLiteral("xpcmdbutton"), this);
@@ -316,6 +341,48 @@ void xpcmdbutton::placeCaption() {
 void xpcmdbutton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, surface());
+    if (hasFocus()) { // where the keyboard is, over the sprite; the surface stays the cell
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+void xpcmdbutton::focusInEvent(QFocusEvent* event) {
+    UserControl::focusInEvent(event);
+    update();
+}
+
+void xpcmdbutton::focusOutEvent(QFocusEvent* event) {
+    UserControl::focusOutEvent(event);
+    keyDown_ = false;
+    refreshLook();
+}
+
+bool xpcmdbutton::isPressKey(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void xpcmdbutton::keyPressEvent(QKeyEvent* event) {
+    if (isPressKey(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            keyDown_ = true;
+            drawCell(Pressed);
+        }
+        return;
+    }
+    UserControl::keyPressEvent(event);
+}
+
+void xpcmdbutton::keyReleaseEvent(QKeyEvent* event) {
+    if (isPressKey(event->key()) && !event->isAutoRepeat()) {
+        const bool click = keyDown_;
+        keyDown_ = false;
+        refreshLook();
+        if (click) emit Click();
+        return;
+    }
+    UserControl::keyReleaseEvent(event);
 }
 
 void xpcmdbutton::resizeEvent(QResizeEvent* event) {

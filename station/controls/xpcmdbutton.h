@@ -3,8 +3,8 @@
 // pressed, disabled, hover, default look). The chosen cell is stretched to the
 // button's size in nine pieces, so the rounded border keeps its shape, and the
 // caption is centred on top. It follows the mouse by itself and raises Click;
-// a 10 ms poll notices when the pointer has left and raises MouseOut. Key presses
-// do nothing.
+// a 10 ms poll notices when the pointer has left and raises MouseOut. Tab reaches
+// it and Space or Enter presses it; its key events are never raised.
 #include "platform/controlhost/user_control.h"
 
 #include <QImage>
@@ -77,6 +77,10 @@ class xpcmdbutton : public platform::UserControl {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void refreshLook();
@@ -84,6 +88,7 @@ class xpcmdbutton : public platform::UserControl {
     void drawCell(int cell);
     void placeCaption();
     void pollPointer();
+    static bool isPressKey(int key);
 
     QLabel* lbl_ = nullptr;
     QTimer Timer1;
@@ -96,6 +101,7 @@ class xpcmdbutton : public platform::UserControl {
     int stateCell_ = Normal;
     int shownCell_ = Normal;
     bool pressedInside_ = false;
+    bool keyDown_ = false; // Space or Enter went down while the button had the focus
 };
 
 } // namespace station

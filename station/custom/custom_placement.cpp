@@ -56,6 +56,11 @@ QString customValueText(float value) {
                                   QStringLiteral("######0.0##"));
 }
 
+void checkBlockCode(Category category, const QString& code) {
+    if (category == Category::ff) valueIndex(code, 0, int(frames::StaticReply{}.values.size()));
+    if (category == Category::qq) valueIndex(code, 0, 1 + int(frames::FourValueReply{}.values.size()));
+}
+
 ValueOf staticValues(const QByteArray& reply) {
     const frames::StaticReply r = frames::decodeStatic(reply);
     return [values = r.values](const QString& code) {
@@ -93,7 +98,9 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
         const auto rangeRow = [&](qint32 t, const QString& number) {
             writes.push_back({t, 1, number});
             if (!success) {
+                // The row shows its number and status only: no value of an earlier round.
                 writes.push_back({t, 2, status});
+                writes.push_back({t, c, QString()});
                 return;
             }
             writes.push_back({t, 2, timeNow()});
@@ -121,16 +128,23 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
         }
     }
 
+    // Every cell, and the start row a new rounds row copies, lies on the sheet before one is written.
+    for (const CellWrite& w : writes)
+        if (!isSheetCell(w.row, w.column)) platform::raise(380);
+    if (grow && !isSheetRow(platform::clng(start))) platform::raise(380);
+
     // The report sheet takes the rows even when the settings sheet is the one on show.
     if (book.sheet() != kReportSheet) book.setSheet(kReportSheet);
     if (grow && in.nextRow > book.lastRow()) {
-        // A new rounds row looks like the start row: texts and formats.
+        // A new rounds row takes the start row's formats, not its texts: those are the
+        // first round's values.
         const int startRow = platform::clng(start);
         const int last = book.lastColumn();
-        book.selectRange(in.nextRow, 1, in.nextRow, last);
-        book.copyRange(kReportSheet, in.nextRow, 1, in.nextRow, last, book.handle(), kReportSheet, startRow,
-                       1, startRow, last);
         book.setLastRow(in.nextRow);
+        book.selectRange(startRow, 1, startRow, last);
+        book.copy();
+        book.selectRange(in.nextRow, 1, in.nextRow, last);
+        book.pasteSpecial(2, 0);
         book.showActiveCell();
         book.setRowHeadingText(in.nextRow, QStringLiteral(" "));
     }

@@ -37,6 +37,10 @@ using ValueOf = std::function<QString(const QString& code)>;
 ValueOf staticValues(const QByteArray& reply);
 ValueOf fluctuationValues(const QByteArray& reply);
 
+// Raises as a good reply's value would for a code its block does not hold (ff: the static
+// block, qq: the fluctuation block); other categories take any code.
+void checkBlockCode(Category category, const QString& code);
+
 struct PlacementInputs {
     int kind = 0;               // template_kind
     QString startRow;           // Text1(4)
@@ -49,7 +53,8 @@ struct PlacementInputs {
 // Places every entry of the category (ff or qq) by the template kind. status
 // "Success" writes values; any other status is written where the value (kinds
 // 1) or the time (kinds 2, 3) would go. Every entry is worked out before the
-// first cell is written, so a failing one leaves the report as it was.
+// first cell is written, so a failing one, or one whose cell lies past the sheet (error 380),
+// leaves the report as it was.
 // Returns the sequence number of the rounds row when one was written (Text1(0)).
 std::optional<QString> placeEntries(platform::Workbook& book, Category category, const PlacementInputs& in,
                                     const QString& status, const ValueOf& value);

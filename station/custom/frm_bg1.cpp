@@ -6,6 +6,7 @@
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
@@ -41,6 +42,7 @@ constexpr int kTickMs = 1000;
 constexpr int kDesignTickMs = 60000;
 constexpr int kA4 = 9;
 constexpr int kA3 = 8;
+constexpr int kThinLine = 1;
 constexpr qint32 kRoundsRowLimit = 65536;
 
 // Display settings applied at every opening.
@@ -135,6 +137,27 @@ QWidget* makeButton(const ControlEntry& entry, QWidget* parent) {
     return b;
 }
 
+// A row of the acquisition range from its row box: a row of the sheet, else error 380.
+qint32 rangeRow(const QString& text) {
+    const qint32 row = platform::clng(platform::val(text));
+    if (!isSheetRow(row)) platform::raise(380);
+    return row;
+}
+
+// The entries placed at every call (ff, qq) and filled at opening (tt, pp, xx) name cells of
+// the report sheet, and the instrument items name values of their block: a template that
+// fails here would fail at every call.
+void checkEntries(const platform::Workbook& b) {
+    for (Category category : {Category::ff, Category::qq, Category::tt, Category::pp, Category::xx}) {
+        // Entry n lies in settings row n + 1.
+        if (readEntryCount(b, category) >= platform::kMaxRows) platform::raise(380);
+        for (const TemplateEntry& e : readEntries(b, category)) {
+            if (!isSheetCell(wholeNumber(e.rowText), wholeNumber(e.columnText))) platform::raise(380);
+            checkBlockCode(category, e.code);
+        }
+    }
+}
+
 QFont titleFont() {
     QFont f(QStringLiteral("Arial"));
     f.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
@@ -186,6 +209,11 @@ void frm_bg1::build() {
     form.fill(QStringLiteral("Label1"), Label1);
     form.fill(QStringLiteral("Frame1"), Frame1);
     form.fill(QStringLiteral("Text1"), Text1);
+    // The caption boxes are labels: read as what they show, passed over by Tab.
+    for (QLineEdit* caption : {Text1[10], Text1[11]}) {
+        caption->setFocusPolicy(Qt::NoFocus);
+        caption->setAccessibleName(caption->text().trimmed());
+    }
     form.fill(QStringLiteral("xpcmdbutton1"), xpcmdbutton1);
     Combo1 = form.get<QComboBox>("Combo1");
     Combo2 = form.get<QComboBox>("Combo2");
@@ -245,9 +273,11 @@ bool frm_bg1::Form_Load() {
         kept_.cell_format = book().newCellFormat();
         for (int position = platform::kBorderInsideVertical; position <= platform::kBorderBottom;
              ++position) {
+            // Thin black lines where the report has none of its own (style 0 would be
+            // no line, and white would not show on paper).
             kept_.cell_format.setBorderFlag(position, true);
-            kept_.cell_format.setBorderStyle(position, 0);
-            kept_.cell_format.setBorderColour(position, QColor(255, 255, 255));
+            kept_.cell_format.setBorderStyle(position, kThinLine);
+            kept_.cell_format.setBorderColour(position, QColor(0, 0, 0));
         }
         kept_.page_setup = book().newPageSetup();
         kept_.page_setup.paper = kA4;
@@ -268,6 +298,7 @@ bool frm_bg1::Form_Load() {
         b.setSetting(platform::Workbook::kSettingRowHeadings, true);
         b.setSetting(platform::Workbook::kSettingSheetTabs, false);
 
+        checkEntries(b);
         FixedSources sources;
         sources.recordBox = [this](int box) { return host_.recordBox(box); };
         sources.staticBook = &host_.staticBook();
@@ -336,17 +367,22 @@ void frm_bg1::showPanels() {
             show(Text1[std::size_t(i)], true);
         show(Frame1[1], true);
         show(xpcmdbutton14, false);
-        // One position for each row of the range, both ends included.
+        // One position for each row of the range, both ends included; the range lies on the sheet.
+        rangeRow(Text1[4]->text());
+        rangeRow(Text1[5]->text());
         const qint32 n =
             platform::clng(platform::val(Text1[5]->text()) - platform::val(Text1[4]->text()) + 1);
-        Combo1->clear();
+        QStringList positions;
         for (qint32 p = 1; p <= n; ++p)
-            Combo1->addItem(QString::number(p));
+            positions.append(QString::number(p));
+        Combo1->clear();
+        Combo1->addItems(positions);
         if (Combo1->count() == 0) platform::raise(380);
         Combo1->setCurrentIndex(0);
         break;
     }
     case kRoundsKind:
+        rangeRow(Text1[4]->text());
         for (int i : {4, 10})
             show(Text1[std::size_t(i)], true);
         for (int i : {5, 11})
@@ -555,37 +591,29 @@ void frm_bg1::Timer2_Timer() {
 void frm_bg1::prn(int index) {
     if (busy_) return;
     platform::Workbook& b = book();
-    bool scaled = false;
-    int lastColumn = 0, lastRow = 0;
     try {
         if (b.sheet() != kReportSheet) b.setSheet(kReportSheet);
         kept_.page_setup.header.clear();
         kept_.page_setup.page_measure = 1.0;
         b.setPageSetup(kept_.page_setup);
-        lastColumn = b.lastColumn();
-        lastRow = b.lastRow();
-        scaleForPrint(b, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, false);
-        scaled = true;
+        const int lastColumn = b.lastColumn();
+        const int lastRow = b.lastRow();
         kept_.page_setup.print_area = printAreaText(lastColumn, lastRow);
         b.setPageSetup(kept_.page_setup);
+        // The paper's own copy takes the print's sizes and lines: the report on screen,
+        // its designer's borders included, stays as it is.
+        platform::Workbook paper;
+        paper.replaceData(b.data());
+        scaleForPrint(paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, false);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        b.selectRange(firstRow, 1, lastRow, lastColumn);
-        b.applyCellFormat(kept_.cell_format);
-        b.selectRange(1, 1, 1, 1);
-        print_(b, index);
+        platform::addMissingLines(paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
+        paper.selectRange(1, 1, 1, 1);
+        print_(paper, index);
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
-    }
-    // The sizes come back even when the print failed.
-    if (scaled) {
-        try {
-            scaleForPrint(b, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, true);
-        } catch (const platform::RuntimeError& e) {
-            showError(e.description());
-        }
     }
 }
 

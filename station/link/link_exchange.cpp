@@ -45,7 +45,7 @@ bool g_linkHeld = false;
 }
 
 LinkLock::LinkLock() {
-    if (g_linkHeld) platform::raise(kLinkBusyError, busyText());
+    if (g_linkHeld) throw LinkBusy();
     g_linkHeld = true;
 }
 
@@ -56,6 +56,8 @@ LinkLock::~LinkLock() {
 bool LinkLock::held() {
     return g_linkHeld;
 }
+
+LinkBusy::LinkBusy() : platform::RuntimeError(LinkLock::kLinkBusyError, LinkLock::busyText()) {}
 
 QString LinkLock::busyText() {
     return QStringLiteral("Another exchange with a device is running; wait until it ends");

@@ -3,6 +3,7 @@
 // frame, the exchange state, the receive handler and the reply timer. Senders
 // call the steps in their fixed order; the handlers only set rx_buf and
 // comm_state and switch the reply timer off.
+#include "platform/runtime/errors.h"
 #include "platform/runtime/timer.h"
 #include "platform/serial/comm_port.h"
 #include "station/link/link_buffers.h"
@@ -38,7 +39,7 @@ QString lineSettingsText(const QString& baud);
 
 // One exchange with a device at a time in the whole program: tx_buf, rx_buf and
 // blk_buf are shared. Held for the length of one exchange or block read; taking
-// it while it is held raises kLinkBusyError.
+// it while it is held throws LinkBusy (error kLinkBusyError).
 class LinkLock {
   public:
     static constexpr int kLinkBusyError = 5;
@@ -48,6 +49,14 @@ class LinkLock {
     LinkLock& operator=(const LinkLock&) = delete;
     static bool held();
     static QString busyText();
+};
+
+// A request refused because another exchange runs. It is thrown before the
+// refused call touches a port, a buffer or a timer, so a trap that catches it
+// has nothing of its own to abort: the running exchange must go on untouched.
+class LinkBusy : public platform::RuntimeError {
+  public:
+    LinkBusy();
 };
 
 class Exchange : public QObject {

@@ -586,11 +586,10 @@ void frm_main::xpcmdbutton1_Click(int index) {
 void frm_main::CurtButton1_Click(int index) {
     if (hooks_.recordPanelButton)
         trapped([&] { hooks_.recordPanelButton(*this, index); });
-    else if (index == 0)
-        Frame3[0]->raise();
-    else if (index == 2)
-        Frame3[1]->raise();
-    else
+    else if (index == 0 || index == 2) {
+        Frame3[index == 0 ? 0 : 1]->show();
+        Frame3[index == 0 ? 1 : 0]->hide();
+    } else
         notBuiltYet(QStringLiteral("record panel"));
 }
 

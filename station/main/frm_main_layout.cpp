@@ -5,6 +5,7 @@
 #include "station/main/tool_pictures.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/form_builder.h"
 #include "station/controls/xp_canvas.h"
 #include "station/main/default_books.h"
@@ -62,7 +63,7 @@ const ControlEntry kTopBar[] = {
     {K::ToolButton, "CurtButton2(5)", "", {1440, 30, 375, 375}, kTop, Disabled, "Cancel", {}, "Cancel"},
     {K::ToolButton, "CurtButton2(6)", "", {1800, 30, 375, 375}, kTop, Disabled, "Print", {}, "Print"},
     {K::ToolButton, "CurtButton2(7)", "", {2160, 30, 375, 375}, kTop, {}, "Help", {}, "Help"},
-    {K::DropDownList, "Combo4", "", {3100, 60, 1500, 315}, kTop, Hidden},
+    {K::DropDownList, "Combo4", "", {3100, 60, 1500, 315}, kTop, Hidden, "NO."},
     {K::Label, "", "Select:", {4800, 90, 700, 300}, kTop},
     {K::DropDownList,
      "Combo6",
@@ -107,7 +108,7 @@ const ControlEntry kTestPanel[] = {
      {240, 5400, 2880, 315},
      kTests,
      Disabled,
-     {},
+     "Dynamic data",
      {"sudden increase voltage", "sudden increase frequency", "sudden increase current",
       "sudden decrease voltage", "sudden decrease frequency", "sudden decrease current", "  harmonic",
       "  Full curve"}},
@@ -115,7 +116,7 @@ const ControlEntry kTestPanel[] = {
     {K::Custom, "xpcmdbutton1(7)", "Print curve", {240, 6360, 2880, 450}, kTests, Disabled},
     {K::Custom, "xpcmdbutton1(15)", "Export", {240, 6900, 2880, 450}, kTests, Disabled},
     {K::ToolButton, "CurtButton2(8)", "Other parameter...", {240, 7440, 2880, 400}, kTests, Disabled},
-    {K::TextBox, "Text1", "Running:00h00m00s", {240, 7940, 2880, 315}, kTests, ReadOnly},
+    {K::TextBox, "Text1", "Running:00h00m00s", {240, 7940, 2880, 315}, kTests, ReadOnly, "Running time"},
 };
 
 // The two record panels at the top of the working area; "other" and "Return"
@@ -175,7 +176,7 @@ const ControlEntry kStaticPanel[] = {
      Disabled | Hidden},
     {K::CheckBox, "Check1", "cycle", {9060, 1560, 900, 300}, kStatic},
     {K::TextBox, "Text3", "1", {9990, 1530, 540, 330}, kStatic, {}, "cycle"},
-    {K::TextBox, "Text4", "Delay    s", {10560, 1530, 1140, 330}, kStatic, Disabled},
+    {K::TextBox, "Text4", "Delay    s", {10560, 1530, 1140, 330}, kStatic, Disabled, "Delay"},
     {K::CheckBox, "Check2(9)", "curve", {9060, 1950, 1050, 300}, kStatic},
     {K::Button, "CurtButton3", "Stop", {10560, 1920, 1140, 360}, kStatic},
     {K::Label,
@@ -272,7 +273,6 @@ frm_main::frm_main(StationState& state, FrmMainHooks hooks,
                    std::unique_ptr<platform::ByteTransport> transport, QWidget* parent)
     : QMainWindow(parent), state_(state), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frm_main"));
-    setAccessibleName(QStringLiteral("frm_main"));
     resize(1017, 700);
 
     exchange_ = std::make_unique<Exchange>(state_.link, 6000, std::move(transport), this);
@@ -408,6 +408,11 @@ void frm_main::buildLayout() {
 
     Frame3[0]->setEnabled(false);
     Frame3[0]->raise();
+    // The "other" panel lies under the main one until "other" shows it; hidden, Tab
+    // does not walk into boxes nobody can see.
+    Frame3[1]->hide();
+    // The strip chart's container can lie over the curve book.
+    platform::passOverWhenCovered(F1Book1[CurveBook]);
     Picture1[1]->raise();
 }
 

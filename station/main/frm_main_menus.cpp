@@ -2,6 +2,8 @@
 // their names in the rights table.
 #include "station/main/frm_main.h"
 
+#include "platform/ui/accessibility.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@ namespace station {
 
 void frm_main::buildMenus() {
     QMenuBar* bar = menuBar();
+    platform::enableMenuBarKeys(bar);
     auto action = [this](QWidget* menu, const QString& name, const QString& caption) {
         auto* a = new QAction(caption, this);
         a->setObjectName(name);

@@ -148,7 +148,6 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), state_(state),
       controls_(controls) {
     setObjectName(QStringLiteral("frm_press"));
-    setAccessibleName(QStringLiteral("frm_press"));
     setBackground(this, Qt::black);
     resize(kWidth, kHeight);
 

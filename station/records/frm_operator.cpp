@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/runtime/errors.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 
@@ -57,6 +58,7 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       db_(db), login_(login) {
+    platform::installAccessibility();
     setObjectName(QStringLiteral("frm_operator"));
     setWindowTitle(QStringLiteral("OPERATOR"));
     setAccessibleName(QStringLiteral("OPERATOR"));

@@ -3,6 +3,7 @@
 #include "station/records/login_pictures.h"
 #include "station/records/password_hash.h"
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 
@@ -73,6 +74,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), users_(users), state_(state),
       master_(std::move(master)), clock_([] { return QTime::currentTime(); }),
       background_(loginBackground()) {
+    platform::installAccessibility();
     setObjectName(QStringLiteral("frmlogin"));
     setWindowTitle(QStringLiteral("Login"));
     setAccessibleName(QStringLiteral("Login"));
@@ -141,7 +143,6 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(1560, 2640, 1875, 315));
     Label1->setFont(boldFont(QStringLiteral("Arial"), 15.75));
     Label1->setStyleSheet(QStringLiteral("color: white; background: rgb(0, 64, 80);"));
@@ -162,7 +163,7 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     // Lies outside the window; it is there so that Enter anywhere means OK.
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAccessibleName(QStringLiteral("Command1"));
+    Command1->setAccessibleName(QStringLiteral("OK")); // what Enter does, not its design name
     Command1->setGeometry(twipsRect(5960, 5600, 1215, 495));
     Command1->setFocusPolicy(Qt::NoFocus);
     Command1->setDefault(true);

@@ -2,9 +2,11 @@
 
 #include "station/records/password_hash.h"
 
+#include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace station {
 namespace {
@@ -41,14 +43,11 @@ bool MasterAccount::store(const QString& programDir, const QString& text, QStrin
         if (error) *error = QStringLiteral("Out of memory");
         return false;
     }
-    QSaveFile file(settingsPath(programDir));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    file.write(QByteArray(settingsKey) + '=' + hash.toLatin1() + '\n');
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
+    try {
+        platform::writeWholeFile(settingsPath(programDir),
+                                 QByteArray(settingsKey) + '=' + hash.toLatin1() + '\n');
+    } catch (const platform::RuntimeError& e) {
+        if (error) *error = e.description();
         return false;
     }
     return true;

@@ -345,6 +345,7 @@ void RecordController::data_new() {
         frm_.idel->setEnabled(false);
         // The main frame comes to the front, so box 0 can take the focus.
         frm_.Frame3[0]->setVisible(true);
+        frm_.Frame3[1]->setVisible(false);
         frm_.Text2[TypeBox]->setFocus();
         frm_.Text1->setText(QStringLiteral("Running:00h00m00s"));
         for (xpcmdbutton* b : frm_.xpcmdbutton1)

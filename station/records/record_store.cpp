@@ -5,6 +5,7 @@
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/workbook/vts_format.h"
 
 #include <QDir>
@@ -12,10 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 #include <utility>
 
@@ -44,12 +42,7 @@ QString previousPath(const QString& path) {
     return path + QStringLiteral(".previous");
 }
 
-void renameFile(const QString& from, const QString& to) {
-    // rename() replaces the target in one step: readers see the old or the new file.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        platform::raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                                .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
-}
+using platform::renameFile;
 
 // Keeps the current file under its previous name; a hard link costs nothing and leaves
 // the file itself in place.
@@ -84,6 +77,12 @@ void rollBackFiles(const QString& programDir, const QString& number, bool hadSta
         else if (QFile::exists(previousPath(path)))
             renameFile(previousPath(path), path);
         QFile::remove(pendingPath(path));
+    }
+    try {
+        platform::syncFolder(
+            QFileInfo(recordFilePath(programDir, RecordFile::Static, number)).absolutePath());
+    } catch (const platform::RuntimeError&) {
+        // The names are back as they were; only their durability is in doubt.
     }
 }
 
@@ -162,6 +161,9 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
     cleanup.files << previousPath(staticPath) << previousPath(dataPath);
     if (hadStatic) keepPrevious(staticPath);
     if (hadData) keepPrevious(dataPath);
+    // The journal entry stands for the previous names: they must outlive a power cut first.
+    const QString folder = QFileInfo(staticPath).absolutePath();
+    if (hadStatic || hadData) platform::syncFolder(folder);
     {
         platform::Transaction tx(db);
         db.execute(
@@ -199,6 +201,8 @@ SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const
         if (outcome == SaveOutcome::Saved) {
             renameFile(pendingPath(staticPath), staticPath);
             renameFile(pendingPath(dataPath), dataPath);
+            // The committed row says the files are in place: so must the disk, power cut or not.
+            platform::syncFolder(folder);
             db.execute(QStringLiteral("delete from %1 where bianhao = ?").arg(QLatin1String(kJournalTable)),
                        {number});
             tx.commit();
@@ -231,6 +235,7 @@ void finishInterruptedSaves(platform::Database& db, const QString& programDir) {
     for (const QString& name :
          folder.entryList({QStringLiteral("*.vts.saving*"), QStringLiteral("*.vts.previous")}, QDir::Files))
         folder.remove(name);
+    platform::removeUnfinishedWrites(folder.path());
 }
 
 QString searchLikePattern(const QString& answer) {

@@ -44,8 +44,10 @@ constexpr int kDisplaySwitchA = 299;
 constexpr int kDisplaySwitchB = 80;
 constexpr int kDisplayNumberC = 6;
 
-// The six border positions of a cell format.
+// The six border positions of a cell format, and the line styles of the print presets.
 constexpr std::array<int, 6> kBorders{-2, -1, 0, 1, 2, 3};
+constexpr int kThinLine = 1;
+constexpr int kHairLine = 7;
 
 // Runs a step so that no error of it ends the program: its description is shown.
 template <typename F> bool guarded(int& ownDialogs, F&& step) {
@@ -248,7 +250,9 @@ void frm_bg::connectHandlers() {
         connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
     connect(xpcmdbutton3, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton3_Click);
     connect(xpcmdbutton9, &xpcmdbutton::Click, this, &frm_bg::xpcmdbutton9_Click);
-    connect(Timer2, &platform::Timer::tick, this, &frm_bg::Timer2_Timer);
+    // Queued: a tick's acquisition waits for its reply outside the timer's own handler,
+    // where a timer is never delivered again, so the seconds of a wait still count.
+    connect(Timer2, &platform::Timer::tick, this, &frm_bg::Timer2_Timer, Qt::QueuedConnection);
 }
 
 void frm_bg::applyDisplaySettings() {
@@ -287,12 +291,15 @@ void frm_bg::Form_Load() {
         applyDisplaySettings();
         border_preset_a_ = book().newCellFormat();
         border_preset_b_ = book().newCellFormat();
+        // The table lines a print adds where the report has none: thin black ones, and
+        // hair lines for the performance reports. (Style 0 is no line, and white would
+        // not show on paper.)
         for (int pos : kBorders) {
             border_preset_a_.setBorderFlag(pos, true);
-            border_preset_a_.setBorderStyle(pos, 0);
-            border_preset_a_.setBorderColour(pos, QColor(255, 255, 255));
+            border_preset_a_.setBorderStyle(pos, kThinLine);
+            border_preset_a_.setBorderColour(pos, QColor(0, 0, 0));
             border_preset_b_.setBorderFlag(pos, true);
-            border_preset_b_.setBorderStyle(pos, 7);
+            border_preset_b_.setBorderStyle(pos, kHairLine);
         }
         shown_kind_ = -1;
         shown_phase_ = 0;

@@ -145,7 +145,7 @@ class frm_bg : public QDialog {
     void pageCheck();
     void autoPrint(const QString& area);
     void printKind(int index);
-    void output(int index);
+    void output(int index, platform::Workbook& paper);
     void showMessage(const QString& text);
     LinkSettings mainLink() const;
 

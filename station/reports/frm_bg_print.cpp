@@ -48,23 +48,22 @@ int paperOf(const QPrinter& printer, int current) {
 
 } // namespace
 
-void frm_bg::output(int index) {
+void frm_bg::output(int index, platform::Workbook& paper) {
     ++own_dialogs_;
     struct Done {
         int& n;
         ~Done() { --n; }
     } done{own_dialogs_};
-    platform::Workbook& b = book();
     if (index == 0) {
         if (print_target_.preview)
-            print_target_.preview(b, this);
+            print_target_.preview(paper, this);
         else
-            b.printPreview(this);
+            paper.printPreview(this);
     } else {
         if (print_target_.print)
-            print_target_.print(b);
+            print_target_.print(paper);
         else
-            b.print(false);
+            paper.print(false);
     }
 }
 
@@ -78,6 +77,18 @@ void frm_bg::xpcmdbutton1_Click(int index) {
     page_setup_.page_switch_c = true;
 }
 
+namespace {
+
+// The paper's own copy of the report: what a print scales, hides and lines goes on it
+// alone, so printing changes nothing the window shows or saves.
+std::unique_ptr<platform::Workbook> paperCopy(const platform::Workbook& shown) {
+    auto paper = std::make_unique<platform::Workbook>();
+    paper->replaceData(shown.data());
+    return paper;
+}
+
+} // namespace
+
 void frm_bg::printKind(int index) {
     StationState& st = main_.state();
     const PrintRule* rule = printRule(st.report_kind);
@@ -90,29 +101,32 @@ void frm_bg::printKind(int index) {
     if (rule->kind == RoundsTestReport) page_setup_.page_switch_b = false;
     page_setup_.page_measure = 1;
     b.setPageSetup(page_setup_);
+    if (rule->presetB) {
+        page_setup_.page_switch_c = false;
+        b.setPageSetup(page_setup_);
+    }
 
+    const std::unique_ptr<platform::Workbook> paper = paperCopy(b);
     const bool three = st.phase3 == -1;
     const double factor = three ? rule->threePhaseFactor : rule->onePhaseFactor;
     if (rule->kind == RoundsTestReport) {
-        // The next free row is hidden while printing; it gets its height back after.
-        platform::PrintSizes sizes(b, rule->lastColumn, cur_row_);
+        // The next free row is left off the paper.
+        platform::PrintSizes sizes(*paper, rule->lastColumn, 0);
         sizes.scaleColumns(factor);
-        b.setRowHeight(cur_row_, 0);
-        b.selectRange(rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn);
-        b.applyCellFormat(border_preset_a_);
-        b.selectRange(1, 1, 1, 1);
-        output(index);
+        paper->setRowHeight(cur_row_, 0);
+        platform::addMissingLines(*paper, {rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn},
+                                  border_preset_a_);
+        paper->selectRange(1, 1, 1, 1);
+        output(index, *paper);
         return;
     }
-    platform::PrintSizes sizes(b, rule->lastColumn, rule->lastScaledRow);
+    platform::PrintSizes sizes(*paper, rule->lastColumn, rule->lastScaledRow);
     sizes.scaleColumns(factor);
     sizes.scaleRows(rule->rowFactor);
-    if (rule->presetB) page_setup_.page_switch_c = false;
-    b.selectRange(rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn);
-    b.applyCellFormat(rule->presetB ? border_preset_b_ : border_preset_a_);
-    b.setActiveCell(1, 1);
-    if (rule->presetB) b.setPageSetup(page_setup_);
-    output(index);
+    platform::addMissingLines(*paper, {rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn},
+                              rule->presetB ? border_preset_b_ : border_preset_a_);
+    paper->setActiveCell(1, 1);
+    output(index, *paper);
 }
 
 void frm_bg::autoPrint(const QString& area) {
@@ -130,12 +144,12 @@ void frm_bg::autoPrint(const QString& area) {
     page_setup_.page_switch_b = true;
     page_setup_.page_measure = 1;
     b.setPageSetup(page_setup_);
-    platform::PrintSizes sizes(b, kRoundsColumns, 0);
+    const std::unique_ptr<platform::Workbook> paper = paperCopy(b);
+    platform::PrintSizes sizes(*paper, kRoundsColumns, 0);
     sizes.scaleColumns(1 / 0.9);
-    b.selectRange(1, 1, cur_row_ - 1, kRoundsColumns);
-    b.applyCellFormat(border_preset_a_);
-    b.selectRange(1, 1, 1, 1);
-    output(1);
+    platform::addMissingLines(*paper, {1, 1, cur_row_ - 1, kRoundsColumns}, border_preset_a_);
+    paper->selectRange(1, 1, 1, 1);
+    output(1, *paper);
 }
 
 void frm_bg::xpcmdbutton2_Click() {

@@ -37,6 +37,29 @@ QString describe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The address of a request: the address box's text as a whole number (error 13 for a
+// text that is none, 6 past a byte), never the number it happens to begin with.
+quint8 requestAddress(const QString& text) {
+    const qint32 n = platform::clng(text);
+    if (n < 0 || n > 255) platform::raise(6);
+    return quint8(n);
+}
+
+// Everything below `row` goes: texts, formats and row headings. The book keeps cells past
+// its last row, and an earlier test's rows there would be exported, saved with the
+// template and shown again when a new test grows over them.
+void dropRowsBelow(platform::Workbook& b, int row) {
+    const platform::Sheet& sheet = b.data().sheets[std::size_t(b.sheet() - 1)];
+    int used = std::max(b.lastRow(), platform::usedLastRow(sheet));
+    for (auto it = sheet.rowHeadings.cbegin(); it != sheet.rowHeadings.cend(); ++it)
+        used = std::max(used, it.key());
+    if (used <= row) return;
+    b.selectRange(row + 1, 1, used, platform::kMaxColumns);
+    b.clearSelection(3);
+    for (int r = row + 1; r <= used; ++r)
+        b.setRowHeadingText(r, QString());
+}
+
 // Runs one step of a tick; a failing step is skipped and the tick goes on.
 template <typename F> void skipOnFailure(F&& step) {
     try {
@@ -78,7 +101,7 @@ void frm_bg::openPort() {
 
 qint16 frm_bg::exchangeOnce(frames::Command command, const QString& title) {
     StationState& st = main_.state();
-    st.link.tx_buf = makeFrame(addressByte(main_.Combo1->currentText()), frames::code(command));
+    st.link.tx_buf = makeFrame(requestAddress(main_.Combo1->currentText()), frames::code(command));
     busy_ = true;
     updateExchangeButtons();
     struct Idle {
@@ -131,6 +154,7 @@ void frm_bg::xpcmdbutton5_Click() {
             cur_row_ = platform::clng(start + 11);
         } else {
             cur_row_ = kRoundsFirstRow;
+            dropRowsBelow(b, kRoundsTemplateLast);
             b.setLastRow(kRoundsTemplateLast);
             // The rows' texts go; their formats stay for the rows still to come.
             b.selectRange(kRoundsFirstRow, 1, kRoundsTemplateLast, 17);
@@ -229,7 +253,10 @@ void frm_bg::bg_result(const QString& status) {
         for (std::size_t k = 0; k < values->size(); ++k)
             b.setText(cur_row_, kRoundsColumnsTable[k].column, (*values)[k]);
     } else {
+        // Without a good reply the row holds its number and status only, whatever it held.
         b.setText(cur_row_, 2, shown);
+        for (const RoundsColumn& column : kRoundsColumnsTable)
+            b.setText(cur_row_, column.column, QString());
     }
     ++cur_row_;
 }

@@ -4,6 +4,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/workbook/print_sizes.h"
@@ -11,6 +12,7 @@
 #include "station/templates/data_items.h"
 #include "station/templates/format_dialog.h"
 #include "station/templates/template_host.h"
+#include "station/templates/template_save.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,11 +22,11 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -122,6 +124,19 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
     return QIcon(pm);
 }
 
+// The item tree starts its drags as an item view does: the view follows the press and the
+// moves of the gesture itself, also the first press after a drag, whose release the drag took.
+class ItemTree : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> dragStarted;
+
+  protected:
+    void startDrag(Qt::DropActions) override {
+        if (dragStarted) dragStarted();
+    }
+};
+
 } // namespace
 
 frm_design::frm_design(TemplateHost& host, quint8& template_kind, QWidget* parent)
@@ -175,7 +190,7 @@ void frm_design::build() {
     body->setGeometry(0, kMenuBarHeight, width, height - kMenuBarHeight);
     platform::FormBuilder form(body, [](const platform::ControlEntry& e, QWidget* parent) -> QWidget* {
         if (e.name == QLatin1String("F1Book1")) return new platform::WorkbookView(parent);
-        if (e.name == QLatin1String("Tree1")) return new QTreeWidget(parent);
+        if (e.name == QLatin1String("Tree1")) return new ItemTree(parent);
         return nullptr;
     });
     form.build(kDesignForm);
@@ -195,6 +210,7 @@ void frm_design::build() {
         if (i >= 6) {
             box->setFrame(false);
             box->setFocusPolicy(Qt::NoFocus);
+            box->setAccessibleName(box->text().trimmed()); // read as the caption it shows
             box->setStyleSheet(
                 QStringLiteral("QLineEdit { background: %1; padding: 0px; }").arg(captionColour.name()));
         } else {
@@ -205,14 +221,23 @@ void frm_design::build() {
 
     Tree1->setHeaderHidden(true);
     Tree1->setAccessibleName(QStringLiteral("Tree1"));
-    Tree1->viewport()->installEventFilter(this);
     connect(Tree1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { Tree1_NodeClick(node); });
+    Tree1->setDragEnabled(true);
+    Tree1->setDragDropMode(QAbstractItemView::DragOnly);
+    static_cast<ItemTree*>(Tree1)->dragStarted = [this] {
+        // The node under the gesture is the one held, whatever its press signalled.
+        Tree1_NodeClick(Tree1->currentItem());
+        Tree1_MouseDown(QGuiApplication::mouseButtons());
+    };
 
     connect(F1Book1, &platform::WorkbookView::dropped, this,
             [this](int row, int column, int, int, const QMimeData* data) {
                 F1Book1_DragDrop(data && data->hasFormat(QLatin1String(kTemplateItemMime)), row, column);
             });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // Enter belongs to the box being typed in, never to clear-all.
+    Command1->setAutoDefault(false);
+    platform::enableMenuBarKeys(menuBar);
     buildToolbar();
 }
 
@@ -420,25 +445,31 @@ void frm_design::DropElsewhere() {
 }
 
 bool frm_design::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Tree1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressed_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if ((me->buttons() & Qt::LeftButton) &&
-                (me->position().toPoint() - pressed_at_).manhattanLength() >=
-                    QApplication::startDragDistance()) {
-                Tree1_MouseDown(me->buttons());
-                return true;
-            }
-        }
-        return false;
-    }
     if (event->type() == QEvent::FocusOut) {
         for (int i = 0; i <= EndRowBox; ++i)
             if (watched == Text1[size_t(i)]) Text1_Validate(i);
     }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i <= EndRowBox; ++i)
+                if (watched == Text1[size_t(i)]) {
+                    Text1_Validate(i); // Enter confirms the box, as leaving it does
+                    return true;
+                }
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void frm_design::keyPressEvent(QKeyEvent* event) {
+    // Exit ends the designer without asking, so Escape would lose an unsaved design;
+    // it does nothing here, and Exit stays on the menu and the tool bar.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- import and save as
@@ -498,13 +529,22 @@ void frm_design::mbin_Click() {
 void frm_design::mbout_Click() {
     try {
         book().setActiveCell(1, 1);
+        // The acquisition range lies on the sheet: the report fills one row per position of it.
+        const double start = boxNumber(StartRowBox);
+        const double end = boxNumber(EndRowBox);
+        const bool hasEnd = Text1[EndCaptionBox]->isVisibleTo(this);
         if (Text1[StartCaptionBox]->isVisibleTo(this) &&
-            (boxNumber(StartRowBox) == 0 || boxNumber(EndRowBox) == 0)) {
+            (!isSheetRow(start) || end == 0 || (hasEnd && !isSheetRow(end)))) {
             platform::dialogs().message(QStringLiteral("错误:通讯启始行或终止行参数不正确!"));
             return;
         }
-        if (Text1[EndCaptionBox]->isVisibleTo(this) && boxNumber(EndRowBox) < boxNumber(StartRowBox)) {
+        if (hasEnd && end < start) {
             platform::dialogs().message(QStringLiteral("错误:通讯启始行大于终止行!"));
+            return;
+        }
+        // A layout the report cannot open is not saved.
+        if (const auto problem = layoutProblem()) {
+            platform::dialogs().message(*problem);
             return;
         }
     } catch (const platform::RuntimeError&) {
@@ -523,27 +563,18 @@ void frm_design::mbout_Click() {
     for (int i = 0; i <= EndRowBox; ++i)
         layout.boxes[size_t(i)] = Text1[size_t(i)]->text();
     layout.pageSwitch = page_setup_.page_flag;
-    try {
-        writeTemplateLayout(book(), layout);
-        book().writeFile(path, platform::kFileWorkbook);
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), e.description()),
-                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-        return;
-    }
     // The name shown in the "define" menu: the file name without its extension.
     const QString fileName = QFileInfo(path).fileName();
     const QString name = fileName.left(fileName.size() - 4);
     try {
-        host_.database().execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"),
-                                 {name, platform::pathKeptInFolder(host_.programDir(), path)});
+        writeTemplateLayout(book(), layout);
+        // The file and its menu row are one: a failure of either leaves neither.
+        saveListedTemplate(host_.database(), path, name, platform::pathKeptInFolder(host_.programDir(), path),
+                           [this](const QString& to) { book().writeFile(to, platform::kFileWorkbook); });
     } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(
-            QStringLiteral("The template was written to %1, but it cannot be listed in "
-                           "the template list: %2")
-                .arg(QDir::toNativeSeparators(path), e.description()),
-            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), e.description()),
+                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
     platform::dialogs().message(QStringLiteral("保存模板Success!"));
@@ -667,23 +698,28 @@ void frm_design::printSetup() {
     book().setPageSetup(page_setup_);
 }
 
+std::optional<QString> frm_design::layoutProblem() const {
+    const double columns = boxNumber(DisplayColumnsBox);
+    const double rows = boxNumber(DisplayRowsBox);
+    // The print area names its last column by one letter: "a" to "z".
+    if (!(columns >= 1 && columns <= kMaxDisplayColumns) || !isSheetRow(rows))
+        return QStringLiteral("Display columns must lie between 1 and 26 and display rows "
+                              "between 1 and %1 for printing.")
+            .arg(platform::kMaxRows);
+    if (!(boxNumber(ColumnFactorBox) > 0) || !(boxNumber(RowFactorBox) > 0))
+        return QStringLiteral("The print factors must be above 0.");
+    return std::nullopt;
+}
+
 void frm_design::printWithFactors(bool preview) {
+    if (const auto problem = layoutProblem()) {
+        platform::dialogs().message(*problem);
+        return;
+    }
     const double columns = boxNumber(DisplayColumnsBox);
     const double rows = boxNumber(DisplayRowsBox);
     const double columnFactor = boxNumber(ColumnFactorBox);
     const double rowFactor = boxNumber(RowFactorBox);
-    // The print area names its last column by one letter: "a" to "z".
-    if (!(columns >= 1 && columns <= kMaxDisplayColumns) || !(rows >= 1 && rows <= platform::kMaxRows)) {
-        platform::dialogs().message(
-            QStringLiteral("Display columns must lie between 1 and 26 and display rows "
-                           "between 1 and %1 for printing.")
-                .arg(platform::kMaxRows));
-        return;
-    }
-    if (!(columnFactor > 0) || !(rowFactor > 0)) {
-        platform::dialogs().message(QStringLiteral("The print factors must be above 0."));
-        return;
-    }
     const int lastColumn = int(columns);
     const int lastRow = int(rows);
     platform::Workbook& b = book();

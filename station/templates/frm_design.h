@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QDrag;
 class QLineEdit;
@@ -74,7 +75,7 @@ class frm_design : public QDialog {
 
     // The held item: a click on a leaf holds it, on a root or branch empties it.
     void Tree1_NodeClick(QTreeWidgetItem* node);
-    // A movement over the tree with the left button held starts dragging the held item.
+    // The tree's drag gesture with the buttons held then: the left one starts dragging the held item.
     void Tree1_MouseDown(Qt::MouseButtons buttons);
     // A drop on the workbook at a report cell; fromTree says the dragged control was the tree.
     void F1Book1_DragDrop(bool fromTree, int row, int column);
@@ -117,8 +118,9 @@ class frm_design : public QDialog {
     std::array<QLineEdit*, kDesignBoxCount> Text1{};
 
   protected:
-    // Every way the designer ends (Exit, the tool bar, Escape) rebuilds the "define" menu.
+    // Every way the designer ends (Exit, the tool bar) rebuilds the "define" menu.
     void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -131,6 +133,8 @@ class frm_design : public QDialog {
     void printSetup();
     void runFormatDialog(int position);
     double boxNumber(int index) const;
+    // What keeps the layout boxes from printing or saving; nullopt when they are usable.
+    std::optional<QString> layoutProblem() const;
     // A message of the drop handler; during a drag it waits until the drag has ended.
     void tell(const QString& text);
 
@@ -143,7 +147,6 @@ class frm_design : public QDialog {
     platform::PageSetup page_setup_;
     platform::CellFormat cell_format_;
     bool closing_ = false;
-    QPoint pressed_at_; // where the last press on the tree began
     bool dragging_ = false;
     QString drop_message_;
 };

@@ -99,6 +99,14 @@ std::optional<int> cellIndex(const QString& text) {
     return value;
 }
 
+bool isSheetRow(double row) {
+    return row >= 1 && row <= platform::kMaxRows;
+}
+
+bool isSheetCell(qint64 row, qint64 column) {
+    return isSheetRow(double(row)) && column >= 1 && column <= platform::kMaxColumns;
+}
+
 namespace {
 
 const platform::Workbook& settingsBook(const platform::Workbook& book) {

@@ -111,6 +111,10 @@ double cellNumber(const QString& text);
 // number as a whole, or the value lies outside 1 .. 2^31 - 1 (no cell of a sheet).
 std::optional<int> cellIndex(const QString& text);
 
+// Rows and cells of a sheet: a template names nothing outside them.
+bool isSheetRow(double row);
+bool isSheetCell(qint64 row, qint64 column);
+
 // One entry as it stands in the settings sheet. code is empty for kk.
 struct TemplateEntry {
     QString code;

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -145,19 +144,19 @@ void CurveWindow::setUpTable() {
     g.set(G::ShowAnnotations, true);
 }
 
-void CurveWindow::designPrintSheet(std::initializer_list<int> captionColumns) {
+void CurveWindow::designPrintSheet(std::initializer_list<std::pair<int, int>> textColumns) {
     constexpr int kColumns = 15;
     constexpr int kSheetWidth = kColumns * 1460; // about 600 pixels
-    constexpr int kCaptionWidth = 2300;
     constexpr int kRowHeight = 150; // 10 pixels: the rows are half as high as the columns are wide
     F1Book1.setSheet(1);
-    const int captions = int(captionColumns.size());
-    const int other = (kSheetWidth - captions * kCaptionWidth) / (kColumns - captions);
+    int given = 0;
+    for (const auto& [column, width] : textColumns)
+        given += width;
+    const int other = (kSheetWidth - given) / (kColumns - int(textColumns.size()));
     for (int c = 1; c <= kColumns; ++c)
-        F1Book1.setColumnWidth(c, std::find(captionColumns.begin(), captionColumns.end(), c) !=
-                                          captionColumns.end()
-                                      ? kCaptionWidth
-                                      : other);
+        F1Book1.setColumnWidth(c, other);
+    for (const auto& [column, width] : textColumns)
+        F1Book1.setColumnWidth(column, width);
     for (int r = 1; r <= 30; ++r)
         F1Book1.setRowHeight(r, kRowHeight);
 }
@@ -217,6 +216,8 @@ bool CurveWindow::trapped(const std::function<void()>& body) {
     try {
         body();
         return true;
+    } catch (const LinkBusy& e) {
+        platform::dialogs().message(e.description());
     } catch (const platform::RuntimeError& e) {
         exchange_->abort();
         platform::dialogs().message(e.description());
@@ -227,24 +228,23 @@ bool CurveWindow::trapped(const std::function<void()>& body) {
     return false;
 }
 
-CurveWindow::Busy::Busy(CurveWindow& w) : w(w) {
-    ++w.busy_;
-}
-
-CurveWindow::Busy::~Busy() {
-    if (--w.busy_ == 0 && w.closeAfterExchange_) {
-        w.closeAfterExchange_ = false;
-        QTimer::singleShot(0, &w, [form = &w] { form->close(); });
-    }
+bool CurveWindow::refusedWhileLinkBusy() {
+    if (!LinkLock::held()) return false;
+    platform::dialogs().message(LinkLock::busyText());
+    return true;
 }
 
 void CurveWindow::closeEvent(QCloseEvent* event) {
-    if (busy_ > 0) {
-        closeAfterExchange_ = true;
+    if (closeGuard_.deferClose()) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void CurveWindow::reject() {
+    if (closeGuard_.deferClose()) return;
+    QDialog::reject();
 }
 
 } // namespace station

@@ -8,6 +8,7 @@
 #include "station/link/link_senders.h"
 #include "station/main/reader_host.h"
 #include "station/main/wait_popup_host.h"
+#include "station/windows/window_link.h"
 
 #include "platform/charts/graph_control.h"
 #include "platform/workbook/workbook.h"
@@ -87,24 +88,27 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     void setUpGraph(const CurveGraphStyle& style);
     void setUpTable();
     // The print sheet's grid under the picture: fifteen columns and thirty rows
-    // that hold the 800 by 400 picture at its own proportions on one page; the
-    // caption columns of the value row are wider, the others narrower.
-    void designPrintSheet(std::initializer_list<int> captionColumns = {});
+    // that hold the 800 by 400 picture at its own proportions on one page. The
+    // columns of the value rows' captions and values get the widths given (column,
+    // width), wide enough to print each text whole; the others share the rest.
+    void designPrintSheet(std::initializer_list<std::pair<int, int>> textColumns);
     // Options 19 and 16 off unless the master account is logged in.
     void applyUserOptions();
     // The graph as a picture from column 0, row 0 to column 15, row 30, the
     // sheet's print switches and area, then the preview.
     void printGraph(const QString& area);
     // Runs a handler's body; a failure shows its description, stops the reply
-    // timer and closes the port. Returns false then.
+    // timer and closes the port. A request refused because another exchange
+    // runs only shows the refusal. Returns false when the body did not end.
     bool trapped(const std::function<void()>& body);
-    // An exchange pumps events: closing waits until it has ended.
+    // Shows the refusal and returns true while an exchange runs anywhere; a
+    // click that would talk to the instrument asks first, before it changes
+    // anything.
+    bool refusedWhileLinkBusy();
+    // An exchange pumps events: every way of closing waits until the handler
+    // that runs it has ended (Escape comes through reject, not closeEvent).
     void closeEvent(QCloseEvent* event) override;
-    struct Busy {
-        explicit Busy(CurveWindow& w);
-        ~Busy();
-        CurveWindow& w;
-    };
+    void reject() override;
 
     ReaderHost& main_;
     FrmPress& popup_;
@@ -115,8 +119,7 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     platform::Workbook F1Book1;
     CurveGraphStyle style_;
     int cursor_point = 0;
-    int busy_ = 0;
-    bool closeAfterExchange_ = false;
+    CloseGuard closeGuard_{*this};
 };
 
 // Colours as the windows pass them: red in the low byte.

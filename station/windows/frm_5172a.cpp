@@ -249,12 +249,12 @@ void frm_5172a::delay(int seconds, const QString& title) {
 }
 
 void frm_5172a::Command1_Click(int index) {
-    if (busy_) return;
+    if (closeGuard_.running()) return;
+    CloseGuard::Running running(closeGuard_);
     const QString caption = Command1[std::size_t(index)]->text();
     if (index > 0 && platform::dialogs().message(caption + QStringLiteral(",Sure?"),
                                                  platform::MsgButtons::OKCancel) != platform::MsgAnswer::OK)
         return;
-    busy_ = true;
     setButtonsEnabled(false);
     if (index == 0) {
         call_hj();
@@ -267,12 +267,7 @@ void frm_5172a::Command1_Click(int index) {
         if (good && index >= 5) delay(kSwitchWaitS);
     }
     setButtonsEnabled(true);
-    busy_ = false;
     platform::dialogs().message(Label1->text());
-    if (closeAfterCommand_) {
-        closeAfterCommand_ = false;
-        close();
-    }
 }
 
 void frm_5172a::Command2_Click() {
@@ -281,8 +276,7 @@ void frm_5172a::Command2_Click() {
 
 void frm_5172a::closeEvent(QCloseEvent* event) {
     // "Exit" during a command or its wait unloads the window once the command is over.
-    if (busy_) {
-        closeAfterCommand_ = true;
+    if (closeGuard_.deferClose()) {
         event->ignore();
         return;
     }
@@ -290,10 +284,7 @@ void frm_5172a::closeEvent(QCloseEvent* event) {
 }
 
 void frm_5172a::reject() {
-    if (busy_) {
-        closeAfterCommand_ = true;
-        return;
-    }
+    if (closeGuard_.deferClose()) return;
     QDialog::reject();
 }
 

@@ -4,6 +4,7 @@
 // temperature, humidity and air pressure. The unit hangs on a serial port of
 // its own, whose number, baud rate and address are chosen in this window.
 #include "station/link/link_exchange.h"
+#include "station/windows/window_link.h"
 
 #include <QDialog>
 
@@ -69,8 +70,7 @@ class frm_5172a : public QDialog {
     LinkBuffers& link_;
     std::unique_ptr<Exchange> exchange_;
     Clock clock_;
-    bool busy_ = false;
-    bool closeAfterCommand_ = false;
+    CloseGuard closeGuard_{*this};
 };
 
 } // namespace station

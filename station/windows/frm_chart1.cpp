@@ -126,7 +126,9 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
     for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
         b->setAutoDefault(false);
 
-    designPrintSheet({2, 6, 10});
+    // Captions in columns 2, 6 and 10; the values beside them take up to seven
+    // characters ("-1208.1").
+    designPrintSheet({{2, 2300}, {3, 2200}, {6, 2300}, {7, 2200}, {10, 2300}, {11, 2200}});
     // The print sheet: the picture over columns 1-15, rows 1-30, the values in row 31.
     F1Book1.setTextSRC(1, 31, 2, QStringLiteral("最大值："));
     F1Book1.setTextSRC(1, 31, 6, QStringLiteral("最小值："));
@@ -209,7 +211,10 @@ bool frm_chart1::yb_set(int cmd, const QString& title) {
 }
 
 void frm_chart1::Command3_Click() {
-    Busy busy(*this);
+    CloseGuard::Running running(closeGuard_);
+    // Refused before anything changes: a stop must not reset the caption and
+    // the countdown without sending its command.
+    if (refusedWhileLinkBusy()) return;
     // After a countdown the pop-up writes its own spelling of the start caption;
     // it means "at rest" as well, so the next click starts a new record.
     const bool atRest = Command3->text().trimmed().compare(QString::fromLatin1(kStartCaption).trimmed(),
@@ -237,10 +242,6 @@ void frm_chart1::startRecording() {
     // No model chosen would make 0x52, which is no record model command.
     if (model < 0 || model >= kRecordModels) {
         platform::dialogs().message(QStringLiteral("Choose the model of record wave first!"));
-        return;
-    }
-    if (LinkLock::held()) {
-        platform::dialogs().message(LinkLock::busyText());
         return;
     }
     if (!yb_set(frames::code(frames::recordModelCommand(model)),
@@ -281,12 +282,9 @@ void frm_chart1::startRecording() {
 // ---- the wave block ----------------------------------------------------------------
 
 void frm_chart1::Command4_Click() {
+    CloseGuard::Running running(closeGuard_);
     // One exchange at a time: a second click while a read pumps events is refused.
-    if (LinkLock::held()) {
-        platform::dialogs().message(LinkLock::busyText());
-        return;
-    }
-    Busy busy(*this);
+    if (refusedWhileLinkBusy()) return;
     if (pt_ratio == 0) {
         if (ptCall(*exchange_, main_.linkSettings(), pt_ratio, nullptr) == QLatin1String("cancel")) {
             platform::dialogs().message(QStringLiteral("Call pt error!Try it again!"));
@@ -327,7 +325,8 @@ void frm_chart1::Command4_Click() {
     } catch (const std::exception& e) {
         const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
         end();
-        exchange_->abort();
+        // A refused read opened nothing of its own to abort.
+        if (!dynamic_cast<const LinkBusy*>(&e)) exchange_->abort();
         platform::dialogs().message(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
     }
 }

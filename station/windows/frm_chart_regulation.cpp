@@ -126,7 +126,9 @@ RegulationWindow::RegulationWindow(RegulationKind kind, ReaderHost& main, FrmPre
     for (QPushButton* b : {StartButton, DataButton, Command1, Command2, Command3})
         b->setAutoDefault(false);
 
-    designPrintSheet();
+    // Captions in columns 1, 4 and 7 with their values beside them; the rate's long
+    // caption runs over columns 1-3 up to the rate in column 4.
+    designPrintSheet({{1, 2300}, {2, 2300}, {3, 3000}, {4, 2300}, {5, 2300}, {7, 2300}, {8, 2300}});
     // The print sheet: the picture over columns 1-15, rows 1-30, the results below.
     const auto put = [this](int row, int column, const char* text) {
         F1Book1.setTextSRC(1, row, column, QString::fromUtf8(text));
@@ -192,7 +194,10 @@ void RegulationWindow::setExitEnabled(bool on) {
 // ---- recording ---------------------------------------------------------------------
 
 void RegulationWindow::startClick() {
-    Busy busy(*this);
+    CloseGuard::Running running(closeGuard_);
+    // Refused before anything changes: a second click must not end the first
+    // start, and a refused stop must not reset the caption and the countdown.
+    if (refusedWhileLinkBusy()) return;
     // After a countdown the pop-up writes the caption with a small first letter;
     // it still means "at rest", so the next click starts a new record.
     const bool atRest =
@@ -242,11 +247,8 @@ void RegulationWindow::lockButtons(bool locked) {
 }
 
 void RegulationWindow::dataClick() {
-    if (LinkLock::held()) {
-        platform::dialogs().message(LinkLock::busyText());
-        return;
-    }
-    Busy busy(*this);
+    CloseGuard::Running running(closeGuard_);
+    if (refusedWhileLinkBusy()) return;
     const bool voltage = kind_ == RegulationKind::Voltage;
     if (voltage) {
         // The voltage window asks the PT ratio before every read.

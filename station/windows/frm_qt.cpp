@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <cmath>
 
@@ -241,13 +240,16 @@ void frm_qt::changeEvent(QEvent* event) {
 }
 
 void frm_qt::closeEvent(QCloseEvent* event) {
-    // An exchange waiting inside one of this window's handlers ends first.
-    if (busy_) {
-        closeAfterExchange_ = true;
+    if (closeGuard_.deferClose()) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void frm_qt::reject() {
+    if (closeGuard_.deferClose()) return;
+    QDialog::reject();
 }
 
 void frm_qt::exitClick() {
@@ -259,17 +261,6 @@ qint16 frm_qt::exchangeFrame(const QByteArray& frame, int replyLength, const QSt
     port.setSThreshold(int(frame.size()));
     port.setRThreshold(replyLength);
     if (!port.portOpen()) port.setPortOpen(true);
-    busy_ = true;
-    struct Idle {
-        frm_qt* w;
-        ~Idle() {
-            w->busy_ = false;
-            if (w->closeAfterExchange_) {
-                w->closeAfterExchange_ = false;
-                QTimer::singleShot(0, w, [form = w] { form->close(); });
-            }
-        }
-    } idle{this};
     // Only the four-byte requests live in the shared request buffer.
     if (frame.size() == 4) state_.link.tx_buf = frame;
     auto& rx = state_.link.rx_buf;
@@ -316,14 +307,17 @@ void frm_qt::parameterCall(Message message) {
 }
 
 void frm_qt::callClick() {
+    CloseGuard::Running running(closeGuard_);
     parameterCall(Message::Always);
 }
 
 void frm_qt::bph() {
+    CloseGuard::Running running(closeGuard_);
     parameterCall(Message::Silent);
 }
 
 void frm_qt::yb_set(int cmd, const QString& title) {
+    CloseGuard::Running running(closeGuard_);
     trappedExchange(*exchange_, [&] {
         const QByteArray frame = makeFrame(address_, commandByte(cmd));
         showResult(exchangeFrame(frame, 4, title));
@@ -332,6 +326,7 @@ void frm_qt::yb_set(int cmd, const QString& title) {
 }
 
 void frm_qt::para_set(int cmd, float value, const QString& title) {
+    CloseGuard::Running running(closeGuard_);
     trappedExchange(*exchange_, [&] {
         para_frame[0] = char(frames::kRequestStart);
         para_frame[2] = char(commandByte(cmd));
@@ -345,6 +340,7 @@ void frm_qt::para_set(int cmd, float value, const QString& title) {
 }
 
 void frm_qt::setRowClick(int button) {
+    CloseGuard::Running running(closeGuard_);
     for (const SetRow& row : kSetRows) {
         if (row.button != button) continue;
         const QString title = QString::fromUtf8(row.title);
@@ -375,6 +371,7 @@ void frm_qt::setRowClick(int button) {
 }
 
 void frm_qt::unbalanceClick() {
+    CloseGuard::Running running(closeGuard_);
     if (LinkLock::held()) {
         platform::dialogs().message(LinkLock::busyText());
         return;
@@ -414,6 +411,7 @@ void frm_qt::unbalanceClick() {
 }
 
 void frm_qt::energyClick() {
+    CloseGuard::Running running(closeGuard_);
     trappedExchange(*exchange_, [&] {
         // The energy call addresses the instrument as the main window's box says now.
         state_.link.tx_buf = QByteArray(4, '\0');

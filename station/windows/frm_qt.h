@@ -78,7 +78,11 @@ class frm_qt : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Every way of closing (Escape through reject, the close box, "Exit", the
+    // main window's unload) waits until the handler that runs an exchange has
+    // ended, its result message included.
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
   private:
     enum class Message { Always, Silent };
@@ -96,8 +100,7 @@ class frm_qt : public QDialog {
     FormCanvas* canvas_ = nullptr;
     quint8 address_ = 0;
     QByteArray para_frame{8, '\0'};
-    bool busy_ = false;
-    bool closeAfterExchange_ = false;
+    CloseGuard closeGuard_{*this};
 };
 
 } // namespace station

@@ -4,6 +4,7 @@
 #include "platform/ui/dialog_service.h"
 
 #include <QComboBox>
+#include <QWidget>
 
 namespace station {
 
@@ -34,6 +35,8 @@ bool trappedExchange(Exchange& exchange, const std::function<void()>& body) {
         LinkLock lock;
         body();
         return true;
+    } catch (const LinkBusy& e) {
+        platform::dialogs().message(e.description());
     } catch (const platform::RuntimeError& e) {
         exchange.abort();
         platform::dialogs().message(e.description());
@@ -42,6 +45,24 @@ bool trappedExchange(Exchange& exchange, const std::function<void()>& body) {
         platform::dialogs().message(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+CloseGuard::Running::Running(CloseGuard& guard) : guard_(guard) {
+    ++guard_.depth_;
+}
+
+CloseGuard::Running::~Running() {
+    if (--guard_.depth_ > 0 || !guard_.closePending_) return;
+    guard_.closePending_ = false;
+    // Nothing of the handler runs after this: a window deleted on close goes
+    // once events run again.
+    guard_.window_.close();
+}
+
+bool CloseGuard::deferClose() {
+    if (depth_ == 0) return false;
+    closePending_ = true;
+    return true;
 }
 
 } // namespace station

@@ -1,7 +1,7 @@
 #pragma once
 // What the parameter and load-unit windows share: list indexes as the classic
-// combo box keeps them, the outcome texts of an exchange and the trap every
-// exchange runs in.
+// combo box keeps them, the outcome texts of an exchange, the trap every
+// exchange runs in and the guard that keeps a window open under its handlers.
 #include "station/link/link_exchange.h"
 
 #include <QString>
@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QWidget;
 
 namespace station {
 
@@ -21,9 +22,45 @@ void setListIndex(QComboBox* box, int index);
 // ",Success!", ",Timeout!" or ",Failed!" for an exchange's end state.
 QString outcomeTail(qint16 state);
 
-// Runs one exchange step under the program-wide link lock; an error (a refused
-// lock, a port that cannot be opened, a list byte outside its list) shows its
-// description, stops the reply timer and closes the port. Returns false then.
+// Runs one exchange step under the program-wide link lock; an error (a port
+// that cannot be opened, a list byte outside its list) shows its description,
+// stops the reply timer and closes the port. A refused lock only shows the
+// refusal: the exchange that runs, maybe this window's own, is left alone.
+// Returns false when the step did not run to its end.
 bool trappedExchange(Exchange& exchange, const std::function<void()>& body);
+
+// Keeps a window alive under its own handlers. A handler that talks to a device
+// keeps events running (the exchange's wait, its result message), so Escape, the
+// close box, "Exit" or the main window's unload can ask the window to close in
+// the middle of it; a window deleted on close would be freed under the handler.
+// Such a close waits until the outermost handler has ended, and then happens.
+class CloseGuard {
+  public:
+    explicit CloseGuard(QWidget& window) : window_(window) {}
+    CloseGuard(const CloseGuard&) = delete;
+    CloseGuard& operator=(const CloseGuard&) = delete;
+
+    // Held for the whole length of a handler, its messages included.
+    class Running {
+      public:
+        explicit Running(CloseGuard& guard);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+      private:
+        CloseGuard& guard_;
+    };
+
+    // For closeEvent and reject: true when a handler runs; the close is then
+    // remembered and the caller must not close now.
+    bool deferClose();
+    bool running() const { return depth_ > 0; }
+
+  private:
+    QWidget& window_;
+    int depth_ = 0;
+    bool closePending_ = false;
+};
 
 } // namespace station

@@ -5,7 +5,11 @@
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/ole_colour.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/accessibility_walk.h"
+#include "zglobals/zglobals.h"
 
+#include <QAccessibleActionInterface>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,10 +37,18 @@ class TestAboutBox : public QObject {
     void bannerByColourDepth_data();
     void bannerByColourDepth();
     void headerBandIsPainted();
+    void etchedLinesLeaveTheirEndPoints();
     void linkHoverStates();
     void systemInformation_data();
     void systemInformation();
     void escapeClosesAsOkDoes();
+    void keyboardAndBusFollowTheLink();
+
+  public slots:
+    void followed(const QUrl& url) { links << url; }
+
+  private:
+    QList<QUrl> links;
 };
 
 void TestAboutBox::textsNameTheLibrary_data() {
@@ -107,6 +119,35 @@ void TestAboutBox::headerBandIsPainted() {
     const QRect banner = box.picIcon256->geometry();
     QCOMPARE(shot.pixelColor(banner.right() + 2, banner.bottom() + 2),
              platform::toQColor(platform::systemColour(platform::SystemColour::ButtonShadow)));
+}
+
+// The etched lines stop one pixel short of their end points.
+void TestAboutBox::etchedLinesLeaveTheirEndPoints() {
+    AboutBox box(kLabel, 16777216.0);
+    box.show();
+    const QImage shot = box.grab().toImage();
+    using platform::SystemColour;
+    const QColor face = platform::toQColor(platform::systemColour(SystemColour::ButtonFace));
+    const QColor shadow = platform::toQColor(platform::systemColour(SystemColour::ButtonShadow));
+    const QColor light = platform::toQColor(platform::systemColour(SystemColour::ButtonHighlight));
+    const int a =
+        int(std::nearbyint(box.lblActiveX->y() + box.lblActiveX->height() + box.lblVersion->y())) / 2;
+    // Where the banner's shadow crosses the band's edge: 5 pixels from L + W - 1.
+    const QRect banner = box.picIcon256->geometry();
+    const int end = banner.x() + banner.width() + 4;
+    QCOMPARE(shot.pixelColor(end - 1, a), shadow);
+    QCOMPARE(shot.pixelColor(end, a), face);
+    QCOMPARE(shot.pixelColor(end - 1, a + 1), face);
+    QCOMPARE(shot.pixelColor(end, a + 1), light);
+    // The separator above the legal notice ends left of the OK button's right edge.
+    const int b =
+        int(std::nearbyint(box.lblDescription->y() + box.lblDescription->height() + box.lblDisclaimer->y())) /
+        2;
+    const int right = box.cmdOK->x() + box.cmdOK->width();
+    QCOMPARE(shot.pixelColor(right - 1, b), shadow);
+    QVERIFY(shot.pixelColor(right, b) != shadow);
+    QCOMPARE(shot.pixelColor(right - 1, b + 1), light);
+    QVERIFY(shot.pixelColor(right, b + 1) != light);
 }
 
 void TestAboutBox::linkHoverStates() {
@@ -198,6 +239,28 @@ void TestAboutBox::escapeClosesAsOkDoes() {
             QTest::keyClick(&box, Qt::Key_Return);
         QVERIFY(!box.isVisible());
     }
+}
+
+// Tab reaches the maker's link among the buttons; Space, Enter and the bus follow it.
+void TestAboutBox::keyboardAndBusFollowTheLink() {
+    links.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "followed");
+    AboutBox box(kLabel, 16777216.0);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList faults = testing_support::keyboardFaults(&box);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY(testing_support::tabWalk(&box).contains(box.lblWebLink));
+    QTest::keyClick(box.lblWebLink, Qt::Key_Space);
+    QTest::keyClick(box.lblWebLink, Qt::Key_Return);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(box.lblWebLink);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Tarnwell, Ltd."));
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(links.size(), 3);
+    QCOMPARE(links.first(), QUrl(QString::fromLatin1(zglobals::kMakerWebLink)));
+    QVERIFY(box.isVisible()); // following the link leaves the box open
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -4,6 +4,7 @@
 #include "container_fixture.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -238,6 +239,30 @@ class TestContainerStates : public QObject {
         QCOMPARE(front.count(), 1);
         QVERIFY(h.box->zzzInternalIHaveFocus());
         QVERIFY(!second->zzzInternalIHaveFocus());
+    }
+
+    // The active look is one per host form: a virtual form inside a frame of
+    // the form competes with those placed on the form itself.
+    void oneActiveVirtualFormPerHostForm() {
+        Host h;
+        virtualForm(h);
+        auto* frame = new QFrame(&h.form);
+        frame->setGeometry(300, 20, 280, 360);
+        auto* inFrame = new ZPContainer(frame);
+        platform::ControlSite::attach(inFrame)->setName(QStringLiteral("InFrame"));
+        inFrame->ReadProperties(container_test::stationBag());
+        inFrame->setGeometry(10, 10, 200, 150);
+        frame->show();
+        h.box->SetVirtualFormFocus();
+        inFrame->SetVirtualFormFocus();
+        QVERIFY(inFrame->zzzInternalIHaveFocus());
+        QVERIFY(!h.box->zzzInternalIHaveFocus());
+        h.box->SetVirtualFormFocus();
+        QVERIFY(h.box->zzzInternalIHaveFocus());
+        QVERIFY(!inFrame->zzzInternalIHaveFocus());
+        // The inactive one is drawn so: its title bar leaves the active colour.
+        const FaceMetrics& m = inFrame->metrics();
+        QVERIFY(QColor(inFrame->WindowPicture().pixel(m.TitleRight, m.TitleTop + 1)) != QColor(0, 0xC0, 0));
     }
 };
 

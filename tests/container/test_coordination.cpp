@@ -6,6 +6,7 @@
 #include "container_fixture.h"
 #include "platform/controlhost/handle_table.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace container;
@@ -58,6 +59,50 @@ class TestCoordination : public QObject {
         QCOMPARE(second->geometry(), QRect(0, 0, 521, 301));
     }
 
+    // Setting a style sheet restyles every descendant; the hooks of the
+    // containers keep working all the same.
+    void styleSheetKeepsTheHooks_data() {
+        QTest::addColumn<bool>("onApplication");
+        QTest::newRow("on the form") << false;
+        QTest::newRow("on the application") << true;
+    }
+    void styleSheetKeepsTheHooks() {
+        QFETCH(bool, onApplication);
+        QWidget form;
+        form.resize(500, 400);
+        ZPContainer* first = place(&form, QStringLiteral("A"), true);
+        ZPContainer* second = place(&form, QStringLiteral("B"), true);
+        QList<qint32> selfReports;
+        connect(second->selfHook(), &ZPInternalHook::IncomingMessage, second,
+                [&](qint32& m, qint32&, qint32&) { selfReports << m; });
+        form.show();
+        QVERIFY(controls(first));
+        const QString sheet = QStringLiteral("QWidget { background: #d8d8e0; }");
+        struct Restore {
+            bool app;
+            ~Restore() {
+                if (app) qApp->setStyleSheet(QString());
+            }
+        } restore{onApplication};
+        if (onApplication)
+            qApp->setStyleSheet(sheet);
+        else
+            form.setStyleSheet(sheet);
+        for (ZPContainer* c : {first, second}) {
+            const TrackingPtr self = c->selfHook()->trackingObject();
+            QVERIFY(self->HookActive && self->ControlHookActive && !self->SelfTerminated());
+        }
+        QVERIFY(controls(first));
+        // The controller still relays the form's size to both.
+        form.resize(640, 480);
+        QCOMPARE(first->geometry(), QRect(0, 0, 641, 481));
+        QCOMPARE(second->geometry(), QRect(0, 0, 641, 481));
+        // And the deferred reports of a container's own window still come.
+        selfReports.clear();
+        second->resize(300, 200);
+        QTRY_VERIFY(selfReports.contains(wm::WM_SIZE));
+    }
+
     void maximizedFollowsTheParent() {
         QWidget form;
         form.resize(500, 400);
@@ -106,6 +151,37 @@ class TestCoordination : public QObject {
         QCOMPARE(box->delegate()->ParenthWnd, 0);
         QVERIFY(!box->parentHook()->trackingObject()->HookActive);
         QVERIFY(!box->selfHook()->trackingObject()->HookActive);
+    }
+
+    // A host sites the control before it gives it its values; only a running
+    // host gets window procedures on the container's own window.
+    void ownHookFollowsTheHostsMode_data() {
+        QTest::addColumn<bool>("userMode");
+        QTest::addColumn<bool>("fromBag");
+        QTest::newRow("designed, new instance") << false << false;
+        QTest::newRow("designed, stored form") << false << true;
+        QTest::newRow("running, new instance") << true << false;
+        QTest::newRow("running, stored form") << true << true;
+    }
+    void ownHookFollowsTheHostsMode() {
+        QFETCH(bool, userMode);
+        QFETCH(bool, fromBag);
+        QWidget form;
+        auto* box = new ZPContainer(&form);
+        platform::ControlSite* site = platform::ControlSite::attach(box);
+        site->setName(QStringLiteral("A"));
+        site->setUserMode(userMode);
+        if (fromBag)
+            box->ReadProperties(container_test::stationBag());
+        else
+            box->InitProperties();
+        form.show();
+        const TrackingPtr self = box->selfHook()->trackingObject();
+        QCOMPARE(self->HookActive, userMode);
+        QCOMPARE(self->ControlHookActive, userMode);
+        QCOMPARE(bool(subclassing::targetEntry(platform::handleOf(box))), userMode);
+        QCOMPARE(subclassing::targetRegistryExists(), userMode);
+        QCOMPARE(subclassing::providerRegistryExists(), userMode);
     }
 
     void registryEndsWithItsLastDelegate() {

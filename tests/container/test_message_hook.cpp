@@ -222,6 +222,41 @@ class TestMessageHook : public QObject {
         QVERIFY(!f.hook1->UseNewValues());
     }
 
+    // A hook switched off and on again within one turn of the event loop
+    // reports every message once.
+    void rehookedInOneTurnReportsOnce_data() {
+        QTest::addColumn<bool>("byHandle");
+        QTest::newRow("by name, Enabled off and on") << false;
+        QTest::newRow("by handle, cleared and set again") << true;
+    }
+    void rehookedInOneTurnReportsOnce() {
+        QFETCH(bool, byHandle);
+        Form f;
+        f.form.show();
+        const qint32 handle = platform::handleOf(f.picture);
+        if (byHandle) {
+            f.hook1->setSubclasshWnd(handle);
+            f.hook1->setSubclasshWnd(0);
+            f.hook1->setSubclasshWnd(handle);
+        } else {
+            f.hook1->setObjectToSubclass(QStringLiteral("Picture1"));
+            f.hook1->setEnabledProperty(false);
+            f.hook1->setEnabledProperty(true);
+        }
+        QVERIFY(f.hook1->trackingObject()->HookActive);
+        f.heard.clear();
+        f.picture->resize(90, 90);
+        int sizes = 0;
+        for (const auto& m : f.heard)
+            if (m.first() == wm::WM_SIZE) ++sizes;
+        QCOMPARE(sizes, 1);
+        // Switched off, it reports nothing from the same turn on.
+        f.hook1->setEnabledProperty(false);
+        f.heard.clear();
+        f.picture->resize(95, 95);
+        QVERIFY(f.heard.isEmpty());
+    }
+
     void closeEndsTheHook() {
         Form f;
         f.form.show();

@@ -217,6 +217,59 @@ class TestZPContainer : public QObject {
         QVERIFY(dialogs.log().at(2).text.startsWith(QStringLiteral("The ScaleMode property")));
     }
 
+    // A host or the property page sets a scale property through the property
+    // table: the value is dropped and the property marked, without an error.
+    void scalePropertiesThroughThePropertyTable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("ScaleHeight") << "ScaleHeight" << QVariant(99.f);
+        QTest::newRow("ScaleLeft") << "ScaleLeft" << QVariant(7.f);
+        QTest::newRow("ScaleMode") << "ScaleMode" << QVariant(3);
+        QTest::newRow("ScaleTop") << "ScaleTop" << QVariant(7.f);
+        QTest::newRow("ScaleWidth") << "ScaleWidth" << QVariant(99.f);
+    }
+    void scalePropertiesThroughThePropertyTable() {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        Host h;
+        h.box->ReadProperties(container_test::stationBag());
+        h.box->clearChanged();
+        const QVariant before = h.box->property(name.toLatin1().constData());
+        platform::setProperty(ZPContainer::table(), *h.box, name, value, h.box->ambient(),
+                              h.box->className());
+        QCOMPARE(h.box->property(name.toLatin1().constData()), before);
+        QVERIFY(h.box->changedProperties().contains(name));
+    }
+
+    // ScaleX and ScaleY hand every scale mode of the framework to its
+    // conversion: 0 is the control's own twips, 8 HIMETRIC, 9 and 10 the
+    // container's twips.
+    void unitConversions_data() {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<float>("result");
+        QTest::newRow("pixels to twips") << false << 20.f << 3 << 1 << 300.f;
+        QTest::newRow("characters to twips, vertical") << true << 2.f << 4 << 1 << 480.f;
+        QTest::newRow("own scale to pixels") << false << 150.f << 0 << 3 << 10.f;
+        QTest::newRow("HIMETRIC to twips") << false << 2540.f << 8 << 1 << 1440.f;
+        QTest::newRow("pixels to HIMETRIC, vertical") << true << 96.f << 3 << 8 << 2540.f;
+        QTest::newRow("container position to pixels") << false << 45.f << 9 << 3 << 3.f;
+        QTest::newRow("container size to inches, vertical") << true << 2880.f << 10 << 5 << 2.f;
+    }
+    void unitConversions() {
+        QFETCH(bool, vertical);
+        QFETCH(float, value);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(float, result);
+        Host h;
+        h.box->InitProperties();
+        const float got = vertical ? h.box->ScaleY(value, from, to) : h.box->ScaleX(value, from, to);
+        QVERIFY2(qAbs(got - result) < 0.01f, qPrintable(QString::number(got)));
+    }
+
     // Setters with an equality test do nothing for the held value; the others
     // redraw and mark again.
     void settersMarkAndRedraw_data() {
@@ -350,6 +403,35 @@ class TestZPContainer : public QObject {
         const int s = m.TitleLeft + m.CaptionButtonSize + 9;
         QCOMPARE(QColor(img.pixel(s, m.TitleBottom)), QColor(0, 0, 0xC0));
         QVERIFY(m.MaxInfo.Shown && !m.CloseInfo.Shown && !m.MinInfo.Shown);
+    }
+
+    // An active title, in the station's colours or in the system's, carries
+    // light caption text on a dark start of the bar.
+    void activeCaptionIsLegible_data() {
+        QTest::addColumn<bool>("stationColours");
+        QTest::newRow("station's colours") << true;
+        QTest::newRow("system colours") << false;
+    }
+    void activeCaptionIsLegible() {
+        QFETCH(bool, stationColours);
+        Host h;
+        if (stationColours) {
+            h.box->ReadProperties(container_test::stationBag());
+        } else {
+            h.box->InitProperties();
+            h.box->setTitleBar(zphTitleBarVirtualForm);
+        }
+        h.form.show();
+        h.box->SetVirtualFormFocus();
+        const QImage img = h.box->WindowPicture();
+        const FaceMetrics& m = h.box->metrics();
+        const int from = m.TitleLeft + m.CaptionButtonSize + 9; // right of a control-box icon
+        QVERIFY(qGray(img.pixel(from, m.TitleBottom)) < 100);
+        int light = 0;
+        for (int y = m.TitleTop; y <= m.TitleBottom; ++y)
+            for (int x = from; x < from + 60; ++x)
+                if (qGray(img.pixel(x, y)) > 200) ++light;
+        QVERIFY2(light > 20, qPrintable(QString::number(light)));
     }
 
     void exportedEntries() {

@@ -214,6 +214,27 @@ class TestWorkbookPrint : public QObject {
         QCOMPARE(inkIn(page, band(6, 6)) > 0, inkRight);
     }
 
+    // A number wider than its cell prints as the overflow mark, never cut to another
+    // number; a number that fits prints as it is, and a text still runs on.
+    void numberTooWideForItsCellShowsTheMark() {
+        if (!havePoppler()) QSKIP("poppler-utils missing");
+        Workbook book;
+        book.setColumnWidth(2, 800);
+        book.setText(1, 2, QStringLiteral("1208.1"));
+        book.setText(2, 2, QStringLiteral("-641.9"));
+        book.setText(3, 2, QStringLiteral("7"));
+        book.setText(4, 2, QStringLiteral("overlong caption"));
+        const QString pdf = dir_.filePath(QStringLiteral("overflow.pdf"));
+        WorkbookPrinter(book).printToPdf(pdf);
+        const QString text =
+            toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(!text.contains(QStringLiteral("208")) && !text.contains(QStringLiteral("641")),
+                 qPrintable(text));
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("#{2,}"))), 2);
+        QVERIFY2(text.contains(QStringLiteral("7")) && text.contains(QStringLiteral("overlong caption")),
+                 qPrintable(text));
+    }
+
     // Curve printing widens column 8 and rows 3 to 13 for the paper and enlarges the page
     // (A3 2.0 and A4 1.5, harmonic sheets 1.25 and 0.75): the curve page stays one page, filled.
     void curvePageIsOnePage_data() {
@@ -221,7 +242,7 @@ class TestWorkbookPrint : public QObject {
         QTest::addColumn<int>("sheet");
         QTest::addColumn<bool>("a3");
         QTest::addColumn<double>("minScale");
-        const QString staged = QStringLiteral(STATION_STAGE_DIR "/print.vts");
+        const QString staged = QStringLiteral(STATION_DEFAULTS_DIR "/print.vts");
         for (const QString& source : {QString(), staged}) {
             if (!source.isEmpty() && !QFile::exists(source)) continue; // books not staged in this build
             const QString tag = source.isEmpty() ? QStringLiteral("layout") : QStringLiteral("print book");

@@ -105,6 +105,7 @@ class TestBooks : public QObject {
     void malformedDescription();
     void generatorWritesLoadableBooks();
     void generatorRefusesAFaultyDescription();
+    void stagingKeepsWhatTheProgramFolderHolds();
 };
 
 void TestBooks::staticTable_data() {
@@ -282,6 +283,51 @@ void TestBooks::generatorRefusesAFaultyDescription() {
     QCOMPARE(mkbooks({kBooks + "store.book"}).exitCode, 2);
     QCOMPARE(mkbooks({dir.path() + "/missing.book", fresh}).exitCode, 1);
     QVERIFY(!QFile::exists(fresh));
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The build's staging step, as the build runs it, into a program folder of our own.
+int stageInto(const QString& folder) {
+    QProcess p;
+    p.start(QStringLiteral(STATION_CMAKE),
+            {QStringLiteral("-DFROM=" STATION_DEFAULTS_DIR), "-DTO=" + folder,
+             QStringLiteral("-DNAMES=" STATION_BOOK_NAMES), QStringLiteral("-P"),
+             QStringLiteral(STATION_SOURCE_DIR "/cmake/stage_missing.cmake")});
+    p.waitForFinished(60000);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The templates that "Save model" and the designer write, and the rounds-test autosave, are
+// the operator's: a build adds the books the folder lacks and leaves every other file as it is.
+void TestBooks::stagingKeepsWhatTheProgramFolderHolds() {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(QDir(folder).mkpath("mode"));
+    const QString blank = QStringLiteral("mode/空模扳.vts");
+    const QStringList adjusted{"qxj.vts", "x1.vts", "qcc1.vts", blank, "tmp.vts"};
+    for (const QString& name : adjusted)
+        writeFile(folder + "/" + name, "adjusted " + name.toUtf8());
+    QCOMPARE(stageInto(folder), 0);
+
+    const QStringList names = QStringLiteral(STATION_BOOK_NAMES).split(u'|');
+    QVERIFY(names.contains("qxn1.vts") && names.contains(blank));
+    for (const QString& name : names) {
+        if (adjusted.contains(name))
+            QCOMPARE(contents(folder + "/" + name), "adjusted " + name.toUtf8());
+        else
+            QCOMPARE(contents(folder + "/" + name), contents(STATION_DEFAULTS_DIR "/" + name));
+    }
+    QCOMPARE(contents(folder + "/tmp.vts"), QByteArray("adjusted tmp.vts"));
+    // Nothing of the copying is left beside the books, and a second build finds nothing to do.
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(stageInto(folder), 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    QVERIFY(QDir(folder + "/mode").entryList(QDir::Files).size() == 1);
+    QCOMPARE(before.filter(".staging").size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBooks)

@@ -1,9 +1,11 @@
 // The program's own message box: sizes and places for every button set, the
 // answer of every button, Esc, and the press dragged off a button.
 #include "station/controls/message_box.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/controlhost/ole_colour.h"
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -56,6 +58,8 @@ class TestMessageBox : public QObject {
     void emptyTitleAndIcons();
     void eachButtonAnswers_data();
     void eachButtonAnswers();
+    void keyboardAndBusAnswer_data();
+    void keyboardAndBusAnswer();
     void escapeAnswers_data();
     void escapeAnswers();
     void pressDraggedOffAnswersNothing();
@@ -189,6 +193,44 @@ void TestMessageBox::eachButtonAnswers() {
         click(box.Label[button]);
         closed = !box.isVisible();
     });
+    QVERIFY(closed);
+    QCOMPARE(result, code);
+}
+
+void TestMessageBox::keyboardAndBusAnswer_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("how"); // a key pressed on the focused button, or "bus"
+    QTest::addColumn<QString>("code");
+    QTest::newRow("Space on Cancel") << 1 << 1 << "space"
+                                     << "2";
+    QTest::newRow("Enter on No") << 2 << 1 << "enter"
+                                 << "7";
+    QTest::newRow("bus presses Retry") << 5 << 1 << "bus"
+                                       << "4";
+}
+
+// Tab reaches each button; Space, Enter or the bus's press action answers with it.
+void TestMessageBox::keyboardAndBusAnswer() {
+    QFETCH(int, buttons);
+    QFETCH(int, button);
+    QFETCH(QString, how);
+    QFETCH(QString, code);
+    QStringList faults;
+    bool closed = false;
+    const QString result = runBox(buttons, [&](MessageBox& box) {
+        faults = testing_support::keyboardFaults(&box);
+        QWidget* target = box.Picture[size_t(button)];
+        if (how == QLatin1String("bus")) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, how == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);
+        }
+        closed = !box.isVisible();
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     QVERIFY(closed);
     QCOMPARE(result, code);
 }

@@ -3,8 +3,10 @@
 #include "support/stored_form_check.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -205,20 +207,96 @@ class TestXpCmdButton : public QObject {
         QCOMPARE(b->shownCell(), int(xpcmdbutton::Normal));
     }
 
-    void keysDoNothing() {
-        xpcmdbutton b;
+    // Tab reaches the button and Space or Enter presses it; other keys and access keys
+    // do nothing, and the key events are never raised.
+    void keysThatPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("access key") << int(Qt::Key_S) << int(Qt::AltModifier) << 0;
+        QTest::newRow("letter") << int(Qt::Key_S) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << 0;
+    }
+    void keysThatPress() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        QWidget window;
+        QLineEdit before(&window);
+        xpcmdbutton b(&window);
+        b.move(0, 30);
         b.setCaption(QStringLiteral("&Start"));
-        QCOMPARE(b.focusPolicy(), Qt::NoFocus);
-        QSignalSpy clicks(&b, &xpcmdbutton::Click);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before.setFocus();
+        QTest::keyClick(&before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &b);
+        QSignalSpy clicked(&b, &xpcmdbutton::Click);
         QSignalSpy keyDowns(&b, &xpcmdbutton::KeyDown);
-        const int cell = b.shownCell();
-        QTest::keyClick(&b, Qt::Key_Space);
-        QTest::keyClick(&b, Qt::Key_Return);
-        QTest::keyClick(&b, Qt::Key_S, Qt::AltModifier);
-        QCOMPARE(clicks.size(), 0);
-        QCOMPARE(keyDowns.size(), 0);
-        QCOMPARE(b.shownCell(), cell);
+        QSignalSpy keyPresses(&b, &xpcmdbutton::KeyPress);
+        QTest::keyPress(&b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(b.shownCell(), clicks ? int(xpcmdbutton::Pressed) : int(xpcmdbutton::Normal));
+        QCOMPARE(clicked.size(), 0); // on the release, as with the mouse
+        QTest::keyRelease(&b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.size(), clicks);
+        QCOMPARE(b.shownCell(), int(xpcmdbutton::Normal));
+        QCOMPARE(keyDowns.size() + keyPresses.size(), 0);
         QCOMPARE(b.label()->text(), QStringLiteral("&Start")); // shown as typed, no access key
+        // A mouse click does not take the focus away from where the keyboard is.
+        before.setFocus();
+        mouse(b, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+        mouse(b, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(QApplication::focusWidget(), &before);
+    }
+
+    // A disabled button takes no Tab focus and no key press.
+    void disabledButtonIsPassedBy() {
+        QWidget window;
+        QLineEdit first(&window);
+        xpcmdbutton b(&window);
+        QLineEdit last(&window);
+        b.setEnabled(false);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first.setFocus();
+        QTest::keyClick(&first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &last);
+        QSignalSpy clicked(&b, &xpcmdbutton::Click);
+        QTest::keyClick(&b, Qt::Key_Space);
+        QCOMPARE(clicked.size(), 0);
+    }
+
+    // On the accessibility bus the button is read by the caption it shows now and
+    // pressed by its action, which a disabled button does not offer.
+    void pressedAndReadThroughTheBus() {
+        xpcmdbutton b;
+        b.setAccessibleName(QStringLiteral("Rounds Test")); // a host's name for the design caption
+        b.setCaption(QStringLiteral("Rounds Test"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&b);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Button);
+        QVERIFY(a->state().focusable);
+        QAccessibleActionInterface* actions = a->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy clicked(&b, &xpcmdbutton::Click);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+
+        b.setCaption(QStringLiteral("Stop"));
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Stop"));
+        b.setCaption(QString());
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Rounds Test")); // nothing shown: the host's name
+
+        b.setEnabled(false);
+        QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
     }
 
     void captionAndFontRecentreTheLabel() {

@@ -2,6 +2,7 @@
 // layout values, the panels of each kind, the continuous positions, the fixed
 // fills, the values kept across openings and the damaged-template message.
 #include "custom_fixture.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/controls/xpcmdbutton.h"
@@ -181,8 +182,8 @@ class GuiFrmBg1Open : public QObject {
         QCOMPARE(f.book().setting(110), 0);
         for (int p = -2; p <= 3; ++p) {
             QVERIFY(f.kept.cell_format.borderFlag(p));
-            QCOMPARE(f.kept.cell_format.borderStyle(p), 0);
-            QCOMPARE(f.kept.cell_format.borderColour(p), QColor(255, 255, 255));
+            QCOMPARE(f.kept.cell_format.borderStyle(p), 1); // a thin line that shows on paper
+            QCOMPARE(f.kept.cell_format.borderColour(p), QColor(0, 0, 0));
         }
     }
 
@@ -194,6 +195,8 @@ class GuiFrmBg1Open : public QObject {
                                        << "20" << 11;
         QTest::newRow("one row") << "10"
                                  << "10" << 1;
+        QTest::newRow("the whole sheet") << "1"
+                                         << "65536" << 65536;
     }
     void continuousPositions() {
         QFETCH(QString, start);
@@ -271,6 +274,16 @@ class GuiFrmBg1Open : public QObject {
         QTest::newRow("port box not a number") << "port";
         QTest::newRow("menu entry that does not exist") << "entry";
         QTest::newRow("blank template missing") << "blank";
+        // Entries and ranges that would fail every call, or name more rows than a sheet has.
+        QTest::newRow("ff count past the filled rows") << "ff count";
+        QTest::newRow("qq column past the sheet") << "qq column";
+        QTest::newRow("ff code past the static block") << "ff code";
+        QTest::newRow("continuous start row -5") << "start -5";
+        QTest::newRow("continuous end row past the sheet") << "end 65537";
+        QTest::newRow("rounds start row past the sheet") << "rounds 65537";
+        for (const char* name : {"continuous-end-row-10000000", "continuous-end-row-2000000000",
+                                 "entry-at-row-70000", "ff-count-1000000"})
+            QTest::newRow(name) << QString("fixture:") + name;
     }
     void damagedTemplates() {
         QFETCH(QString, what);
@@ -287,6 +300,12 @@ class GuiFrmBg1Open : public QObject {
         if (what == "kind") t.settings(1, "300");
         if (what == "range") t.settings(1, "2");
         if (what == "port") f.host.boxesLink.port = "COM1";
+        if (what == "ff count") t.add(Category::ff, "0", 3, 3).settings(2, "3");
+        if (what == "qq column") t.add(Category::qq, "1", 3, 3).addRaw(Category::qq, "2", "4", "300");
+        if (what == "ff code") t.add(Category::ff, "53", 3, 3);
+        if (what == "start -5") t.settings(1, "2").settings(104, "-5");
+        if (what == "end 65537") t.settings(1, "5").settings(104, "1").settings(105, "65537");
+        if (what == "rounds 65537") t.settings(1, "3").settings(104, "65537");
         t.save(path);
         if (what == "one sheet") {
             platform::Workbook one;
@@ -299,6 +318,8 @@ class GuiFrmBg1Open : public QObject {
             file.write("{ not a workbook");
         }
         if (what == "fixture") path = QStringLiteral(TEST_DATA_DIR "/damaged/vts-huge-number.vts");
+        if (what.startsWith("fixture:"))
+            path = QStringLiteral(TEST_DATA_DIR "/damaged/templates/%1.vts").arg(what.mid(8));
         if (what == "blank") {
             QFile::remove(f.host.blankPath());
             path = f.host.path("missing.vts");
@@ -346,6 +367,28 @@ class GuiFrmBg1Open : public QObject {
         QVERIFY(f.ok);
         QCOMPARE(f.w->exchange().MSComm1().commPort(), 3);
         QVERIFY(!f.w->exchange().MSComm1().portOpen());
+    }
+
+    // Tab reaches the picture buttons and boxes of the panels the kind shows, not only
+    // the grid, and the bus names and presses each of them.
+    void keyboardAndScreenReaderReachEveryControl_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ordinary") << "1";
+        QTest::newRow("continuous") << "2";
+        QTest::newRow("rounds") << "3";
+    }
+    void keyboardAndScreenReaderReachEveryControl() {
+        QFETCH(QString, kind);
+        Opened f;
+        TemplateBuilder t(kind);
+        t.layout("12", "40", "1", "1", "10", "20");
+        f.open(t);
+        QVERIFY(f.ok);
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        const QStringList faults = testing_support::keyboardFaults(f.w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(testing_support::tabWalk(f.w.get()).size() > 1);
     }
 };
 

@@ -2,9 +2,11 @@
 // rows, widths and heights scaled for the print and back, preview and print,
 // a failing printer, the print setup and the Excel file's dialog.
 #include "custom_fixture.h"
+#include "support/page_pixels.h"
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "platform/workbook/workbook_printer.h"
 #include "station/controls/xpcmdbutton.h"
 #include "station/custom/frm_bg1.h"
 
@@ -15,6 +17,7 @@
 using namespace station;
 using testing_support::TemplateBuilder;
 using testing_support::TestHost;
+using namespace testing_support;
 
 namespace {
 
@@ -25,6 +28,13 @@ struct Printed {
     int index = -1;
     std::map<int, int> widths, heights;
     platform::CellRange selection;
+    platform::BookData paper; // the book as it went to the printer
+    // A cell's style on the paper.
+    platform::CellStyle style(int row, int column) const {
+        const auto& cells = paper.sheets[0].cells;
+        const auto it = cells.find(platform::cellKey(row, column));
+        return paper.styles[it == cells.end() ? 0 : it->second.style];
+    }
 };
 
 struct Window {
@@ -50,6 +60,7 @@ struct Window {
             for (int r = 1; r <= 3; ++r)
                 p.heights[r] = b.rowHeight(r);
             p.selection = b.selection();
+            p.paper = b.data();
             prints.push_back(p);
         });
     }
@@ -97,14 +108,53 @@ class GuiFrmBg1Print : public QObject {
         QCOMPARE(f.prints[0].measure, 1.0);
         QCOMPARE(f.prints[0].selection, (platform::CellRange{1, 1, 1, 1}));
         QCOMPARE(f.kept.page_setup.print_area, area);
-        // The white borders of the cell format cover the rows from the first formatted one.
+        // The paper has lines on the rows from the first formatted one; the sheet has none.
         const int last = growTo ? growTo : 40;
         const int lastColumn = columns.toInt();
-        QCOMPARE(f.book().cellStyleSRC(1, firstFormatted, 1).left.colour, QColor(Qt::white));
-        QCOMPARE(f.book().cellStyleSRC(1, last, lastColumn).bottom.colour, QColor(Qt::white));
-        if (firstFormatted > 1)
-            QCOMPARE(f.book().cellStyleSRC(1, firstFormatted - 1, 1).left.colour, QColor(Qt::black));
-        QCOMPARE(f.book().cellStyleSRC(1, last + 1, 1).left.colour, QColor(Qt::black));
+        const Printed& p = f.prints[0];
+        QCOMPARE(p.style(firstFormatted, 1).left.style, 1);
+        QCOMPARE(p.style(last, lastColumn).bottom.style, 1);
+        QCOMPARE(p.style(last, lastColumn).right.colour, QColor(Qt::black));
+        if (firstFormatted > 1) QCOMPARE(p.style(firstFormatted - 1, 1).left.style, 0);
+        QCOMPARE(p.style(last + 1, 1).left.style, 0);
+        QCOMPARE(f.book().cellStyleSRC(1, firstFormatted, 1).left.style, 0);
+        QCOMPARE(f.book().cellStyleSRC(1, last, lastColumn).bottom.style, 0);
+    }
+
+    // The designer's borders print as they are, the lines the print adds fill the rest,
+    // and both the borders and the sizes on screen stay as the designer left them.
+    void designersBordersStayAndPrint() {
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("8", "20", "1.2", "1");
+        f.open(t);
+        platform::CellFormat thick;
+        for (int position :
+             {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
+            thick.setBorderFlag(position, true);
+            thick.setBorderStyle(position, 5);
+        }
+        f.book().selectRange(5, 2, 5, 2);
+        f.book().applyCellFormat(thick);
+        const platform::BookData before = f.book().data();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        f.w->setPrintAction(
+            [&](platform::Workbook& b, int) { platform::WorkbookPrinter(b).printToPdf(pdf); });
+        for (int i = 0; i < 2; ++i) {
+            f.w->prn(1);
+            const QImage page = renderPage(pdf);
+            QVERIFY(!page.isNull());
+            QVERIFY2(ruledLines(page, true, 300) >= 21,
+                     qPrintable(QString::number(ruledLines(page, true, 300))));
+            QVERIFY2(ruledLines(page, false, 300) >= 9,
+                     qPrintable(QString::number(ruledLines(page, false, 300))));
+        }
+        QCOMPARE(f.book().cellStyleSRC(1, 5, 2).left.style, 5);
+        QCOMPARE(f.book().cellStyleSRC(1, 6, 2).top.style, 0);
+        const platform::Sheet &was = before.sheets[0], &is = f.book().data().sheets[0];
+        QCOMPARE(is.cells.size(), was.cells.size());
+        QCOMPARE(is.columnWidths, was.columnWidths);
     }
 
     void sizesScaledAndBack_data() {
@@ -119,11 +169,11 @@ class GuiFrmBg1Print : public QObject {
         QTest::newRow("1.15") << "1.15"
                               << "1.5" << 2560 << 2944 << 2560 << 300 << 450 << 300;
         QTest::newRow("0.5 rounds to even") << "0.5"
-                                            << "0.5" << 3 << 2 << 4 << 5 << 2 << 4;
+                                            << "0.5" << 3 << 2 << 3 << 5 << 2 << 5;
         QTest::newRow("both 1") << "1"
                                 << "1" << 2560 << 2560 << 2560 << 255 << 255 << 255;
         QTest::newRow("past the largest width") << "4"
-                                                << "1" << 10000 << 32767 << 8192 << 255 << 255 << 255;
+                                                << "1" << 10000 << 32767 << 10000 << 255 << 255 << 255;
     }
     void sizesScaledAndBack() {
         QFETCH(QString, columnFactor);

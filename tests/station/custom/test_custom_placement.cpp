@@ -103,18 +103,34 @@ class TestCustomPlacement : public QObject {
         }
     }
 
+    // A failed exchange leaves its row the number and the status: the item cells lose
+    // what an earlier round put there; cells of no item keep theirs.
+    void failedExchangeMarksTheRowOnly_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("nextRow");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("rounds") << int(kRoundsKind) << 12 << "3";
+        QTest::newRow("continuous") << int(kContinuousKind) << 0 << "1";
+    }
     void failedExchangeMarksTheRowOnly() {
-        TemplateBuilder t("3");
+        QFETCH(int, kind);
+        QFETCH(int, nextRow);
+        QFETCH(QString, number);
+        const int row = kind == kRoundsKind ? nextRow : 10;
+        TemplateBuilder t(QString::number(kind));
         t.add(Category::qq, "1", 10, 3).add(Category::qq, "2", 10, 4);
-        t.cell(12, 3, "earlier");
-        placeEntries(t.book(), Category::qq, inputs(kRoundsKind, "10", "", 0, 12), statusFailed(), {});
-        QCOMPARE(t.book().textSRC(1, 12, 1), QString("3"));
-        QCOMPARE(t.book().textSRC(1, 12, 2), QString(",Failed!"));
-        QCOMPARE(t.book().textSRC(1, 12, 3), QString("earlier"));
-        QVERIFY(t.book().textSRC(1, 12, 4).isEmpty());
+        t.cell(row, 3, "earlier");
+        t.cell(row, 7, "note");
+        placeEntries(t.book(), Category::qq, inputs(kind, "10", "20", 0, nextRow), statusFailed(), {});
+        QCOMPARE(t.book().textSRC(1, row, 1), number);
+        QCOMPARE(t.book().textSRC(1, row, 2), QString(",Failed!"));
+        QVERIFY(t.book().textSRC(1, row, 3).isEmpty());
+        QVERIFY(t.book().textSRC(1, row, 4).isEmpty());
+        QCOMPARE(t.book().textSRC(1, row, 7), QString("note"));
     }
 
-    // A rounds row past the last row copies the start row first; one on it does not.
+    // A rounds row past the last row takes the start row's formats but none of its texts
+    // (the first round's values, the designer's labels); one on the last row grows nothing.
     void roundsRowsGrowTheSheet() {
         TemplateBuilder t("3");
         t.add(Category::ff, "0", 10, 3);
@@ -127,20 +143,30 @@ class TestCustomPlacement : public QObject {
         t.book().setLastColumn(8);
         t.book().setLastRow(40);
         const QByteArray reply = staticReply({{0, 400.0f}});
+        const auto place = [&](int nextRow, const QString& status) {
+            placeEntries(t.book(), Category::ff, inputs(kRoundsKind, "10", "", 0, nextRow), status,
+                         staticValues(reply));
+        };
 
-        placeEntries(t.book(), Category::ff, inputs(kRoundsKind, "10", "", 0, 40), statusSuccess(),
-                     staticValues(reply));
+        place(10, statusSuccess());
+        QCOMPARE(t.book().textSRC(1, 10, 3), QString("400.0"));
+        place(40, statusSuccess());
         QCOMPARE(t.book().lastRow(), 40);
         QVERIFY(t.book().textSRC(1, 40, 7).isEmpty());
 
-        placeEntries(t.book(), Category::ff, inputs(kRoundsKind, "10", "", 0, 41), statusSuccess(),
-                     staticValues(reply));
+        place(41, statusTimeout());
         QCOMPARE(t.book().lastRow(), 41);
-        QCOMPARE(t.book().textSRC(1, 41, 7), QString("unit V"));
-        QVERIFY(t.book().cellStyleSRC(1, 41, 8).bold);
-        QCOMPARE(t.book().textSRC(1, 41, 3), QString("400.0"));
         QCOMPARE(t.book().textSRC(1, 41, 1), QString("32"));
+        QCOMPARE(t.book().textSRC(1, 41, 2), QString(",Timeout!"));
+        QVERIFY(t.book().textSRC(1, 41, 3).isEmpty());
+        QVERIFY(t.book().textSRC(1, 41, 7).isEmpty());
+        QVERIFY(t.book().cellStyleSRC(1, 41, 8).bold);
         QCOMPARE(t.book().rowHeadingText(41), QString(" "));
+
+        place(42, statusSuccess());
+        QCOMPARE(t.book().textSRC(1, 42, 3), QString("400.0"));
+        QVERIFY(t.book().textSRC(1, 42, 7).isEmpty());
+        QVERIFY(t.book().cellStyleSRC(1, 42, 8).bold);
     }
 
     void valueTexts_data() {
@@ -207,6 +233,45 @@ class TestCustomPlacement : public QObject {
             QCOMPARE(e.number(), error);
         }
         QCOMPARE(t.book().textSRC(1, 3, 2), QString("Ua"));
+    }
+
+    // A cell past the sheet is found before the entries ahead of it are written.
+    void cellsPastTheSheetLeaveTheReportAsItWas_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("nextRow");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("row 70000") << int(kOrdinaryKind) << "" << 0 << "70000"
+                                   << "4";
+        QTest::newRow("column 300") << int(kOrdinaryKind) << "" << 0 << "5"
+                                    << "300";
+        QTest::newRow("continuous start row -5") << int(kContinuousKind) << "-5" << 0 << "5"
+                                                 << "4";
+        QTest::newRow("rounds row past the sheet") << int(kRoundsKind) << "40" << 65537 << "45"
+                                                   << "4";
+    }
+    void cellsPastTheSheetLeaveTheReportAsItWas() {
+        QFETCH(int, kind);
+        QFETCH(QString, start);
+        QFETCH(int, nextRow);
+        QFETCH(QString, row);
+        QFETCH(QString, column);
+        TemplateBuilder t(QString::number(kind));
+        t.add(Category::ff, "0", 30, 2, "Ua"); // its own cell in every kind here
+        t.addRaw(Category::ff, "1", row, column);
+        t.book().setSheet(1);
+        t.book().setLastRow(40);
+        const QByteArray reply = staticReply({{0, 230.0f}, {1, 231.0f}});
+        try {
+            placeEntries(t.book(), Category::ff, inputs(kind, start, "20", 0, nextRow), statusSuccess(),
+                         staticValues(reply));
+            QFAIL("no error");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 380);
+        }
+        QCOMPARE(t.book().textSRC(1, 30, 2), QString("Ua"));
+        QCOMPARE(t.book().lastRow(), 40);
     }
 
     void shortReplyRaisesBeforePlacing() {

@@ -7,9 +7,11 @@
 #include "platform/ui/scripted_dialog_service.h"
 #include "station/controls/message_box.h"
 #include "station/main/frm_main.h"
+#include "support/accessibility_walk.h"
 #include "support/station_fixture.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -97,6 +100,10 @@ class FrmMainTest : public QObject {
     void portBoxNamesItsDevice();
     void helpKeyOpensTheHelpFile_data();
     void helpKeyOpensTheHelpFile();
+    void keyboardAndScreenReaderReachEveryControl_data();
+    void keyboardAndScreenReaderReachEveryControl();
+    void menuBarOpensFromTheKeyboard_data();
+    void menuBarOpensFromTheKeyboard();
     void screenshot();
 };
 
@@ -729,6 +736,103 @@ void FrmMainTest::helpKeyOpensTheHelpFile() {
     }
 }
 
+void FrmMainTest::keyboardAndScreenReaderReachEveryControl_data() {
+    QTest::addColumn<int>("panel"); // the record panel in front
+    QTest::addColumn<bool>("stripChart");
+    QTest::addColumn<bool>("searchChooser");
+    QTest::newRow("main record panel") << 0 << false << false;
+    QTest::newRow("other record panel") << 2 << false << false;
+    QTest::newRow("strip chart") << 0 << true << false;
+    QTest::newRow("search result chooser") << 0 << false << true;
+}
+
+// With the test buttons given back, Tab reaches every shown control and nothing that
+// is covered, and the accessibility bus names and presses each of them.
+void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
+    QFETCH(int, panel);
+    QFETCH(bool, stripChart);
+    QFETCH(bool, searchChooser);
+    Window w;
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    f.Picture1[1]->hide();
+    f.Frame3[0]->setEnabled(true);
+    f.en_btn();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.CurtButton1[panel]->click();
+    if (stripChart) f.Check2[9]->click();
+    if (searchChooser) {
+        f.Combo4->addItems({QStringLiteral("A1001"), QStringLiteral("A1002")});
+        f.Combo4->show();
+    }
+    // The strip chart's sliders have no caption or label: they go by their design names.
+    const QStringList faults = testing_support::keyboardFaults(&f, {"Slider1(0)", "Slider1(1)"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // Not one box of the covered panel is a Tab stop.
+    const QList<QWidget*> walk = testing_support::tabWalk(&f);
+    QGroupBox* covered = f.Frame3[panel == 0 ? 1 : 0];
+    for (QWidget* stop : walk)
+        QVERIFY2(!covered->isAncestorOf(stop), qPrintable(stop->objectName()));
+    // A test button is pressed through the bus as by the mouse.
+    QAccessibleInterface* harmonic = QAccessible::queryAccessibleInterface(f.xpcmdbutton1[5]);
+    QCOMPARE(harmonic->text(QAccessible::Name), QStringLiteral("Harmonic test"));
+    harmonic->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!dialogs.log().isEmpty()); // no console in this window: it says so
+}
+
+void FrmMainTest::menuBarOpensFromTheKeyboard_data() {
+    QTest::addColumn<bool>("viaF10");
+    QTest::newRow("F10") << true;
+    QTest::newRow("Alt") << false;
+}
+
+// F10 or a tap on Alt puts the keyboard on the menu bar; the arrows and Enter then
+// open a menu, Escape gives the keyboard back, and the captions stay as they are.
+void FrmMainTest::menuBarOpensFromTheKeyboard() {
+    QFETCH(bool, viaF10);
+    Window w;
+    frm_main& f = *w.frm;
+    f.Form_Load();
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Combo1->setFocus();
+    auto tap = [&] {
+        QWidget* at = QApplication::focusWidget();
+        if (viaF10) {
+            QTest::keyClick(at, Qt::Key_F10);
+        } else {
+            QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+        }
+    };
+    QMenuBar* bar = f.menuBar();
+    tap();
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QCOMPARE(bar->activeAction(), f.mnulogin);
+    // Before a login only the database-free menus are there: Login, then the adjust menu.
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), f.mnukz);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), f.mnuhlp->menuAction());
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(f.mnuhlp->isVisible());
+    QTest::keyClick(f.mnuhlp, Qt::Key_Escape);
+    QTRY_VERIFY(!f.mnuhlp->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Combo1));
+    // Alt held for a shortcut leaves the bar alone.
+    QTest::keyPress(f.Combo1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(f.Combo1, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(f.Combo1, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Combo1));
+    // The other way round: the keyboard leaves the bar.
+    tap();
+    tap();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Combo1));
+}
+
 // Pictures of the main window and the wait pop-up, written when STATION_SCREENSHOTS names a folder.
 void FrmMainTest::screenshot() {
     const QString out = qEnvironmentVariable("STATION_SCREENSHOTS");
@@ -746,6 +850,9 @@ void FrmMainTest::screenshot() {
     f.book(3).setTextSRC(1, 1, 2, QStringLiteral("400.1"));
     QTest::qWait(50);
     f.grab().save(out + "/main.png");
+    f.xpcmdbutton1[5]->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    f.grab().save(out + "/main_keyboard.png");
     f.Check2[9]->click();
     QTest::qWait(50);
     f.grab().save(out + "/main_curve.png");
@@ -789,7 +896,7 @@ void FrmMainTest::testTestButtonsArePictureButtons() {
     QSignalSpy clicks(f.xpcmdbutton1[5], &xpcmdbutton::Click);
     QTest::keyClick(f.xpcmdbutton1[5], Qt::Key_Space);
     QTest::keyClick(f.xpcmdbutton1[5], Qt::Key_Return);
-    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(clicks.size(), 2); // the keyboard starts a test as the mouse does
     f.dis_btn();
     QCOMPARE(f.xpcmdbutton1[5]->shownCell(), int(xpcmdbutton::Disabled));
 }

@@ -4,6 +4,7 @@
 #include "station/main/frm_press.h"
 #include "station/main/wait_popup_host.h"
 #include "station/main/wait_popup_state.h"
+#include "support/accessibility_walk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -77,6 +78,7 @@ class TestFrmPress : public QObject {
     void hiddenPopupKeepsRunning();
     void unloadRestoresDesign();
     void everyControlIsNamed();
+    void keyboardAndScreenReaderReachOk();
     void chamferedAfterOpeningAndScreenshots();
     void newMessageRepaintsCleanly();
 
@@ -439,6 +441,17 @@ void TestFrmPress::everyControlIsNamed() {
     popup->startCountdown(400, QStringLiteral("Testing,please wait60s!"));
     QCOMPARE(popup->findChild<QLabel*>("Label1")->accessibleName(),
              QStringLiteral("Testing,please wait60s!"));
+}
+
+// With OK given, Tab reaches it and the bus presses it; the pop-up reads as its caption.
+void TestFrmPress::keyboardAndScreenReaderReachOk() {
+    popup->showPopup();
+    popup->setMessage(QStringLiteral("Wave motion:,Success!"));
+    popup->enableOk(true);
+    QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+    const QStringList faults = testing_support::keyboardFaults(popup.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY(QAccessible::queryAccessibleInterface(popup.get())->text(QAccessible::Name) != "frm_press");
 }
 
 void TestFrmPress::chamferedAfterOpeningAndScreenshots() {

@@ -1,6 +1,7 @@
 #include "station/records/frm_operator.h"
 #include "station/records/frmlogin.h"
 #include "station/records/password_hash.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/db/database.h"
 #include "platform/db/station_database.h"
@@ -376,6 +377,21 @@ class TestFrmOperator : public QObject {
         QCOMPARE(buttons().add, QStringLiteral("SAVE"));
         db_ = platform::openStationDatabase(dir_.path());
         QVERIFY(storedPass(QStringLiteral("fred")).isEmpty());
+    }
+
+    // For an administrator and for an operator, Tab reaches every box and button and the
+    // bus names and presses each of them.
+    void keyboardAndScreenReaderReachEveryControl_data() {
+        QTest::addColumn<quint8>("rights");
+        QTest::newRow("administrator") << quint8(1);
+        QTest::newRow("operator") << quint8(0);
+    }
+    void keyboardAndScreenReaderReachEveryControl() {
+        QFETCH(quint8, rights);
+        frm_operator* w = open(QStringLiteral("boss"), rights);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QStringList faults = testing_support::keyboardFaults(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "station/records/frmlogin.h"
 #include "station/records/password_hash.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/db/database.h"
 #include "platform/db/station_database.h"
@@ -367,8 +368,8 @@ class TestFrmLogin : public QObject {
             {"lblOK", QStringLiteral("OK")},
             {"lblCancel", QStringLiteral("CANCEL")},
             {"lblClear", QStringLiteral("CLEAR")},
-            {"Label1", QStringLiteral("Label1")},
-            {"Command1", QStringLiteral("Command1")},
+            {"Label1", QString()}, // read by its text, empty until a message shows
+            {"Command1", QStringLiteral("OK")},
             {"MoveForm", QStringLiteral("MoveForm")},
             {"lblLabels_0", QStringLiteral("Username:")},
             {"lblLabels_1", QStringLiteral("Password:")},
@@ -428,6 +429,16 @@ class TestFrmLogin : public QObject {
         QFETCH(QRegion, expected);
         QCOMPARE(frmlogin::RegionFromBitmap(picture, colour), expected);
         QCOMPARE(colour, expectedColour);
+    }
+
+    // Tab reaches the user box, the password box and the three captions that act as
+    // buttons; nothing on the bus goes by a design name where a caption exists.
+    void keyboardAndScreenReaderReachEveryControl() {
+        makeTable(true);
+        frmlogin* w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QStringList faults = testing_support::keyboardFaults(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

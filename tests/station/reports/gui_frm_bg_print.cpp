@@ -2,6 +2,7 @@
 // borders and footer, the sizes given back on every way out, print set-up, the
 // Excel export and saving the report as its template.
 #include "../main/logo_wmf.h"
+#include "support/page_pixels.h"
 #include "support/station_fixture.h"
 #include "support/tool_output.h"
 
@@ -147,35 +148,40 @@ class GuiFrmBgPrint : public QObject {
         QVERIFY(s.dialogs.service.messages().isEmpty());
     }
 
-    // Borders: preset A (white) over the rounds table and the factory table, preset B
-    // (style 7) over the performance reports; rows outside keep theirs.
-    void bordersStayAfterPrinting_data() {
+    // The first print after opening, of every kind, has its table's lines on paper, and
+    // printing leaves every cell of the sheet as it was.
+    void printedTableHasLines_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("firstRow");
-        QTest::addColumn<int>("lastRow");
-        QTest::addColumn<int>("lastColumn");
-        QTest::addColumn<int>("style");
-        QTest::newRow("rounds") << 0 << 3 << 23 << 18 << 0;
-        QTest::newRow("97") << 1 << 3 << 36 << 19 << 7;
-        QTest::newRow("factory") << 2 << 9 << 23 << 19 << 0;
-        QTest::newRow("90") << 7 << 3 << 34 << 19 << 7;
+        QTest::addColumn<int>("lines"); // ruled rows at least: the bordered rows' edges
+        QTest::newRow("rounds") << 0 << 15;
+        QTest::newRow("97") << 1 << 30;
+        QTest::newRow("factory") << 2 << 14;
+        QTest::newRow("90") << 7 << 28;
     }
-    void bordersStayAfterPrinting() {
+    void printedTableHasLines() {
         QFETCH(int, kind);
-        QFETCH(int, firstRow);
-        QFETCH(int, lastRow);
-        QFETCH(int, lastColumn);
-        QFETCH(int, style);
+        QFETCH(int, lines);
         Station s(kind);
-        const platform::CellStyle outside = s.book().cellStyle(lastRow + 1, lastColumn);
+        QTemporaryDir dir;
+        s.pdf = dir.filePath("report.pdf");
+        const platform::BookData before = s.book().data();
         s.w->xpcmdbutton1_Click(1);
-        for (auto [r, c] : {std::pair{firstRow, 1}, std::pair{lastRow, lastColumn}}) {
-            const platform::CellStyle st = s.book().cellStyle(r, c);
-            QCOMPARE(st.left.style, style);
-            QCOMPARE(st.bottom.style, style);
-            if (style == 0) QCOMPARE(st.top.colour, QColor(255, 255, 255));
+        const QImage page = renderPage(s.pdf);
+        QVERIFY(!page.isNull());
+        const int ruled = ruledLines(page, true, 250);
+        QVERIFY2(ruled >= lines, qPrintable(QString::number(ruled)));
+        QVERIFY2(ruledLines(page, false, 150) >= 10,
+                 qPrintable(QString::number(ruledLines(page, false, 150))));
+        const platform::BookData& after = s.book().data();
+        const platform::Sheet &was = before.sheets[0], &is = after.sheets[0];
+        QCOMPARE(is.cells.size(), was.cells.size());
+        for (const auto& [key, cell] : was.cells) {
+            const auto it = is.cells.find(key);
+            QVERIFY(it != is.cells.end());
+            QCOMPARE(it->second.text, cell.text);
+            QCOMPARE(after.styles[it->second.style], before.styles[cell.style]);
         }
-        QCOMPARE(s.book().cellStyle(lastRow + 1, lastColumn), outside);
+        QCOMPARE(is.rowHeights, was.rowHeights);
     }
 
     // A print that fails says why and still gives the sizes back.

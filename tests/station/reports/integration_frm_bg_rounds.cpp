@@ -265,8 +265,8 @@ class IntegrationFrmBgRounds : public QObject {
         QCOMPARE(s.book().cellStyle(13, 3), style);
     }
 
-    // No reply: the number and ",Timeout!"; a bad reply: ",Failed!". Columns 3-13 keep
-    // what they held, and the test goes on.
+    // No reply: the number and ",Timeout!"; a bad reply: ",Failed!". Such a row shows
+    // nothing else (columns 3-13 lose what they held), and the test goes on.
     void timeoutAndFailureRows_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("status");
@@ -290,7 +290,7 @@ class IntegrationFrmBgRounds : public QObject {
         s.tick();
         QCOMPARE(s.book().text(13, 1), QString("2"));
         QCOMPARE(s.book().text(13, 2), status);
-        QCOMPARE(s.book().text(13, 4), QString("before"));
+        QCOMPARE(s.book().text(13, 4), QString());
         QCOMPARE(s.book().text(13, 3), QString());
         s.tick();
         QCOMPARE(s.book().text(14, 3), QString("401.25"));
@@ -338,6 +338,12 @@ class IntegrationFrmBgRounds : public QObject {
                                              "1:0 +oil pressure 2:0.4 & more")),
             qPrintable(text));
         QVERIFY2(text.contains("401.25"), qPrintable(text));
+        // Each full page is one sheet of paper, the widened first page included.
+        for (const Printed& page : s.printed)
+            QCOMPARE(toolOutput("pdfinfo", {page.pdf})
+                         .section(QRegularExpression("Pages:\\s+"), 1)
+                         .section('\n', 0, 0),
+                     QString("1"));
 
         QCOMPARE(s.book().lastRow(), 45);
         QCOMPARE(s.book().cellStyle(40, 3), s.book().cellStyle(12, 3));
@@ -414,6 +420,46 @@ class IntegrationFrmBgRounds : public QObject {
         s.w->xpcmdbutton4_Click();
         QCOMPARE(s.dialogs.service.messages().last(), QString("Call static data:Failed!"));
         QCOMPARE(s.book().text(16, 3), QString("mark"));
+    }
+
+    // The address box is taken as a whole number: a text that is none, or one past a
+    // byte, is reported and nothing goes to the instrument; no row is written and the
+    // chooser stays.
+    void addressThatIsNoNumber_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rounds, letters") << int(RoundsTestReport) << "abc"
+                                         << "Type mismatch";
+        QTest::newRow("rounds, number and more") << int(RoundsTestReport) << "1x"
+                                                 << "Type mismatch";
+        QTest::newRow("factory, empty") << int(FactoryRecordReport) << ""
+                                        << "Type mismatch";
+        QTest::newRow("factory, past a byte") << int(FactoryRecordReport) << "256"
+                                              << "Overflow";
+    }
+    void addressThatIsNoNumber() {
+        QFETCH(int, kind);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        Station s(kind);
+        s.main.frm->Combo1->setCurrentText(address);
+        s.dialogs.service.queueAnswer(platform::MsgAnswer::OK);
+        if (kind == RoundsTestReport)
+            s.start();
+        else
+            s.w->xpcmdbutton4_Click();
+        QCOMPARE(s.dialogs.service.messages(), QStringList{message});
+        QCOMPARE(requests(), 0);
+        QVERIFY(!s.w->exchange().MSComm1().portOpen());
+        if (kind == RoundsTestReport) {
+            QCOMPARE(s.book().text(12, 1), QString());
+            QCOMPARE(s.book().text(12, 2), QString());
+            QCOMPARE(s.w->curRow(), 12);
+        } else {
+            QCOMPARE(s.book().text(12, 3), QString());
+            QCOMPARE(s.w->Combo1->currentText(), QString("1"));
+        }
     }
 
     // While the window's exchange waits: a tick only counts, "Call Data" is refused with

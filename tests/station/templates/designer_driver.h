@@ -49,9 +49,12 @@ inline void dragToCell(station::frm_design& w, const QString& key, int row, int 
     const QPoint at = w.Tree1->visualItemRect(node).center();
     const QPoint to = at + QPoint(30, 0);
     QTest::mousePress(vp, Qt::LeftButton, {}, at);
-    QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
+    // A small move first, then one past the drag distance, as a hand moves.
+    for (const QPoint p : {at + QPoint(2, 0), to}) {
+        QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
 }
 

@@ -29,7 +29,7 @@ struct Station {
     Station() {
         QDir(main.folder.path()).mkdir(QStringLiteral("mode"));
         const QString blank = QString::fromUtf16(kBlankTemplateName);
-        QFile::copy(QStringLiteral(STATION_STAGE_DIR "/mode/") + blank,
+        QFile::copy(QStringLiteral(STATION_DEFAULTS_DIR "/mode/") + blank,
                     main.folder.filePath("mode/" + blank));
         main.frm->Form_Load();
         LoginResult master;

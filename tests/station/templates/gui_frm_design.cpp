@@ -3,12 +3,15 @@
 // another kind, of a plain workbook and of files that cannot be read, clear-all, the layout
 // boxes and printing with the print factors.
 #include "designer_driver.h"
+#include "support/accessibility_walk.h"
 #include "template_test_host.h"
 
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
+#include "station/templates/format_dialog.h"
 #include "station/templates/frm_design.h"
 
+#include <QDir>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace station;
@@ -217,6 +221,22 @@ class TestFrmDesign : public QObject {
         QTest::newRow("normal start 0") << 1 << "0"
                                         << "0"
                                         << "";
+        // The range lies on the sheet: 65536 rows.
+        QTest::newRow("end row 2000000000") << 2 << "1"
+                                            << "2000000000"
+                                            << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("end row 65537") << 5 << "1"
+                                       << "65537"
+                                       << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("start row -5") << 2 << "-5"
+                                      << "20"
+                                      << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("rounds start row 70000") << 3 << "70000"
+                                                << "20"
+                                                << "错误:通讯启始行或终止行参数不正确!";
+        QTest::newRow("the whole sheet") << 2 << "1"
+                                         << "65536"
+                                         << "";
     }
     void saveAsChecks() {
         QFETCH(int, kind);
@@ -237,6 +257,38 @@ class TestFrmDesign : public QObject {
             QVERIFY(!QFile::exists(d.folder.mode("t.vts")));
             QVERIFY(d.folder.menuRows().isEmpty());
         }
+    }
+
+    // A layout the preview refuses is not saved either, and for the same reason.
+    void saveRefusesWhatThePreviewRefuses_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("columns empty") << int(DisplayColumnsBox) << "";
+        QTest::newRow("columns abc") << int(DisplayColumnsBox) << "abc";
+        QTest::newRow("columns 0") << int(DisplayColumnsBox) << "0";
+        QTest::newRow("columns 27") << int(DisplayColumnsBox) << "27";
+        QTest::newRow("rows -5") << int(DisplayRowsBox) << "-5";
+        QTest::newRow("rows 65537") << int(DisplayRowsBox) << "65537";
+        QTest::newRow("rows 1e300") << int(DisplayRowsBox) << "1e300";
+        QTest::newRow("column factor 0") << int(ColumnFactorBox) << "0";
+    }
+    void saveRefusesWhatThePreviewRefuses() {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        Designer d;
+        d.setBox(box, text);
+        d.w->printBook = [](platform::Workbook&, bool) { QFAIL("previewed"); };
+        d.w->Toolbar1_ButtonClick(ToolPreview);
+        const QStringList refused = d.dialogs.service.messages();
+        QCOMPARE(refused.size(), 1);
+
+        d.dialogs.service.clear();
+        d.dialogs.service.queueSaveFile(d.folder.mode("t.vts"));
+        d.w->Toolbar1_ButtonClick(ToolSave);
+        QCOMPARE(d.dialogs.service.messages(), refused);
+        QCOMPARE(d.dialogs.service.pending(), 1); // no save dialog was shown
+        QVERIFY(!QFile::exists(d.folder.mode("t.vts")));
+        QVERIFY(d.folder.menuRows().isEmpty());
     }
 
     // The offered name, the layout cells, the file and the menu row; a second save under the
@@ -298,15 +350,28 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.folder.menuRows().size(), 1);
     }
 
-    // A listing that fails after the file was written is reported, never "Success".
+    // A template that cannot be listed is not saved either: a new file does not appear, an
+    // earlier one stays as it was, nothing is left beside them, and the failure is reported.
     void saveAsWithoutTheMenuTable() {
         Designer d;
+        {
+            QFile earlier(d.folder.mode("old.vts"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        const QStringList before = QDir(d.folder.mode()).entryList(QDir::Files);
         d.host.database().execute(QStringLiteral("drop table menu"));
-        const QString path = d.saveAs("t.vts");
-        QVERIFY(QFile::exists(path));
-        const QStringList shown = d.dialogs.service.messages();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].contains("cannot be listed"));
+        for (const char* name : {"new.vts", "old.vts"}) {
+            d.dialogs.service.clear();
+            d.saveAs(QString::fromLatin1(name));
+            const QStringList shown = d.dialogs.service.messages();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].startsWith("The template cannot be saved as"), qPrintable(shown[0]));
+        }
+        QCOMPARE(QDir(d.folder.mode()).entryList(QDir::Files).join(" "), before.join(" "));
+        QFile earlier(d.folder.mode("old.vts"));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     }
 
     // A continuous one-phase template imported into a continuous three-phase designer: the
@@ -535,8 +600,8 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.w->pageSetup().paper, 8);
     }
 
-    // Exit from the menu or the tool bar and Escape all rebuild the menu once; a second
-    // opening starts with the counters at 0.
+    // Exit from the menu or the tool bar rebuilds the menu once; a second opening starts
+    // with the counters at 0.
     void everyExitRebuildsTheMenu() {
         Designer d;
         d.drag("ff0", 3, 3);
@@ -547,9 +612,64 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.w->counters()[0], 0);
         d.w->Toolbar1_ButtonClick(ToolExit);
         QCOMPARE(d.host.rebuilds, 2);
-        d.open();
-        QTest::keyClick(d.w.get(), Qt::Key_Escape);
-        QCOMPARE(d.host.rebuilds, 3);
+    }
+
+    // Keys never throw a design away: Escape leaves the designer as it is, and Enter in a
+    // layout box confirms that box instead of pressing clear-all.
+    void keysKeepTheDesign() {
+        Designer d;
+        d.drag("ff0", 5, 3);
+        d.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        QLineEdit* columns = d.w->Text1[DisplayColumnsBox];
+        columns->setFocus();
+        QTest::keyClick(columns, Qt::Key_Escape);
+        QVERIFY(d.w->isVisible());
+        QCOMPARE(d.host.rebuilds, 0);
+
+        for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            d.dialogs.service.clear();
+            d.dialogs.service.queueAnswer(platform::MsgAnswer::OK); // would confirm clear-all
+            columns->setText(QStringLiteral("30"));
+            QTest::keyClick(columns, enter);
+            QCOMPARE(d.dialogs.service.messages(), QStringList{"最大显示26列!"});
+            QCOMPARE(columns->text(), QStringLiteral("26"));
+        }
+        QVERIFY(d.w->isVisible());
+        QCOMPARE(d.report(5, 3), QStringLiteral("A phase voltage"));
+        QCOMPARE(d.w->counters()[0], 1);
+        // Exit stays within reach of the keyboard, through the menu bar.
+        QTest::keyClick(columns, Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.w->menuBar));
+    }
+
+    // Each format dialog: Tab reaches every box and button, and the bus names them.
+    void formatDialogsReachedByKeyboard_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("font") << int(FormatDialogKind::Font);
+        QTest::newRow("fill") << int(FormatDialogKind::Fill);
+        QTest::newRow("alignment") << int(FormatDialogKind::Alignment);
+        QTest::newRow("number") << int(FormatDialogKind::NumberFormat);
+        QTest::newRow("border") << int(FormatDialogKind::Border);
+    }
+    void formatDialogsReachedByKeyboard() {
+        QFETCH(int, kind);
+        QStringList faults{QStringLiteral("no dialog")};
+        QTimer::singleShot(0, [&faults] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            faults = keyboardFaults(dialog);
+            dialog->reject();
+        });
+        QVERIFY(!editCellFormat(FormatDialogKind(kind), platform::CellFormat(), nullptr));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // Tab reaches every tool, box, the grid, the tree and clear-all; the bus names them.
+    void keyboardAndScreenReaderReachEveryControl() {
+        Designer d;
+        const QStringList faults = keyboardFaults(d.w.get(), {"Tree1"});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Without the blank template the designer still opens and gives the book a settings sheet.

@@ -17,7 +17,7 @@ struct TemplateFolder {
     TemplateFolder() {
         QDir(folder.path()).mkdir(QStringLiteral("mode"));
         const QString blank = QString::fromUtf16(station::kBlankTemplateName);
-        QFile::copy(QStringLiteral(STATION_STAGE_DIR "/mode/") + blank,
+        QFile::copy(QStringLiteral(STATION_DEFAULTS_DIR "/mode/") + blank,
                     folder.path() + QStringLiteral("/mode/") + blank);
     }
     QString mode(const QString& name = {}) const { return folder.path() + QStringLiteral("/mode/") + name; }

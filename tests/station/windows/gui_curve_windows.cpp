@@ -3,13 +3,16 @@
 // the print sheets and the pop-up's hand-back of the start buttons.
 #include "station/windows/frm_chart1.h"
 #include "station/windows/frm_chart_regulation.h"
+#include "support/accessibility_walk.h"
 
 #include "platform/runtime/number_format.h"
 #include "platform/serial/byte_transport.h"
+#include "platform/workbook/cell_paint.h"
 #include "platform/workbook/workbook_printer.h"
 #include "station/app/station_app.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/frm_press.h"
+#include "support/page_pixels.h"
 #include "support/station_fixture.h"
 
 #include <QAction>
@@ -101,6 +104,32 @@ template <class W> std::unique_ptr<W> opened(Main& m) {
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
     return w;
+}
+
+// Whether a text printed in row `row` over columns first..last shows whole on the
+// rendered page: its ink lies inside those cells, clear of their edges, and is as wide as
+// the text (a value cut at a cell's edge keeps its whole text in the PDF's text layer).
+bool printedWhole(const QImage& page, const platform::Workbook& book, int row, int first, int last,
+                  const QString& text) {
+    using testing_support::pagePixels;
+    double x = 50, y = 54; // the printer's margins, in points
+    for (int c = 1; c < first; ++c)
+        x += platform::columnWidthPixels(book.columnWidth(c)) * 0.75;
+    double right = x;
+    for (int c = first; c <= last; ++c)
+        right += platform::columnWidthPixels(book.columnWidth(c)) * 0.75;
+    for (int r = 1; r < row; ++r)
+        y += book.rowHeight(r) / 20.0;
+    const QRect box(QPoint(pagePixels(x), pagePixels(y)),
+                    QPoint(pagePixels(right) - 1, pagePixels(y + book.rowHeight(row) / 20.0) - 1));
+    const auto [left, end] = testing_support::inkSpan(page, box);
+    const double width =
+        QFontMetricsF(platform::cellFont(book.cellStyle(row, first), 1.0)).horizontalAdvance(text) * 100 / 72;
+    const bool whole = left > box.left() && end < box.right() && end - left + 1 >= 0.9 * width;
+    if (!whole)
+        qWarning("%s: ink %d-%d in %d-%d, text %.1f wide", qPrintable(text), left, end, box.left(),
+                 box.right(), width);
+    return whole;
 }
 
 } // namespace
@@ -226,6 +255,41 @@ class GuiCurveWindows : public QObject {
         // Each print adds one more picture at the same place.
         w->Command5->click();
         QCOMPARE(pictures, 2);
+    }
+
+    // The wave record of a 400 V machine prints its maximum, minimum and modulation whole
+    // (a cut would turn 1208.1 into 208.1 and -641.9 into 641.9), and the regulation
+    // print its rate beside the whole caption. Looked at on the rendered page.
+    void printedValuesAreWhole() {
+        Main m;
+        m.dataStore().setTextSRC(1, 30001, 9, QStringLiteral("1208.1"));
+        m.dataStore().setTextSRC(1, 30002, 9, QStringLiteral("-641.9"));
+        m.dataStore().setTextSRC(1, 30003, 9, QStringLiteral("12.34"));
+        m.dataStore().setTextSRC(1, 30005, 9, QStringLiteral("0"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("print.pdf");
+        const auto toPdf = [&](platform::Workbook& book) { platform::WorkbookPrinter(book).printToPdf(pdf); };
+        auto wave = opened<frm_chart1>(m);
+        QVERIFY(wave);
+        wave->preview = toPdf;
+        wave->Command5->click();
+        QImage page = testing_support::renderPage(pdf);
+        QVERIFY(!page.isNull());
+        for (const auto& [column, text] : {std::pair{3, "1208.1"}, {7, "-641.9"}, {11, "12.3"}})
+            QVERIFY2(printedWhole(page, wave->printBook(), 31, column, column, text), text);
+
+        auto regulation = opened<frm_chart2>(m);
+        QVERIFY(regulation);
+        platform::Workbook& sheet = regulation->printBook();
+        sheet.setTextSRC(1, 31, 2, QStringLiteral("-1208.15"));
+        sheet.setTextSRC(1, 32, 4, QStringLiteral("3.58%"));
+        regulation->preview = toPdf;
+        regulation->Command3->click();
+        page = testing_support::renderPage(pdf);
+        QVERIFY(!page.isNull());
+        QVERIFY(printedWhole(page, sheet, 32, 1, 3, sheet.textSRC(1, 32, 1)));
+        QVERIFY(printedWhole(page, sheet, 32, 4, 4, "3.58%"));
+        QVERIFY(printedWhole(page, sheet, 31, 2, 2, "-1208.15"));
     }
 
     void regulationWindowsOpenAndRead_data() {
@@ -418,6 +482,29 @@ class GuiCurveWindows : public QObject {
         };
         two->Command3->click();
         QVERIFY(QFileInfo::exists(QStringLiteral(STATION_BINARY_DIR "/curve_voltage_print.pdf")));
+    }
+
+    // Tab reaches every button and box of the three curve windows; the read-outs are
+    // read by their names with the values they show.
+    void keyboardAndScreenReaderReachEveryControl_data() {
+        QTest::addColumn<int>("window"); // 1 wave record, 2 and 3 regulation
+        QTest::newRow("wave record") << 1;
+        QTest::newRow("voltage regulation") << 2;
+        QTest::newRow("frequency regulation") << 3;
+    }
+    void keyboardAndScreenReaderReachEveryControl() {
+        QFETCH(int, window);
+        Main m;
+        std::unique_ptr<QWidget> w;
+        if (window == 1)
+            w = opened<frm_chart1>(m);
+        else if (window == 2)
+            w = opened<frm_chart2>(m);
+        else
+            w = opened<frm_chart3>(m);
+        QVERIFY(w);
+        const QStringList faults = testing_support::keyboardFaults(w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

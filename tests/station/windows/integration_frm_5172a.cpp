@@ -1,6 +1,7 @@
 // The load-unit window against the simulator's load unit on its own pty: the
 // exact request frames, the confirmations, the status texts, the waits measured
 // on an injected clock, the environment read-outs and a silent unit.
+#include "support/accessibility_walk.h"
 #include "support/sim_fixture.h"
 
 #include "platform/serial/fake_transport.h"
@@ -222,6 +223,25 @@ class IntegrationFrm5172a : public QObject {
         QCOMPARE(shown[2], QString("communication condition"));
         QVERIFY(f.w->Command1[0]->isEnabled());
         QVERIFY(!f.w->exchange().MSComm1().portOpen());
+    }
+
+    // Tab reaches every box and button; the read-outs and the status line are read by
+    // their names with the values they show.
+    void keyboardAndScreenReaderReachEveryControl() {
+        QCOMPARE(sim.control("unit environment 23.456 60 101.3"), QString("ok"));
+        Window f;
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        f.w->Command1[0]->click();
+        const QStringList faults = testing_support::keyboardFaults(f.w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QAccessibleInterface* temperature = QAccessible::queryAccessibleInterface(f.w->Label6[0]);
+        QCOMPARE(temperature->text(QAccessible::Name), QStringLiteral("Environmental temperature"));
+        QCOMPARE(temperature->text(QAccessible::Value), QStringLiteral("23.46"));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.w->Label1);
+        QCOMPARE(status->text(QAccessible::Name), QStringLiteral("communication condition"));
+        QCOMPARE(status->text(QAccessible::Value), f.w->Label1->text());
+        QVERIFY(f.w->Label1->text() != QStringLiteral("communication condition"));
     }
 
     // Only the environment reply itself fills the read-outs: a framed reply of

@@ -1,6 +1,7 @@
 // The parameter window against the simulator: the exact request frames, the
 // boxes a call fills, settings written and read back, the unbalance and energy
 // read-outs, a reply byte outside its list and a silent instrument.
+#include "support/accessibility_walk.h"
 #include "support/sim_fixture.h"
 
 #include "platform/ui/scripted_dialog_service.h"
@@ -321,6 +322,23 @@ class IntegrationFrmQt : public QObject {
         Window f;
         f.w->CurtButton[2]->click();
         QCOMPARE(f.dialogs.messages(), QStringList{"Set line:,Failed!"});
+    }
+
+    // Tab reaches every box and button; the read-outs are read by their names with the
+    // values they show.
+    void keyboardAndScreenReaderReachEveryControl() {
+        Window f;
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        f.w->Label1_4->setText(QStringLiteral("12.5"));
+        const QStringList faults = testing_support::keyboardFaults(f.w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QAccessibleInterface* energy = QAccessible::queryAccessibleInterface(f.w->Label1_4);
+        QCOMPARE(energy->text(QAccessible::Name), QStringLiteral("Electrical Energy"));
+        QCOMPARE(energy->text(QAccessible::Value), QStringLiteral("12.5"));
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(f.w->Combo1);
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Line:"));
+        QCOMPARE(line->text(QAccessible::Value), f.w->Combo1->currentText());
     }
 };
 

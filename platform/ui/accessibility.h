@@ -1,0 +1,34 @@
+#pragma once
+// What keyboard users and assistive technology need beyond the widgets' own
+// behaviour: combo boxes named by their label on the accessibility bus, and menu
+// bars that F10 and Alt open.
+#include <functional>
+
+class QLabel;
+class QMenuBar;
+class QWidget;
+
+namespace platform {
+
+// Installs the accessibility factories once per process. A combo box then reads as
+// its accessible name (its label) with its text as the value; Qt's own interface
+// on Linux reads the value as the name, so a row of combos all sound like numbers.
+void installAccessibility();
+
+// A label that shows a changing value (a read-out, a status line): read as its
+// accessible name with its current text as the value, and announced when it changes.
+void markReadOut(QLabel* label);
+
+// A widget drawn as a button (a picture that answers clicks) reads as a push button on
+// the accessibility bus, and its press action runs press.
+void markPressable(QWidget* widget, std::function<void()> press);
+
+// Tab and Shift+Tab pass over the widget and its children while another widget
+// (a movable panel) lies over its middle, so the keyboard never lands where nobody sees.
+void passOverWhenCovered(QWidget* widget);
+
+// Alt pressed and let go on its own, or F10, puts the keyboard on the menu bar (and
+// takes it off again), as desktop programs do; captions and access keys stay as they are.
+void enableMenuBarKeys(QMenuBar* bar);
+
+} // namespace platform

@@ -1,0 +1,92 @@
+// Whole-file writes: what an unfinished write leaves is told apart from every other file of
+// its folder, and only that is cleared.
+#include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void makeFile(const QString& path, mode_t mode) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+} // namespace
+
+class TestWholeFile : public QObject {
+    Q_OBJECT
+  private slots:
+    void leftoversAreToldApart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("autosave being written") << "tmp.vts.writing-Ab12Cd" << 0600 << true;
+        QTest::newRow("its mode already set") << "qxj.vts.writing-Ab12Cd" << 0644 << true;
+        QTest::newRow("database being made") << "fdj97.mdb.writing-x9Y8z7" << 0600 << true;
+        QTest::newRow("its log") << "fdj97.mdb.writing-x9Y8z7-wal" << 0644 << true;
+        QTest::newRow("earlier version's template") << "qxj.vts.Ab12Cd" << 0600 << true;
+        QTest::newRow("earlier version's export") << "A1001.XLS.q1W2e3" << 0600 << true;
+        QTest::newRow("operator's copy") << "qxj.vts.backup" << 0644 << false;
+        QTest::newRow("other program's file") << "notes.txt.Ab12Cd" << 0600 << false;
+        QTest::newRow("template") << "qxj.vts" << 0600 << false;
+        QTest::newRow("database") << "fdj97.mdb" << 0644 << false;
+        QTest::newRow("database log") << "fdj97.mdb-wal" << 0644 << false;
+        QTest::newRow("mark alone") << ".writing-Ab12Cd" << 0644 << false;
+        QTest::newRow("mark cut short") << "qxj.vts.writing-Ab1" << 0644 << false;
+    }
+    void leftoversAreToldApart() {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        makeFile(dir.filePath(name), mode_t(mode));
+        makeFile(dir.filePath("keep.vts"), 0644);
+        QCOMPARE(platform::removeUnfinishedWrites(dir.path()), removed ? QStringList{name} : QStringList{});
+        QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+        QVERIFY(QFile::exists(dir.filePath("keep.vts")));
+    }
+
+    // The temporary file a write makes is one the clearing knows; the clearing of one file's
+    // writes leaves those of its neighbours.
+    void writesOfOneFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.vts");
+        QByteArray name = platform::partialWriteName(path);
+        const int fd = ::mkstemp(name.data());
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        makeFile(dir.filePath("x.vts.Zz9Yy8"), 0600);
+        makeFile(dir.filePath("xy.vts.writing-Ab12Cd"), 0600);
+        platform::removeUnfinishedWritesOf(path);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"xy.vts.writing-Ab12Cd"});
+
+        platform::writeWholeFile(path, "whole");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.vts", "xy.vts.writing-Ab12Cd"}));
+    }
+
+    void syncOfAMissingFolderFails() {
+        QTemporaryDir dir;
+        platform::syncFolder(dir.path());
+        try {
+            platform::syncFolder(dir.filePath("gone"));
+            QFAIL("no error");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 75);
+            QVERIFY2(e.description().contains("No such file or directory"), qPrintable(e.description()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "test_whole_file.moc"

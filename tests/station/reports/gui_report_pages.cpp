@@ -1,0 +1,189 @@
+// Every fixed report, as the default templates make it, prints on one page of its paper with
+// every text of the page whole, and shows every text whole on screen. Texts are measured with
+// the fonts the cells name, as the system resolves them.
+#include "support/station_fixture.h"
+#include "support/tool_output.h"
+
+#include "platform/workbook/cell_paint.h"
+#include "platform/workbook/workbook_printer.h"
+#include "station/reports/frm_bg.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace station;
+using namespace testing_support;
+
+namespace {
+
+// Texts of the sheet that do not fit where the cell painter lets them run, or that run into
+// each other: `unit` painter units per point, columnSize(c) the width of column c and rowSize(r)
+// the height of row r in those units.
+QStringList cutTexts(const platform::BookData& book, int sheetNo, int lastRow, int lastColumn, double unit,
+                     const std::function<double(int)>& columnSize,
+                     const std::function<double(int)>& rowSize) {
+    const platform::Sheet& sheet = book.sheets.at(size_t(sheetNo - 1));
+    std::vector<double> xs{0};
+    for (int c = 1; c <= lastColumn; ++c)
+        xs.push_back(xs.back() + columnSize(c));
+    QStringList cut;
+    QMap<int, QList<std::tuple<double, double, QString>>> boxes; // per row: left, right, text
+    for (const auto& [key, cell] : sheet.cells) {
+        const int r = platform::keyRow(key), c = platform::keyColumn(key);
+        if (cell.text.isEmpty() || r > lastRow || c > lastColumn) continue;
+        const platform::CellStyle& style = book.styles.at(cell.style);
+        const auto empty = [&](int column) {
+            const auto it = sheet.cells.find(platform::cellKey(r, column));
+            return it == sheet.cells.end() || it->second.text.isEmpty();
+        };
+        const auto [left, right] = platform::textExtent(
+            style, cell.text, unit, c, 1, lastColumn, empty, [&](int k) { return xs[size_t(k - 1)]; },
+            [&](int k) { return xs[size_t(k)]; });
+        const QFontMetricsF fm(platform::cellFont(style, unit));
+        const double l = xs[size_t(c - 1)], r2 = xs[size_t(c)];
+        if (style.wrapText) {
+            // Broken into lines within the cell, each word whole.
+            const double room = r2 - l - 3.0 * unit;
+            const QRectF lines = fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, cell.text);
+            if (lines.width() > room + 0.01 || lines.height() > rowSize(r) + 0.01)
+                cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
+            boxes[r].append({l, r2, cell.text});
+            continue;
+        }
+        const double width = fm.horizontalAdvance(cell.text) + 3.0 * unit; // padding on both sides
+        int h = style.horizontalAlignment;
+        if (h == 0) h = platform::looksNumeric(cell.text) ? 3 : 1;
+        const double from = h == 1 ? l : h == 3 ? r2 - width : (l + r2 - width) / 2;
+        const bool fitsAcross = from >= left - 0.01 && from + width <= right + 0.01;
+        const bool fitsDown = fm.ascent() + fm.descent() <= rowSize(r) + 0.01;
+        if (!fitsAcross || !fitsDown) cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
+        boxes[r].append({from, from + width, cell.text});
+    }
+    for (auto& row : boxes) {
+        std::sort(row.begin(), row.end());
+        for (qsizetype i = 1; i < row.size(); ++i)
+            if (std::get<0>(row[i]) < std::get<1>(row[i - 1]) - 0.01)
+                cut << QStringLiteral("\"%1\" runs into \"%2\"")
+                           .arg(std::get<2>(row[i - 1]), std::get<2>(row[i]));
+    }
+    return cut;
+}
+
+} // namespace
+
+class GuiReportPages : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        // The cells name Arial: it must come out as a font of the same widths.
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+    }
+
+    void reportsFitOnePageWithEveryTextWhole_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint16>("phase3");
+        for (const auto& [kind, name] : {std::pair{RoundsTestReport, "rounds"},
+                                         {Performance97Report, "97"},
+                                         {FactoryRecordReport, "factory"},
+                                         {Performance90Report, "90"}}) {
+            QTest::addRow("%s, three phase", name) << int(kind) << qint16(-1);
+            QTest::addRow("%s, one phase", name) << int(kind) << qint16(0);
+        }
+    }
+    void reportsFitOnePageWithEveryTextWhole() {
+        QFETCH(int, kind);
+        QFETCH(qint16, phase3);
+        ScriptedDialogs dialogs;
+        MainWindowFixture main;
+        main.state.report_title = QStringLiteral("Generator Test Station 7");
+        const std::pair<int, const char*> boxes[] = {{TypeBox, "TFW-400-4"},
+                                                     {NumberBox, "A1001/7"},
+                                                     {RatedVoltageBox, "400"},
+                                                     {RatedFrequencyBox, "50"},
+                                                     {MotiveMotorBox, "WD615.50"},
+                                                     {RegulatingMachineBox, "SX460"},
+                                                     {GeneratorBox, "MP-400"},
+                                                     {ExcitationWayBox, "brushless"},
+                                                     {PfBox, "0.8"},
+                                                     {TemperatureBox, "25.5"},
+                                                     {HumidityBox, "65"},
+                                                     {PressureBox, "101.3"},
+                                                     {TesterBox, "li ming"},
+                                                     {CheckerBox, "wang fang"}};
+        for (const auto& [box, text] : boxes)
+            main.frm->Text2[size_t(box)]->setText(QString::fromLatin1(text));
+        // Results as wide as the readers write them, for the tables of the performance reports.
+        platform::Workbook& statics = main.frm->book(3);
+        for (int sheet = 1; sheet <= statics.sheetCount(); ++sheet)
+            for (int row = 1; row <= 13; ++row)
+                for (int column : {2, 4, 6})
+                    statics.setTextSRC(sheet, row, column, QStringLiteral("577.35"));
+        platform::Workbook& curves = main.frm->book(0);
+        for (int sheet = 1; sheet <= std::min(6, curves.sheetCount()); ++sheet) {
+            curves.setTextSRC(sheet, 13, 2, QStringLiteral("δu%: -12.34"));
+            curves.setTextSRC(sheet, 13, 8, QStringLiteral("1.25"));
+        }
+        main.state.report_kind = kind;
+        main.state.phase3 = phase3;
+        frm_bg w(*main.frm);
+        w.setScreenTwips(1280 * 15, 1024 * 15);
+        w.Form_Activate();
+        if (kind == RoundsTestReport) w.bg_result(QStringLiteral(",Timeout!"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QStringList onPaper;
+        int lastRow = 0, lastColumn = 0;
+        frm_bg::PrintTarget target;
+        target.print = [&](platform::Workbook& b) {
+            platform::WorkbookPrinter(b).printToPdf(pdf);
+            const platform::Sheet& sheet = b.data().sheets.at(size_t(b.sheet() - 1));
+            const auto area = platform::parseRangeText(b.pageSetup().print_area);
+            lastRow = area ? area->row2 : sheet.lastRow > 0 ? sheet.lastRow : platform::usedLastRow(sheet);
+            lastColumn = area                   ? area->column2
+                         : sheet.lastColumn > 0 ? sheet.lastColumn
+                                                : platform::usedLastColumn(sheet);
+            const double scale = b.pageSetup().page_measure > 0 && b.pageSetup().page_measure < 1
+                                     ? b.pageSetup().page_measure
+                                     : 1.0;
+            onPaper = cutTexts(
+                b.data(), b.sheet(), lastRow, lastColumn, scale,
+                [&](int c) {
+                    return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)) * 0.75 * scale;
+                },
+                [&](int r) { return platform::rowHeightOf(sheet, r) / 20.0 * scale; });
+        };
+        w.setPrintTarget(target);
+        w.xpcmdbutton1_Click(1);
+        QVERIFY(QFile::exists(pdf));
+
+        QStringList problems;
+        const QString pages =
+            toolOutput("pdfinfo", {pdf}).section(QRegularExpression("Pages:\\s+"), 1).section('\n', 0, 0);
+        if (pages != QLatin1String("1")) problems << "pages: " + pages;
+        if (!onPaper.isEmpty()) problems << "on paper: " + onPaper.join(", ");
+        // What the page shows: every text of the sheet whole, none cut at the paper's edge.
+        const QString text = toolOutput("pdftotext", {"-raw", "-l", "1", pdf, "-"});
+        const platform::Sheet& sheet = w.book().data().sheets.at(size_t(w.book().sheet() - 1));
+        for (const auto& [key, cell] : sheet.cells) {
+            if (platform::keyRow(key) > lastRow || platform::keyColumn(key) > lastColumn) continue;
+            // A text broken into lines comes back a line at a time.
+            const bool wrapped = w.book().data().styles.at(cell.style).wrapText;
+            const QStringList parts =
+                wrapped ? cell.text.split(' ', Qt::SkipEmptyParts) : QStringList{cell.text.trimmed()};
+            for (const QString& part : parts)
+                if (!part.isEmpty() && !text.contains(part)) problems << "not on page 1: " + cell.text;
+        }
+        // On screen, at the widths the window shows.
+        const QStringList onScreen = cutTexts(
+            w.book().data(), w.book().sheet(), lastRow, lastColumn, 96.0 / 72.0,
+            [&](int c) { return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)); },
+            [&](int r) { return platform::rowHeightPixels(platform::rowHeightOf(sheet, r)); });
+        if (!onScreen.isEmpty()) problems << "on screen: " + onScreen.join(", ");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+};
+
+QTEST_MAIN(GuiReportPages)
+#include "gui_report_pages.moc"
