@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kLabelClass = "ZephraAniLabel.ZPAniLabel";
 constexpr const char* kPageClass = "ZephraAniLabel.ImageCollection";
+constexpr const char* kImageClass = "ZephraAniLabel.ImageInstance";
 constexpr const char* kLibrary = "ZephraAniLabel";
 
 QWidget* createLabel(QWidget* parent) {
@@ -26,8 +27,16 @@ extern "C" {
 
 Q_DECL_EXPORT int DllRegisterServer(platform::ClassRegistry* registry) {
     if (!registry) return 1;
-    registry->registerClass(QLatin1String(kLabelClass), &createLabel, QLatin1String(kLibrary));
-    registry->registerClass(QLatin1String(kPageClass), &createPage, QLatin1String(kLibrary));
+    registry->registerTypeLibrary({QLatin1String(kLibrary),
+                                   QStringLiteral("ZephraStudio: ZephraAniLabel Control 3.0"),
+                                   QStringLiteral("ZephraSG3.chm"), 1, 1, 0x409});
+    registry->registerClass(QLatin1String(kLabelClass), &createLabel, QLatin1String(kLibrary),
+                            anilabel::ZPAniLabel::table().description());
+    registry->registerClass(QLatin1String(kPageClass), &createPage, QLatin1String(kLibrary),
+                            QStringLiteral("ZephraStudio: ZephraAniLabel.  Animated Images Property Page"));
+    // Clients make pictures of the series themselves; no host places one.
+    registry->registerClass(QLatin1String(kImageClass), nullptr, QLatin1String(kLibrary),
+                            QStringLiteral("Internal Image Management Class"));
     return 0;
 }
 
@@ -35,6 +44,8 @@ Q_DECL_EXPORT int DllUnregisterServer(platform::ClassRegistry* registry) {
     if (!registry) return 1;
     registry->unregisterClass(QLatin1String(kLabelClass));
     registry->unregisterClass(QLatin1String(kPageClass));
+    registry->unregisterClass(QLatin1String(kImageClass));
+    registry->unregisterTypeLibrary(QLatin1String(kLibrary));
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace anilabel {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 constexpr int kDotsPerMeter = 3780; // 96 pixels per inch, 15 twips per pixel
 
 QImage newCanvas(QSize size, QImage::Format format) {
-    QImage image(size.expandedTo(QSize(1, 1)), format);
+    QImage image(canvasSize(size), format);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     return image;
@@ -34,10 +36,19 @@ void dropBlack(QImage& image) {
 
 } // namespace
 
+QSize canvasSize(QSize wanted) {
+    const int w = std::clamp(wanted.width(), 1, kMaxCanvasSide);
+    int h = std::clamp(wanted.height(), 1, kMaxCanvasSide);
+    if (qint64(w) * h > kMaxCanvasPixels) h = int(std::max<qint64>(1, kMaxCanvasPixels / w));
+    return QSize(w, h);
+}
+
 QSize measureText(const QString& text, const QFont& font) {
     static const QImage device = newCanvas(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     const QFontMetricsF fm(font, &device);
-    return QSize(roundEven(fm.horizontalAdvance(text)), roundEven(fm.height()));
+    // No widget is larger than 2^24 - 1 pixels, so no caption needs to measure more.
+    auto bounded = [](qreal v) { return roundEven(std::min<qreal>(v, (1 << 24) - 1)); };
+    return QSize(bounded(fm.horizontalAdvance(text)), bounded(fm.height()));
 }
 
 QSize captionSize(const QString& caption, const QFont& font, qint32 textShadow, int depth) {
@@ -98,13 +109,15 @@ void FacePainter::drawCaption(QPainter& p, const Face& face, bool withText, bool
     }
 }
 
-QImage FacePainter::paint(const Face& face, const ColorResolver& toRgb) {
+QImage FacePainter::paint(const Face& wanted, const ColorResolver& toRgb) {
+    Face face = wanted;
+    face.size = canvasSize(wanted.size);
     QFont font = face.font;
     if (face.underlineNow) font.setUnderline(!font.underline());
 
     // The letter shapes, drawn again only when they can have changed.
     if (face.transparent || face.animate) {
-        if (maskDirty_ || textMask_.size() != face.size.expandedTo(QSize(1, 1))) {
+        if (maskDirty_ || textMask_.size() != face.size) {
             maskDirty_ = false;
             textMask_ = newCanvas(face.size, QImage::Format_Alpha8);
             textMask_.fill(Qt::transparent);

@@ -1,7 +1,11 @@
 #include "anilabel/label_layout.h"
 
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/errors.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace anilabel {
 
@@ -10,8 +14,7 @@ constexpr double pi = 3.14159265358979;
 } // namespace
 
 qint32 roundEven(double value) {
-    // The default floating-point rounding mode takes halves to the even neighbour.
-    return static_cast<qint32>(std::nearbyint(value));
+    return platform::clng(value);
 }
 
 float reduceAngle(float degrees) {
@@ -23,6 +26,8 @@ bool isTurned(float degrees) {
 }
 
 int shadowDepth(int textShadowDepth, double fontPointSize) {
+    // A stored depth is kept as read; the drawing takes no more than the setter allows.
+    textShadowDepth = std::clamp(textShadowDepth, 0, kMaxShadowDepth);
     if (textShadowDepth != 0) return textShadowDepth;
     return std::max(1, roundEven(fontPointSize) / 8);
 }
@@ -70,9 +75,15 @@ TurnedBox turnedBox(float degrees, int w, int h) {
     const double sA = std::sin(rA), cA = std::cos(rA);
     const int xs[4] = {0, roundEven(-h * sA), roundEven(w * cA - h * sA), roundEven(w * cA)};
     const int ys[4] = {0, roundEven(h * cA), roundEven(w * sA + h * cA), roundEven(w * sA)};
+    // Long arithmetic: a difference beyond the range overflows (error 6).
+    auto extent = [](const int* v) {
+        const qint64 d = qint64(*std::max_element(v, v + 4)) - qint64(*std::min_element(v, v + 4));
+        if (d > std::numeric_limits<qint32>::max()) platform::raise(6);
+        return int(d);
+    };
     TurnedBox box;
-    box.width = *std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4);
-    box.height = *std::max_element(ys, ys + 4) - *std::min_element(ys, ys + 4);
+    box.width = extent(xs);
+    box.height = extent(ys);
 
     // The caption's top-left corner turned about its centre, the centre put in
     // the middle of the box.

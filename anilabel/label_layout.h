@@ -23,15 +23,20 @@ enum zephraBackStyleConstants : qint32 { zphTransparent = 0, zphOpaque = 1 };
 
 enum class Alignment : qint32 { Left = 0, Right = 1, Centre = 2 };
 
-// Nearest whole number, a half to the even neighbour.
+// Nearest whole number, a half to the even neighbour; error 6 (Overflow) outside
+// the Long range and for NaN.
 qint32 roundEven(double value);
 
 // A stored angle: the value to the nearest whole degree, modulo 360 with its sign.
+// Error 6 beyond the Long range and for NaN (also for isTurned and turnedBox).
 float reduceAngle(float degrees);
 // True when a caption at this angle is drawn turned.
 bool isTurned(float degrees);
 
-// Offset of the zphShadow pass: the depth when set, else a size-dependent one of at least 1.
+// The largest depth the TextShadowDepth setter keeps.
+constexpr int kMaxShadowDepth = 64;
+// Offset of the zphShadow pass: the depth when set (taken into 0..64), else a
+// size-dependent one of at least 1.
 int shadowDepth(int textShadowDepth, double fontPointSize);
 // What the shadow passes add to the measured caption in both directions.
 int shadowMargin(qint32 textShadow, int depth);

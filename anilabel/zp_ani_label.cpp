@@ -28,6 +28,26 @@ const QString kAnimateWarning = QStringLiteral(
 
 std::atomic<int> liveObjects{0};
 
+// The largest size the font object takes, in points (and its pixels at 96 per inch).
+constexpr double kMaxFontPoints = 2048;
+
+bool fontSizeAccepted(double points) {
+    return points > 0 && points <= kMaxFontPoints;
+}
+
+bool fontAccepted(const QFont& f) {
+    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF());
+    return f.pixelSize() > 0 && f.pixelSize() <= kMaxFontPoints * 96 / 72;
+}
+
+// A drawing or layout step that fails is left out; the next one runs.
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const platform::RuntimeError&) {
+    }
+}
+
 OleColor rgbOf(OleColor c) {
     return OleColor(platform::translateColour(OleColour(c)));
 }
@@ -125,7 +145,7 @@ const QString kImageCount = QStringLiteral("ImageCount");
 
 const platform::PropertyTable& ZPAniLabel::table() {
     using L = ZPAniLabel;
-    static const platform::PropertyTable t([] {
+    static const platform::PropertyTable t = [] {
         const QVariant sysBtnFace = qint32(0x8000000F), sysBtnText = qint32(0x80000012),
                        sysBtnShadow = qint32(0x80000010), sysHighlight3D = qint32(0x80000014);
         PropertyDef font;
@@ -145,7 +165,7 @@ const platform::PropertyTable& ZPAniLabel::table() {
             auto& label = const_cast<L&>(static_cast<const L&>(o));
             return QVariant(int(label.Images()->Count()));
         };
-        return QList<PropertyDef>{
+        QList<PropertyDef> defs{
             prop<float>("RotationAngle", PropertyType::Single, 0.f, &L::RotationAngle, &L::setRotationAngle),
             prop<bool>("ActiveUnderline", PropertyType::Boolean, false, &L::ActiveUnderline,
                        &L::setActiveUnderline),
@@ -209,7 +229,26 @@ const platform::PropertyTable& ZPAniLabel::table() {
                        &L::setUseColorAlternate),
             count,
         };
-    }());
+        // What the property browser shows.
+        for (const char* name : {"FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru",
+                                 "FontUnderline", "ImageCount"})
+            platform::defNamed(defs, QLatin1String(name)).hidden = true;
+        const std::pair<const char*, const char*> categories[] = {
+            {"Alignment", "Appearance"},    {"Animate", "Appearance"},    {"AutoSize", "Appearance"},
+            {"BackColor", "Appearance"},    {"BackStyle", "Appearance"},  {"BorderStyle", "Appearance"},
+            {"Font", "Appearance"},         {"ForeColor", "Appearance"},  {"MouseIcon", "Appearance"},
+            {"MousePointer", "Appearance"}, {"BackFlashing", "Behavior"}, {"BackPulsing", "Behavior"},
+            {"ForeFlashing", "Behavior"},   {"ForePulsing", "Behavior"},  {"Interval", "Behavior"},
+            {"StretchImages", "Behavior"},  {"Caption", "Text"},          {"Enabled", "Misc"}};
+        for (const auto& [name, category] : categories)
+            platform::defNamed(defs, QLatin1String(name)).category = QLatin1String(category);
+        PropertyDef& limits = platform::defNamed(defs, QStringLiteral("OverrideLimits"));
+        limits.obsolete = true;
+        limits.description =
+            QStringLiteral("Obsolete: always True. Animation runs whatever the speed of the machine.");
+        return platform::PropertyTable(
+            defs, QStringLiteral("ZephraStudio: ZephraAniLabel.  Animated Label Control Object 3.0"));
+    }();
     return t;
 }
 
@@ -312,7 +351,9 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
         fwEnabled_ = v->toBool();
         QWidget::setEnabled(fwEnabled_);
     }
-    if (auto v = read(QStringLiteral("Font"))) QWidget::setFont(v->value<QFont>());
+    // A font the font object refuses leaves the font as it was.
+    if (auto v = read(QStringLiteral("Font")); v && fontAccepted(v->value<QFont>()))
+        QWidget::setFont(v->value<QFont>());
     if (auto v = read(QStringLiteral("MousePointer"))) mousePointer_ = qint16(v->toInt());
     if (auto v = read(QStringLiteral("MouseIcon"))) mouseIcon_ = v->value<QImage>();
     applyMouseCursor();
@@ -334,7 +375,8 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
     if (auto v = read(QStringLiteral("FontBold"))) f.setBold(v->toBool());
     if (auto v = read(QStringLiteral("FontItalic"))) f.setItalic(v->toBool());
     if (auto v = read(QStringLiteral("FontName")); v && !v->toString().isEmpty()) f.setFamily(v->toString());
-    if (auto v = read(QStringLiteral("FontSize")); v && v->toFloat() > 0) f.setPointSizeF(v->toFloat());
+    if (auto v = read(QStringLiteral("FontSize")); v && fontSizeAccepted(v->toFloat()))
+        f.setPointSizeF(v->toFloat());
     if (auto v = read(QStringLiteral("FontStrikethru"))) f.setStrikeOut(v->toBool());
     if (auto v = read(QStringLiteral("FontUnderline"))) f.setUnderline(v->toBool());
     QWidget::setFont(f);
@@ -518,6 +560,9 @@ void ZPAniLabel::applyFontChange(const QFont& f, const QString& name) {
 }
 
 void ZPAniLabel::setFont(const QFont& v) {
+    if (!fontAccepted(v))
+        platform::raiseControlError(30009, QStringLiteral("Invalid Font."),
+                                    QStringLiteral("ZephraAniLabel.Font"));
     applyFontChange(v, QStringLiteral("Font"));
 }
 
@@ -547,7 +592,7 @@ void ZPAniLabel::setFontName(const QString& v) {
 
 void ZPAniLabel::setFontSize(float v) {
     if (v == FontSize()) return;
-    if (!(v > 0) || v > 2048) platform::raise(380); // the font object's own range
+    if (!fontSizeAccepted(v)) platform::raise(380); // the font object's own range
     QFont f = font();
     f.setPointSizeF(v);
     applyFontChange(f, QStringLiteral("FontSize"));
@@ -866,17 +911,23 @@ void ZPAniLabel::Relayout() {
     if (!autoSize_) {
         rotated_ = false;
     } else {
-        const int depth = shadowDepth(textShadowDepth_, font().pointSizeF());
-        const QSize caption = anilabel::captionSize(caption_, font(), textShadow_, depth);
-        captionWidth_ = caption.width();
-        captionHeight_ = caption.height();
-        rotated_ = isTurned(rotationAngle_);
-        QSize wanted = caption;
-        if (rotated_) {
-            box_ = turnedBox(rotationAngle_, captionWidth_, captionHeight_);
-            wanted = QSize(box_.width, box_.height);
-        }
+        step([&] {
+            const int depth = shadowDepth(textShadowDepth_, font().pointSizeF());
+            const QSize caption = anilabel::captionSize(caption_, font(), textShadow_, depth);
+            captionWidth_ = caption.width();
+            captionHeight_ = caption.height();
+        });
+        // An angle that does not convert to a Long (a stored NaN) leaves the caption straight.
+        rotated_ = false;
+        step([&] {
+            if (isTurned(rotationAngle_)) {
+                box_ = turnedBox(rotationAngle_, captionWidth_, captionHeight_);
+                rotated_ = true;
+            }
+        });
+        QSize wanted = rotated_ ? QSize(box_.width, box_.height) : QSize(captionWidth_, captionHeight_);
         if (fwBorderStyle_ == zphFixedSingle) wanted += QSize(2, 2);
+        wanted = wanted.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         // Right and centred captions keep their right edge or centre in place.
         const QRect g = geometry();
         if (alignment_ == 1) {
@@ -922,7 +973,7 @@ void ZPAniLabel::composePicture() {
     face.colorShadow = OleColor(colorShadow_);
     face.shadowNow = OleColor(shadowColorNow_);
     face.textShadow = textShadow_;
-    face.depth = shadowDepth(textShadowDepth_, font().pointSizeF());
+    step([&] { face.depth = shadowDepth(textShadowDepth_, font().pointSizeF()); });
     face.alignment = alignment_;
     face.rightToLeft = rightToLeft_;
     face.transparent = fwBackStyle_ == zphTransparent;
@@ -932,7 +983,7 @@ void ZPAniLabel::composePicture() {
         if (ImageInstancePtr image = images_->image(currentImage_)) face.image = image->Image();
     }
     face.imageSize = QSize(imageWidth_, imageHeight_);
-    picture_ = painter_.paint(face, rgbOf);
+    step([&] { picture_ = painter_.paint(face, rgbOf); });
     pictureStale_ = false;
 }
 
@@ -1069,6 +1120,7 @@ void ZPAniLabel::HoverTest_Timer() {
 
 void ZPAniLabel::mousePressEvent(QMouseEvent* event) {
     pressedHere_ = true;
+    afterDoubleClick_ = false;
     emit MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(event->position().x()),
                    float(event->position().y()));
 }
@@ -1078,11 +1130,15 @@ void ZPAniLabel::mouseReleaseEvent(QMouseEvent* event) {
     pressedHere_ = false;
     emit MouseUp(vbButtons(event->button()), vbShift(event->modifiers()), float(event->position().x()),
                  float(event->position().y()));
-    if (rect().contains(event->position().toPoint())) emit Click();
+    // A click is the left button's; the release that ends a double click is none.
+    if (event->button() == Qt::LeftButton && !afterDoubleClick_ &&
+        rect().contains(event->position().toPoint()))
+        emit Click();
 }
 
 void ZPAniLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     pressedHere_ = true;
+    afterDoubleClick_ = true;
     emit DblClick();
     Q_UNUSED(event);
 }

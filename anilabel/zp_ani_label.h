@@ -215,6 +215,7 @@ class ZPAniLabel : public platform::UserControl {
     OleColour foreColor_ = OleColour(0x80000012);
     OleColour backColor_ = OleColour(0x8000000F);
     bool pressedHere_ = false;
+    bool afterDoubleClick_ = false;
 
     // The framework control's own states.
     OleColour fwFore_ = OleColour(0x80000012);

@@ -10,7 +10,12 @@
 namespace container {
 
 void BackBuffer::setSize(int width, int height) {
-    image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    // However large the control is made, the buffer stays within these bounds;
+    // what lies beyond them is not drawn.
+    width = std::clamp(width, 0, kMaxSide);
+    height = std::clamp(height, 0, kMaxSide);
+    if (qint64(width) * height > kMaxPixels) height = int(kMaxPixels / width);
+    image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(Qt::white);
 }
 

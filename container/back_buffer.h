@@ -12,7 +12,10 @@ namespace container {
 
 class BackBuffer {
   public:
-    // Resizing keeps nothing of the old content.
+    static constexpr int kMaxSide = 8192;
+    static constexpr qint64 kMaxPixels = 8 * 1024 * 1024;
+
+    // Resizing keeps nothing of the old content; the size is taken into the bounds above.
     void setSize(int width, int height);
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }

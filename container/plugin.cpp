@@ -23,13 +23,17 @@ extern "C" {
 
 Q_DECL_EXPORT int DllRegisterServer(platform::ClassRegistry* registry) {
     if (!registry) return 1;
-    registry->registerClass(QString::fromLatin1(kProgId), &createContainer,
-                            QStringLiteral("ZephraContainer"));
+    registry->registerTypeLibrary({QStringLiteral("ZephraContainer"),
+                                   QStringLiteral("ZephraStudio: ZephraContainer Control 3.0"),
+                                   QStringLiteral("ZephraSG3.chm")});
+    registry->registerClass(QString::fromLatin1(kProgId), &createContainer, QStringLiteral("ZephraContainer"),
+                            container::ZPContainer::table().description());
     return 0;
 }
 
 Q_DECL_EXPORT int DllUnregisterServer(platform::ClassRegistry* registry) {
     if (!registry) return 1;
+    registry->unregisterTypeLibrary(QStringLiteral("ZephraContainer"));
     return registry->unregisterClass(QString::fromLatin1(kProgId)) ? 0 : 1;
 }
 

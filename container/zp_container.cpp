@@ -45,6 +45,18 @@ QRgb toRgb(quint32 ole) {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// The font object's range of sizes, in points (and its pixels at 96 per inch).
+constexpr double kMaxFontPoints = 2160;
+
+bool fontSizeAccepted(double points) {
+    return points > 0 && points <= kMaxFontPoints;
+}
+
+bool fontAccepted(const QFont& f) {
+    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF());
+    return f.pixelSize() > 0 && f.pixelSize() <= kMaxFontPoints * 96 / 72;
+}
+
 // Holds a flag set for the length of a scope.
 struct ScopedFlag {
     bool& flag;
@@ -330,7 +342,15 @@ const platform::PropertyTable& ZPContainer::table() {
                           {"Left Justify", "Right Justify", "Center"});
         defs << boolean("ClipControls", true, &ZPContainer::ClipControls, &ZPContainer::setClipControls);
         defs << boolean("AutoRedraw", true, &ZPContainer::AutoRedraw, &ZPContainer::setAutoRedraw);
-        return platform::PropertyTable(defs);
+        // What the property browser leaves out: the font's parts (the Font entry
+        // edits them) and the keys stored without a property.
+        for (const char* name : {"FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru",
+                                 "FontUnderline", "MinWinLeft", "MinWinTop", "MinLocInit"})
+            platform::defNamed(defs, QString::fromLatin1(name)).hidden = true;
+        return platform::PropertyTable(
+            defs,
+            QStringLiteral("ZephraStudio: ZephraContainer.  Flexible container control with Virtual Form "
+                           "support."));
     }();
     return t;
 }
@@ -428,12 +448,14 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
         setFontProperty(v.value<QFont>());
         applyFontToBuffer();
     });
-    // The font attributes go straight to the control's font.
+    // The font attributes go straight to the control's font, and so to the back
+    // buffer that measures and draws the caption.
     auto fontAttr = [&](const char* name, PropertyType type, const QVariant& def, auto change) {
         key(name, type, def, [&](const QVariant& v) {
             QFont f = font();
             change(f, v);
             setFont(f);
+            applyFontToBuffer();
         });
     };
     fontAttr("FontBold", PropertyType::Boolean, false,
@@ -442,8 +464,9 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
              [](QFont& f, const QVariant& v) { f.setItalic(v.toBool()); });
     fontAttr("FontName", PropertyType::String, QStringLiteral("MS Sans Serif"),
              [](QFont& f, const QVariant& v) { f.setFamily(v.toString()); });
+    // A size the font object refuses leaves the font as it was.
     fontAttr("FontSize", PropertyType::Single, 8.f, [](QFont& f, const QVariant& v) {
-        if (v.toFloat() > 0) f.setPointSizeF(v.toFloat());
+        if (fontSizeAccepted(v.toFloat())) f.setPointSizeF(v.toFloat());
     });
     fontAttr("FontStrikethru", PropertyType::Boolean, false,
              [](QFont& f, const QVariant& v) { f.setStrikeOut(v.toBool()); });
@@ -610,6 +633,7 @@ void ZPContainer::fontChanged(const char* name, bool autoSize, bool enforce) {
 }
 
 void ZPContainer::setFontProperty(const QFont& value) {
+    if (!fontAccepted(value)) platform::raise(platform::kErrInvalidPropertyValue);
     setFont(value);
     fontChanged("Font", true, true);
 }
@@ -636,7 +660,7 @@ void ZPContainer::setFontName(const QString& value) {
 }
 
 void ZPContainer::setFontSize(float value) {
-    if (!(value > 0) || value > 2160) platform::raise(platform::kErrInvalidPropertyValue);
+    if (!fontSizeAccepted(value)) platform::raise(platform::kErrInvalidPropertyValue);
     QFont f = font();
     f.setPointSizeF(value);
     setFont(f);

@@ -72,7 +72,31 @@ const platform::PropertyTable& ZPInternalHook::table() {
                     [](const ZPInternalHook& h) { return h.subclasshWnd_; });
         defs << def("SafetyMode", PropertyType::Boolean, false,
                     [](const ZPInternalHook& h) { return h.SafetyMode(); });
-        return platform::PropertyTable(defs);
+        // The member descriptions a designer shows, as they stand.
+        platform::defNamed(defs, QStringLiteral("PreviewMessages")).description = QStringLiteral(
+            "When 'True', the user gets the message event before the real destination Window, allowing user "
+            "modification.  When 'False', the real destination Window gets the message first.  Not Available "
+            "when SafetyMode = 'True'.");
+        platform::defNamed(defs, QStringLiteral("SublassCurrentContainer")).description = QStringLiteral(
+            "IMPORTANT: Overrides 'ObjectToSubclass' property, and enforces that the container of the "
+            "ZPMessageHook is always used for subclassing.  This also persists 'ObjectToSubclass' to "
+            "nothing.");
+        platform::defNamed(defs, QStringLiteral("SubclasshWnd")).description = QStringLiteral(
+            "Returns/sets the subclassing target by Window Handle (hWnd).  Available at Runtime Only.  USE "
+            "WITH CAUTION.");
+        platform::defNamed(defs, QStringLiteral("SafetyMode")).description = QStringLiteral(
+            "Returns/sets whether or not to operate in an explicitly safe way.  When 'True', messages are "
+            "protected from modification, target processes its own messages immediately, & messages skipped "
+            "if another is being processed, eliminating recursive handling.");
+        const QList<platform::MemberInfo> members{
+            {QStringLiteral("MessageTranslation"),
+             QStringLiteral("Translates Messages into Mnemonic (Human Readable) strings.")},
+            {QStringLiteral("UseNewValues"),
+             QStringLiteral(
+                 "When PreviewMessages is 'True', then when this property is set 'True', the message "
+                 "is modified before it is sent to the real destination Window.")}};
+        return platform::PropertyTable(defs, QStringLiteral("Windows Message Interceptor ActiveX Object."),
+                                       members);
     }();
     return t;
 }

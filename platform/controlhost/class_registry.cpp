@@ -29,9 +29,29 @@ ClassRegistry& ClassRegistry::instance() {
     return registry;
 }
 
-void ClassRegistry::registerClass(const QString& progId, CreateControlFn create, const QString& library) {
-    if (progId.isEmpty() || !create) return;
-    classes_.insert(progId.toLower(), Class{progId, create, library});
+void ClassRegistry::registerClass(const QString& progId, CreateControlFn create, const QString& library,
+                                  const QString& description) {
+    if (progId.isEmpty() || (!create && description.isEmpty())) return;
+    classes_.insert(progId.toLower(), Class{progId, create, library, description});
+}
+
+QString ClassRegistry::description(const QString& progId) const {
+    const auto it = classes_.constFind(progId.toLower());
+    return it == classes_.constEnd() ? QString() : it->description;
+}
+
+void ClassRegistry::registerTypeLibrary(const TypeLibrary& library) {
+    if (!library.name.isEmpty()) typeLibraries_.insert(library.name.toLower(), library);
+}
+
+bool ClassRegistry::unregisterTypeLibrary(const QString& name) {
+    return typeLibraries_.remove(name.toLower()) > 0;
+}
+
+std::optional<TypeLibrary> ClassRegistry::typeLibrary(const QString& name) const {
+    const auto it = typeLibraries_.constFind(name.toLower());
+    if (it == typeLibraries_.constEnd()) return std::nullopt;
+    return *it;
 }
 
 bool ClassRegistry::unregisterClass(const QString& progId) {
@@ -52,7 +72,7 @@ QStringList ClassRegistry::classes() const {
 
 QWidget* ClassRegistry::create(const QString& progId, QWidget* parent) const {
     const auto it = classes_.constFind(progId.toLower());
-    if (it == classes_.constEnd()) return nullptr;
+    if (it == classes_.constEnd() || !it->create) return nullptr;
     return it->create(parent);
 }
 
@@ -115,9 +135,11 @@ ClassRegistry::LoadResult ClassRegistry::loadLibrary(const QString& name) {
     }
 
     const auto before = classes_;
+    const auto typeLibrariesBefore = typeLibraries_;
     const int hr = registerServer(this);
     if (hr != 0) {
         classes_ = before;
+        typeLibraries_ = typeLibrariesBefore;
         const QString file = lib->fileName();
         lib->unload();
         return {false,

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QLibrary;
 class QWidget;
@@ -29,6 +30,16 @@ using UnregisterServerFn = int (*)(class ClassRegistry*);
 using GetClassObjectFn = CreateControlFn (*)(const char*);
 using CanUnloadNowFn = int (*)();
 }
+
+// The type information a control library registers with its classes.
+struct TypeLibrary {
+    QString name;       // "ZephraAniLabel"
+    QString helpString; // what a designer shows of the library
+    QString helpFile;
+    int majorVersion = 1;
+    int minorVersion = 0;
+    int locale = 0; // 0: neutral
+};
 
 class ClassRegistry {
   public:
@@ -46,12 +57,21 @@ class ClassRegistry {
     static ClassRegistry& instance();
 
     // Names compare without regard to case; registering a name again replaces it.
-    void registerClass(const QString& progId, CreateControlFn create, const QString& library = {});
+    // A class without a factory is described only: hosts do not create it.
+    void registerClass(const QString& progId, CreateControlFn create, const QString& library = {},
+                       const QString& description = {});
     bool unregisterClass(const QString& progId);
     bool isRegistered(const QString& progId) const;
     QStringList classes() const;
-    // A new control of the class, or nullptr when the class is not registered.
+    // A new control of the class, or nullptr when the class is not registered or not creatable.
     QWidget* create(const QString& progId, QWidget* parent = nullptr) const;
+    // The description the class was registered with; empty when it has none.
+    QString description(const QString& progId) const;
+
+    // Type libraries by name, without regard to case.
+    void registerTypeLibrary(const TypeLibrary& library);
+    bool unregisterTypeLibrary(const QString& name);
+    std::optional<TypeLibrary> typeLibrary(const QString& name) const;
 
     // Folders searched for a library given by name; by default the program's own
     // folder and the Qt library paths.
@@ -70,10 +90,12 @@ class ClassRegistry {
         QString progId;
         CreateControlFn create = nullptr;
         QString library;
+        QString description;
     };
     Library* findLibrary(const QString& name);
 
-    QHash<QString, Class> classes_; // by lower-case name
+    QHash<QString, Class> classes_;             // by lower-case name
+    QHash<QString, TypeLibrary> typeLibraries_; // by lower-case name
     std::vector<std::unique_ptr<Library>> libraries_;
     QStringList searchPaths_;
     bool searchPathsSet_ = false;

@@ -21,18 +21,31 @@ const PropertyDef* PropertyTable::findKey(const QString& key) const {
     return nullptr;
 }
 
+QString PropertyTable::memberDescription(const QString& name) const {
+    if (const PropertyDef* d = find(name)) return d->description;
+    for (const MemberInfo& m : members_)
+        if (m.name.compare(name, Qt::CaseInsensitive) == 0) return m.description;
+    return {};
+}
+
+PropertyDef& defNamed(QList<PropertyDef>& defs, const QString& name) {
+    for (PropertyDef& d : defs)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d;
+    qFatal("no property %s in the table", qPrintable(name));
+}
+
 int PropertyBag::indexOf(const QString& key) const {
-    for (int i = 0; i < entries_.size(); ++i)
-        if (entries_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    return int(index_.value(key.toCaseFolded(), -1));
 }
 
 void PropertyBag::set(const QString& key, const QVariant& value) {
     const int i = indexOf(key);
     if (i >= 0)
         entries_[i].value = value;
-    else
+    else {
         entries_.append({key, value});
+        index_.insert(key.toCaseFolded(), entries_.size() - 1);
+    }
 }
 
 void PropertyBag::write(const QString& key, const QVariant& value, const QVariant& defaultValue) {
@@ -56,7 +69,11 @@ bool PropertyBag::contains(const QString& key) const {
 
 void PropertyBag::remove(const QString& key) {
     const int i = indexOf(key);
-    if (i >= 0) entries_.removeAt(i);
+    if (i < 0) return;
+    entries_.removeAt(i);
+    index_.clear();
+    for (qsizetype n = 0; n < entries_.size(); ++n)
+        index_.insert(entries_[n].key.toCaseFolded(), n);
 }
 
 void PropertyValues::insert(const QString& name, const QVariant& value) {

@@ -8,6 +8,7 @@
 // not written; a missing key, or one whose value cannot be read as the property's
 // type, reads as its default.
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -61,14 +62,30 @@ struct PropertyDef {
     bool readOnlyAtRunTime = false;
     Getter get{};
     Setter set{};
+    // What a designer shows of the property: its one-line description, the
+    // browser's category ("Appearance", "Behavior", "Text", "Misc"; empty for
+    // none), whether the browser leaves it out, and whether it is kept only so
+    // that older forms load.
+    QString description{};
+    QString category{};
+    bool hidden = false;
+    bool obsolete = false;
 
     bool stored() const { return !key.isEmpty(); }
+};
+
+// A member the table has no entry for (a method, a property that is not stored)
+// and what a designer shows of it.
+struct MemberInfo {
+    QString name;
+    QString description;
 };
 
 class PropertyTable {
   public:
     PropertyTable() = default;
-    explicit PropertyTable(QList<PropertyDef> defs) : defs_(std::move(defs)) {}
+    explicit PropertyTable(QList<PropertyDef> defs, QString description = {}, QList<MemberInfo> members = {})
+        : defs_(std::move(defs)), description_(std::move(description)), members_(std::move(members)) {}
 
     const QList<PropertyDef>& defs() const { return defs_; }
     // By property name, without regard to case; nullptr when there is none.
@@ -76,9 +93,21 @@ class PropertyTable {
     // By stored key, without regard to case.
     const PropertyDef* findKey(const QString& key) const;
 
+    // The class's own description, as a designer shows it.
+    const QString& description() const { return description_; }
+    const QList<MemberInfo>& members() const { return members_; }
+    // The description of a property or another member; empty when it has none.
+    QString memberDescription(const QString& name) const;
+
   private:
     QList<PropertyDef> defs_;
+    QString description_;
+    QList<MemberInfo> members_;
 };
+
+// While a table is built: the entry of that name (without regard to case), for
+// adding what a designer shows. A name the list lacks is a programming error.
+PropertyDef& defNamed(QList<PropertyDef>& defs, const QString& name);
 
 // One stored form's entries for one control, in the order written.
 class PropertyBag {
@@ -102,6 +131,9 @@ class PropertyBag {
   private:
     int indexOf(const QString& key) const;
     QList<Entry> entries_;
+    // Positions by case-folded key: a stored form of many pictures is read and
+    // written key by key.
+    QHash<QString, qsizetype> index_;
 };
 
 // The values of one control read from a bag, by property name, in table order.

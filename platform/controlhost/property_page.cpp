@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -45,9 +49,45 @@ std::optional<int> parseColour(QString t) {
 } // namespace
 
 PropertyPage::PropertyPage(UserControl& control, QWidget* parent) : QWidget(parent), control_(control) {
-    auto* form = new QFormLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    outer->addLayout(form, 1);
+    description_ = new QLabel(this);
+    description_->setObjectName(QStringLiteral("propertyDescription"));
+    description_->setWordWrap(true);
+    description_->setTextFormat(Qt::PlainText);
+    description_->setMinimumHeight(description_->fontMetrics().lineSpacing() * 3);
+    description_->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(description_);
+
+    // The members the browser lists; grouped by category when the class has
+    // categories, those without one under Misc.
+    QList<const PropertyDef*> shown;
+    bool categorized = false;
     for (const PropertyDef& def : control_.propertyTable().defs()) {
-        if (!def.get) continue;
+        if (!def.get || def.hidden) continue;
+        shown << &def;
+        categorized = categorized || !def.category.isEmpty();
+    }
+    auto categoryOf = [](const PropertyDef* d) {
+        return d->category.isEmpty() ? QStringLiteral("Misc") : d->category;
+    };
+    if (categorized)
+        std::stable_sort(shown.begin(), shown.end(), [&](const PropertyDef* a, const PropertyDef* b) {
+            return categoryOf(a).compare(categoryOf(b), Qt::CaseInsensitive) < 0;
+        });
+    QString category;
+    for (const PropertyDef* shownDef : shown) {
+        const PropertyDef& def = *shownDef;
+        if (categorized && categoryOf(&def) != category) {
+            category = categoryOf(&def);
+            auto* header = new QLabel(category, this);
+            header->setObjectName(QStringLiteral("category_") + category);
+            QFont bold = header->font();
+            bold.setBold(true);
+            header->setFont(bold);
+            form->addRow(header);
+        }
         const QString name = def.name;
         QWidget* editor = nullptr;
         if (!def.set || def.type == PropertyType::Picture) {
@@ -122,10 +162,34 @@ PropertyPage::PropertyPage(UserControl& control, QWidget* parent) : QWidget(pare
         }
         editor->setObjectName(QStringLiteral("prop_") + name);
         editor->setAccessibleName(name);
-        form->addRow(name, editor);
+        editor->setAccessibleDescription(def.description);
+        editor->setToolTip(def.description);
+        editor->setFocusPolicy(Qt::StrongFocus);
+        editor->installEventFilter(this);
+        auto* label = new QLabel(def.obsolete ? name + QStringLiteral(" (obsolete)") : name, this);
+        label->setToolTip(def.description);
+        label->setBuddy(editor);
+        form->addRow(label, editor);
         editors_.append({name, editor});
     }
     refresh();
+}
+
+bool PropertyPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        for (const auto& [name, w] : editors_)
+            if (w == watched) showDescription(name);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PropertyPage::showDescription(const QString& property) {
+    const PropertyDef* def = control_.propertyTable().find(property);
+    if (!def) return;
+    QString text = def->name;
+    if (def->obsolete) text += QStringLiteral(" (obsolete)");
+    if (!def->description.isEmpty()) text += u'\n' + def->description;
+    description_->setText(text);
 }
 
 QWidget* PropertyPage::editor(const QString& property) const {

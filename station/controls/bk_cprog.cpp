@@ -729,7 +729,9 @@ QPoint bkCProg::circlePoint(long a, long r) const {
 }
 
 QColor bkCProg::fadeColor(double t) const {
-    const float f = float(t);
+    // A stored Span of 0 makes the share of the scale 0 / 0: such a scale has
+    // all of its values at its start.
+    const float f = std::isfinite(t) ? float(t) : 0.0f;
     OleColour c;
     if (tricolor_)
         c = f < 0.5f ? blendColor(f * 100.0f / 50.0f, midRgb_, startRgb_)

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace anilabel;
 
 namespace {
@@ -48,6 +50,8 @@ class TestAniLabelStored : public QObject {
     void imageCountRulesThePictures_data();
     void imageCountRulesThePictures();
     void storedValuesSkipTheSettersChecks();
+    void storedSizesAreBoundedWhenDrawn_data();
+    void storedSizesAreBoundedWhenDrawn();
     void storedIntervalIsClampedAndWarnedAtDesignTime();
     void animateAndPulsingBothRead();
     void hoverColourIsNotWrittenAsForeColour();
@@ -224,6 +228,77 @@ void TestAniLabelStored::storedValuesSkipTheSettersChecks() {
     l->resize(100, 30);
     l->RedrawFull(); // draws without failing
     QVERIFY(!l->picture().isNull());
+}
+
+using Entries = QList<QPair<QString, QVariant>>;
+
+void TestAniLabelStored::storedSizesAreBoundedWhenDrawn_data() {
+    // Each bag holds a caption with AutoSize; the label is compared with one whose
+    // bag differs only in `likeKey` (none: its own caption measure).
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("likeKey");
+    QTest::addColumn<QVariant>("likeValue");
+    QFont huge(QStringLiteral("Liberation Sans"));
+    huge.setPointSizeF(3000);
+    QFont largest = huge;
+    largest.setPointSizeF(2048);
+    QTest::newRow("shadow depth 30000 draws at 64")
+        << Entries{{"TextShadow", 1}, {"TextShadowDepth", 30000}} << "TextShadowDepth" << QVariant(64);
+    // A refused size leaves the font as the Font entry (here the host's) made it.
+    QTest::newRow("font size 1e30 is refused")
+        << Entries{{"FontSize", 1e30f}} << "FontSize"
+        << QVariant(float(platform::defaultAmbient().font.pointSizeF()));
+    QTest::newRow("font of 3000 points turned is refused")
+        << Entries{{"Font", huge}, {"RotationAngle", 30.f}} << "Font" << QVariant();
+    QTest::newRow("angle NaN stays straight")
+        << Entries{{"RotationAngle", std::numeric_limits<float>::quiet_NaN()}} << "RotationAngle"
+        << QVariant();
+    QTest::newRow("angle 1e10 stays straight")
+        << Entries{{"RotationAngle", 1e10f}} << "RotationAngle" << QVariant();
+    QTest::newRow("largest font turned, long caption")
+        << Entries{{"Font", largest}, {"RotationAngle", 30.f}, {"Caption", QString(40, u'W')}} << QString()
+        << QVariant();
+}
+
+void TestAniLabelStored::storedSizesAreBoundedWhenDrawn() {
+    QFETCH(Entries, entries);
+    QFETCH(QString, likeKey);
+    QFETCH(QVariant, likeValue);
+    platform::PropertyBag bag, like;
+    for (platform::PropertyBag* b : {&bag, &like}) {
+        b->set(QStringLiteral("Caption"), QStringLiteral("Hello"));
+        b->set(QStringLiteral("AutoSize"), true);
+        b->set(QStringLiteral("FontName"), QStringLiteral("Liberation Sans"));
+        b->set(QStringLiteral("FontSize"), 12.f);
+    }
+    for (const auto& [key, value] : entries) {
+        bag.set(key, value);
+        if (key != likeKey) like.set(key, value);
+    }
+    if (likeValue.isValid()) like.set(likeKey, likeValue);
+    // Placed on a shown form, the first size lays the label out.
+    QWidget form;
+    form.resize(200, 100);
+    form.show();
+    auto place = [&form](const platform::PropertyBag& b) {
+        auto label = std::make_unique<ZPAniLabel>(&form);
+        label->ReadProperties(b);
+        label->show();
+        label->resize(10, 10);
+        return label;
+    };
+    auto l = place(bag);
+    QVERIFY(l->size() != QSize(10, 10));
+    QVERIFY(l->FontSize() <= 2048);
+    const QImage& picture = l->picture();
+    QVERIFY(!picture.isNull());
+    QVERIFY2(qint64(picture.width()) * picture.height() <= kMaxCanvasPixels,
+             qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+    if (!likeKey.isEmpty()) {
+        auto other = place(like);
+        QCOMPARE(l->size(), other->size());
+        QCOMPARE(picture.size(), other->picture().size());
+    }
 }
 
 void TestAniLabelStored::storedIntervalIsClampedAndWarnedAtDesignTime() {

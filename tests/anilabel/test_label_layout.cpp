@@ -1,11 +1,13 @@
 // Caption geometry: stored angles, shadow passes and margins, the turned box and
 // the ampersand rules.
 #include "anilabel/label_layout.h"
+#include "platform/runtime/errors.h"
 
 #include <QTest>
 #include <QTransform>
 
 #include <cmath>
+#include <limits>
 
 using namespace anilabel;
 
@@ -14,6 +16,8 @@ class TestLabelLayout : public QObject {
   private slots:
     void angleIsReducedToWholeDegrees_data();
     void angleIsReducedToWholeDegrees();
+    void geometryBeyondTheLongRangeOverflows_data();
+    void geometryBeyondTheLongRangeOverflows();
     void shadowDepthAndMargin_data();
     void shadowDepthAndMargin();
     void passesInDrawingOrder_data();
@@ -46,6 +50,40 @@ void TestLabelLayout::angleIsReducedToWholeDegrees() {
     QCOMPARE(isTurned(value), turned);
 }
 
+void TestLabelLayout::geometryBeyondTheLongRangeOverflows_data() {
+    // Each case is one call: the angle's conversion, or the turned box of a caption.
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("NaN") << nan << 0 << 0;
+    QTest::newRow("infinity") << inf << 0 << 0;
+    QTest::newRow("minus infinity") << -inf << 0 << 0;
+    QTest::newRow("above a Long") << 3e9f << 0 << 0;
+    QTest::newRow("below a Long") << -3e9f << 0 << 0;
+    // Each corner fits a Long, the box's width does not.
+    QTest::newRow("box wider than a Long") << 80.f << 1000000000 << 2100000000;
+}
+
+void TestLabelLayout::geometryBeyondTheLongRangeOverflows() {
+    QFETCH(float, angle);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    auto overflows = [](auto call) {
+        try {
+            call();
+        } catch (const platform::RuntimeError& e) {
+            return e.number() == 6;
+        }
+        return false;
+    };
+    if (w == 0) {
+        QVERIFY(overflows([&] { reduceAngle(angle); }));
+        QVERIFY(overflows([&] { isTurned(angle); }));
+    }
+    QVERIFY(overflows([&] { turnedBox(angle, w, h); }));
+}
+
 void TestLabelLayout::shadowDepthAndMargin_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("depthSetting");
@@ -56,6 +94,9 @@ void TestLabelLayout::shadowDepthAndMargin_data() {
     QTest::newRow("shadow, automatic, 8 pt") << int(zphShadow) << 0 << 8.0 << 1 << 1;
     QTest::newRow("shadow, automatic, 5 pt raised to 1") << int(zphShadow) << 0 << 5.0 << 1 << 1;
     QTest::newRow("shadow, set depth wins") << int(zphShadow) << 7 << 24.0 << 7 << 7;
+    // Stored depths are kept as read; drawing takes what the setter would have kept.
+    QTest::newRow("shadow, stored depth 30000") << int(zphShadow) << 30000 << 24.0 << 64 << 64;
+    QTest::newRow("shadow, stored depth -5") << int(zphShadow) << -5 << 24.0 << 3 << 3;
     QTest::newRow("engraved") << int(zphEngraved) << 2 << 24.0 << 2 << 1;
     QTest::newRow("embossed") << int(zphEmbossed) << 0 << 8.0 << 1 << 1;
     QTest::newRow("engraved heavy") << int(zphEngravedHeavy) << 0 << 8.0 << 1 << 2;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using namespace anilabel;
 
@@ -56,6 +57,8 @@ class TestZPAniLabel : public QObject {
     void clampsAndStoredAsGiven();
     void refusedValuesRaiseAndChangeNothing_data();
     void refusedValuesRaiseAndChangeNothing();
+    void angleBeyondALongOverflows_data();
+    void angleBeyondALongOverflows();
     void mouseIconFallsBackToTheHand();
     void animateNeedsAnImage();
     void imageTimerRunsOnlyWithTwoImagesAtRunTime();
@@ -65,6 +68,8 @@ class TestZPAniLabel : public QObject {
     void sameCaptionIsNoChange();
     void accessKeyFollowsTheCaption();
     void mouseEventsNeedAPressHere();
+    void clicksAreTheLeftButtonsOnce_data();
+    void clicksAreTheLeftButtonsOnce();
     void autoSizeKeepsTheRightEdgeOrCentre();
     void rotationAutoSizesToTheTurnedBox();
     void pulseStepsThroughTheTable();
@@ -149,6 +154,34 @@ void TestZPAniLabel::refusedValuesRaiseAndChangeNothing_data() {
     QTest::newRow("FontName empty") << Set([](ZPAniLabel& l) { l.setFontName(QString()); })
                                     << Get([](const ZPAniLabel& l) { return int(l.FontName().size()); })
                                     << 30009 << "ZephraAniLabel.FontName";
+    QTest::newRow("Font of 3000 points") << Set([](ZPAniLabel& l) {
+        QFont f = l.Font();
+        f.setPointSizeF(3000);
+        l.setFont(f);
+    }) << Get([](const ZPAniLabel& l) { return int(l.FontSize()); })
+                                         << 30009 << "ZephraAniLabel.Font";
+}
+
+void TestZPAniLabel::angleBeyondALongOverflows_data() {
+    QTest::addColumn<float>("angle");
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("above a Long") << 3e9f;
+    QTest::newRow("minus infinity") << -std::numeric_limits<float>::infinity();
+}
+
+void TestZPAniLabel::angleBeyondALongOverflows() {
+    QFETCH(float, angle);
+    auto l = newLabel();
+    l->setRotationAngle(30.f);
+    l->clearChanged();
+    try {
+        l->setRotationAngle(angle);
+        QFAIL("no error raised");
+    } catch (const platform::RuntimeError& e) {
+        QCOMPARE(e.number(), 6);
+    }
+    QCOMPARE(l->RotationAngle(), 30.f);
+    QVERIFY(l->changedProperties().isEmpty());
 }
 
 void TestZPAniLabel::refusedValuesRaiseAndChangeNothing() {
@@ -348,6 +381,48 @@ void TestZPAniLabel::mouseEventsNeedAPressHere() {
     QTest::mouseRelease(l.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(up.count(), 1);
     QCOMPARE(click.count(), 1);
+}
+
+void TestZPAniLabel::clicksAreTheLeftButtonsOnce_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("twice"); // a double click
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("doubleClicks");
+    QTest::addColumn<int>("ups");
+    QTest::newRow("left") << Qt::LeftButton << false << 1 << 0 << 1;
+    QTest::newRow("right") << Qt::RightButton << false << 0 << 0 << 1;
+    QTest::newRow("middle") << Qt::MiddleButton << false << 0 << 0 << 1;
+    QTest::newRow("left double") << Qt::LeftButton << true << 1 << 1 << 2;
+    QTest::newRow("right double") << Qt::RightButton << true << 0 << 1 << 2;
+}
+
+void TestZPAniLabel::clicksAreTheLeftButtonsOnce() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, twice);
+    QFETCH(int, clicks);
+    QFETCH(int, doubleClicks);
+    QFETCH(int, ups);
+    auto l = newLabel();
+    l->show();
+    QSignalSpy click(l.get(), &ZPAniLabel::Click);
+    QSignalSpy dbl(l.get(), &ZPAniLabel::DblClick);
+    QSignalSpy up(l.get(), &ZPAniLabel::MouseUp);
+    const QPointF at(5, 5);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, l->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(l.get(), &e);
+    };
+    // What the window system delivers: press, release, and for a double click
+    // the double-click event in place of the second press, then its release.
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    QCOMPARE(click.count(), clicks);
+    QCOMPARE(dbl.count(), doubleClicks);
+    QCOMPARE(up.count(), ups);
 }
 
 void TestZPAniLabel::autoSizeKeepsTheRightEdgeOrCentre() {

@@ -93,6 +93,20 @@ class TestMessageHook : public QObject {
         QCOMPARE(messageNameCount(), 208);
     }
 
+    void designerShowsTheMemberDescriptions() {
+        // The six descriptions a designer shows, and the control's own.
+        const platform::PropertyTable& t = container::ZPInternalHook::table();
+        QCOMPARE(t.description(), QStringLiteral("Windows Message Interceptor ActiveX Object."));
+        QCOMPARE(t.memberDescription(QStringLiteral("MessageTranslation")),
+                 QStringLiteral("Translates Messages into Mnemonic (Human Readable) strings."));
+        for (const char* member :
+             {"PreviewMessages", "UseNewValues", "SublassCurrentContainer", "SubclasshWnd", "SafetyMode"})
+            QVERIFY2(t.memberDescription(QLatin1String(member)).endsWith(u'.'), member);
+        QVERIFY(
+            t.memberDescription(QStringLiteral("SubclasshWnd")).contains(QLatin1String("USE WITH CAUTION")));
+        QVERIFY(t.memberDescription(QStringLiteral("Enabled")).isEmpty());
+    }
+
     void targetByName() {
         Form f;
         f.form.show();

@@ -100,6 +100,48 @@ class TestZPContainer : public QObject {
         QCOMPARE(h.box->ColorActiveTitleBar2(), ole::GradientActiveTitle);
     }
 
+    void fontPartsFromABagReachTheBuffer() {
+        // No "Font" entry: the parts alone make the font the caption is measured in.
+        Host h;
+        platform::PropertyBag bag;
+        bag.set(QStringLiteral("TitleBar"), 1);
+        bag.set(QStringLiteral("FontName"), QStringLiteral("Liberation Serif"));
+        bag.set(QStringLiteral("FontSize"), 20.f);
+        bag.set(QStringLiteral("FontBold"), true);
+        bag.set(QStringLiteral("FontItalic"), true);
+        bag.set(QStringLiteral("FontUnderline"), true);
+        h.box->ReadProperties(bag);
+        const QFont drawn = h.box->face().buffer().font();
+        QCOMPARE(drawn.family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(drawn.pointSizeF(), 20.0);
+        QVERIFY(drawn.bold() && drawn.italic() && drawn.underline());
+        QCOMPARE(drawn, h.box->font());
+        h.box->Refresh();
+        QFont small = drawn;
+        small.setPointSizeF(8);
+        QVERIFY(h.box->metrics().TitleHeight >= 2 * QFontMetrics(small).height());
+    }
+
+    void storedSizesAreBoundedWhenDrawn() {
+        Host h;
+        platform::PropertyBag bag = container_test::stationBag();
+        const float size = QFont(bag.read(QStringLiteral("Font"), {}).value<QFont>()).pointSizeF();
+        bag.set(QStringLiteral("FontSize"), 1e30f); // refused: the size stays the Font entry's
+        h.box->ReadProperties(bag);
+        QCOMPARE(h.box->FontSize(), size);
+        QFont huge = h.box->font();
+        huge.setPointSizeF(3000);
+        bag.set(QStringLiteral("Font"), huge);
+        h.box->ReadProperties(bag);
+        QCOMPARE(h.box->FontSize(), size);
+        // However large the host makes it, the drawing stays within bounds.
+        h.box->resize(30000, 30000);
+        h.box->Refresh();
+        const QImage& image = h.box->face().buffer().image();
+        QVERIFY(!image.isNull());
+        QVERIFY(qint64(image.width()) * image.height() <= container::BackBuffer::kMaxPixels);
+    }
+
     void captionFollowsTheInstanceName() {
         Host h(QStringLiteral("Panel"));
         h.box->InitProperties();

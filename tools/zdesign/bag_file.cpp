@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
 #include <cmath>
+#include <limits>
 
 namespace zdesign {
 
@@ -17,6 +19,76 @@ namespace {
 
 constexpr int kFormat = 1;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// A stored picture decodes to no more than this (megabytes).
+constexpr int kMaxPictureMegabytes = 64;
+
+// JSON has no NaN or infinities: they are written as these texts.
+QJsonValue numberToJson(double d) {
+    if (std::isnan(d)) return QStringLiteral("NaN");
+    if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return d;
+}
+
+std::optional<double> numberFromJson(const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    // Files of earlier versions wrote every NaN or infinity as null.
+    if (v.isNull()) return std::numeric_limits<double>::quiet_NaN();
+    const QString t = v.toString();
+    if (t == QLatin1String("NaN")) return std::numeric_limits<double>::quiet_NaN();
+    if (t == QLatin1String("Infinity")) return std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("-Infinity")) return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+// A font as its parts: a family may hold commas, which the one-text form of a
+// font cannot carry.
+QJsonObject fontToJson(const QFont& f) {
+    QJsonObject o;
+    o[QStringLiteral("family")] = f.family();
+    o[QStringLiteral("pointSize")] = numberToJson(f.pointSizeF());
+    o[QStringLiteral("pixelSize")] = f.pixelSize();
+    o[QStringLiteral("weight")] = int(f.weight());
+    o[QStringLiteral("italic")] = f.italic();
+    o[QStringLiteral("underline")] = f.underline();
+    o[QStringLiteral("strikeOut")] = f.strikeOut();
+    return o;
+}
+
+std::optional<QFont> fontFromJson(const QJsonValue& v) {
+    QFont f;
+    if (v.isString()) { // the one-text form of earlier files
+        if (!f.fromString(v.toString())) return std::nullopt;
+        return f;
+    }
+    if (!v.isObject()) return std::nullopt;
+    const QJsonObject o = v.toObject();
+    const QJsonValue family = o.value(QStringLiteral("family"));
+    const auto points = numberFromJson(o.value(QStringLiteral("pointSize")));
+    const QJsonValue pixels = o.value(QStringLiteral("pixelSize"));
+    const QJsonValue weight = o.value(QStringLiteral("weight"));
+    if (!family.isString() || !points || !pixels.isDouble() || !weight.isDouble()) return std::nullopt;
+    const double w = weight.toDouble();
+    if (!(w >= 1 && w <= 1000)) return std::nullopt;
+    f.setFamily(family.toString());
+    // Sizes as the font object takes them; one it refuses leaves its default.
+    if (*points > 0 && *points <= std::numeric_limits<int>::max())
+        f.setPointSizeF(*points);
+    else if (pixels.toDouble() > 0 && pixels.toDouble() <= std::numeric_limits<int>::max())
+        f.setPixelSize(int(pixels.toDouble()));
+    f.setWeight(QFont::Weight(int(w)));
+    f.setItalic(o.value(QStringLiteral("italic")).toBool());
+    f.setUnderline(o.value(QStringLiteral("underline")).toBool());
+    f.setStrikeOut(o.value(QStringLiteral("strikeOut")).toBool());
+    return f;
+}
+
+QImage pictureFromPng(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAllocationLimit(kMaxPictureMegabytes);
+    return reader.read();
+}
 
 QJsonObject entryToJson(const platform::PropertyBag::Entry& e) {
     QJsonObject o;
@@ -37,15 +109,15 @@ QJsonObject entryToJson(const platform::PropertyBag::Entry& e) {
         break;
     case QMetaType::Float:
         o[QStringLiteral("type")] = QStringLiteral("single");
-        o[QStringLiteral("value")] = double(v.toFloat());
+        o[QStringLiteral("value")] = numberToJson(double(v.toFloat()));
         break;
     case QMetaType::Double:
         o[QStringLiteral("type")] = QStringLiteral("double");
-        o[QStringLiteral("value")] = v.toDouble();
+        o[QStringLiteral("value")] = numberToJson(v.toDouble());
         break;
     case QMetaType::QFont:
         o[QStringLiteral("type")] = QStringLiteral("font");
-        o[QStringLiteral("value")] = v.value<QFont>().toString();
+        o[QStringLiteral("value")] = fontToJson(v.value<QFont>());
         break;
     case QMetaType::QImage: {
         QByteArray png;
@@ -72,16 +144,21 @@ std::optional<QVariant> entryFromJson(const QJsonObject& o) {
         if (d < -2147483648.0 || d > 2147483647.0 || d != std::floor(d)) return std::nullopt;
         return QVariant(int(d));
     }
-    if (type == QLatin1String("single") && v.isDouble()) return QVariant(float(v.toDouble()));
-    if (type == QLatin1String("double") && v.isDouble()) return QVariant(v.toDouble());
+    if (type == QLatin1String("single") || type == QLatin1String("double")) {
+        const auto d = numberFromJson(v);
+        if (!d) return std::nullopt;
+        if (type == QLatin1String("double")) return QVariant(*d);
+        if (std::isfinite(*d) && std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+        return QVariant(float(*d));
+    }
     if (type == QLatin1String("string") && v.isString()) return QVariant(v.toString());
-    if (type == QLatin1String("font") && v.isString()) {
-        QFont f;
-        if (!f.fromString(v.toString())) return std::nullopt;
-        return QVariant(f);
+    if (type == QLatin1String("font")) {
+        const auto f = fontFromJson(v);
+        if (!f) return std::nullopt;
+        return QVariant(*f);
     }
     if (type == QLatin1String("picture") && v.isString()) {
-        const QImage image = QImage::fromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
+        const QImage image = pictureFromPng(QByteArray::fromBase64(v.toString().toLatin1()));
         if (image.isNull()) return std::nullopt;
         return QVariant(image);
     }

@@ -38,6 +38,11 @@ DesignWindow::DesignWindow(const QString& library, const QString& progId, QWidge
     auto* side = new QVBoxLayout;
     pages_ = new QTabWidget(this);
     side->addWidget(pages_, 1);
+    classInfo_ = new QLabel(this);
+    classInfo_->setObjectName(QStringLiteral("classInfo"));
+    classInfo_->setWordWrap(true);
+    classInfo_->setTextFormat(Qt::PlainText);
+    side->addWidget(classInfo_);
     auto* buttons = new QHBoxLayout;
     apply_ = new QPushButton(QStringLiteral("&Apply"), this);
     apply_->setEnabled(false);
@@ -89,6 +94,28 @@ DesignWindow::DesignWindow(const QString& library, const QString& progId, QWidge
     placeControl(control);
     control->InitProperties();
     buildPages();
+    showClassInfo();
+}
+
+QString DesignWindow::classInfo() const {
+    return classInfo_->text();
+}
+
+void DesignWindow::showClassInfo() {
+    // What the library registered: the class's description, then its type library's.
+    const auto& registry = platform::ClassRegistry::instance();
+    QStringList lines;
+    QString description = registry.description(progId_);
+    if (description.isEmpty() && control_) description = control_->propertyTable().description();
+    if (!description.isEmpty()) lines << description;
+    if (const auto library = registry.typeLibrary(progId_.section(u'.', 0, 0))) {
+        lines << QStringLiteral("%1 %2.%3 - %4")
+                     .arg(library->name)
+                     .arg(library->majorVersion)
+                     .arg(library->minorVersion)
+                     .arg(library->helpString);
+    }
+    classInfo_->setText(lines.join(u'\n'));
 }
 
 void DesignWindow::placeControl(platform::UserControl* control) {
@@ -143,7 +170,8 @@ void DesignWindow::buildPages() {
     generated_ = new platform::PropertyPage(*control_, pages_);
     pages_->addTab(scrolled(generated_), QStringLiteral("Properties"));
     QStringList names;
-    QMetaObject::invokeMethod(control_, "PropertyPages", Q_RETURN_ARG(QStringList, names));
+    if (control_->metaObject()->indexOfMethod("PropertyPages()") >= 0)
+        QMetaObject::invokeMethod(control_, "PropertyPages", Q_RETURN_ARG(QStringList, names));
     const QString libraryName = progId_.section(u'.', 0, 0);
     for (const QString& name : names) {
         if (name.startsWith(QLatin1String("Standard")))

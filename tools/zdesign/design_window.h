@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -23,6 +24,8 @@ class DesignWindow : public QWidget {
     QString problem() const { return problem_; }
     platform::UserControl* control() const { return control_; }
     QTabWidget* pages() const { return pages_; }
+    // The class's and its library's descriptions, as shown under the pages.
+    QString classInfo() const;
 
     bool save(const QString& path, QString* error);
     bool load(const QString& path, QString* error);
@@ -38,6 +41,7 @@ class DesignWindow : public QWidget {
   private:
     void placeControl(platform::UserControl* control);
     void buildPages();
+    void showClassInfo();
 
     QString library_;
     QString progId_;
@@ -45,6 +49,7 @@ class DesignWindow : public QWidget {
     QWidget* surface_ = nullptr;
     QPointer<platform::UserControl> control_;
     QTabWidget* pages_ = nullptr;
+    QLabel* classInfo_ = nullptr;
     QPointer<platform::PropertyPage> generated_;
     QList<QPointer<QWidget>> customPages_;
     QPushButton* apply_ = nullptr;

@@ -77,6 +77,8 @@ class TestBkCProg : public QObject {
     void autoMaskShapesTheControl();
     void storedValuesCannotHangOrCrashTheDrawing_data();
     void storedValuesCannotHangOrCrashTheDrawing();
+    void zeroSpanFadesFromTheStart_data();
+    void zeroSpanFadesFromTheStart();
 };
 
 void TestBkCProg::valueIsClampedWhenSet_data() {
@@ -602,6 +604,33 @@ void TestBkCProg::storedValuesCannotHangOrCrashTheDrawing() {
     } catch (const platform::RuntimeError& e) {
         QCOMPARE(e.number(), 6); // a coordinate beyond a Long is an overflow
     }
+}
+
+void TestBkCProg::zeroSpanFadesFromTheStart_data() {
+    // A stored Span of 0 puts every value at the start of the scale (12 o'clock),
+    // so a faded needle or gradient arc takes StartColor there.
+    QTest::addColumn<QString>("style");
+    QTest::newRow("faded needle") << "Fade";
+    QTest::newRow("gradient needle") << "Gradient";
+    QTest::newRow("gradient arc") << "ShowArc";
+}
+
+void TestBkCProg::zeroSpanFadesFromTheStart() {
+    QFETCH(QString, style);
+    platform::PropertyBag bag;
+    bag.set(QStringLiteral("Span"), 0);
+    bag.set(QStringLiteral("ShowArc"), false);
+    bag.set(QStringLiteral("ShowBorder"), false);
+    bag.set(QStringLiteral("Fade"), style == QLatin1String("Fade"));
+    bag.set(QStringLiteral("Gradient"), style != QLatin1String("Fade"));
+    bag.set(QStringLiteral("ShowNeedle"), style != QLatin1String("ShowArc"));
+    bag.set(style, true);
+    bkCProg g;
+    g.resize(101, 101); // centre (50, 50)
+    g.ReadProperties(bag);
+    g.Repaint();
+    const QColor c = g.surface().pixelColor(50, 20);
+    QVERIFY2(c == QColor(0xC0, 0, 0), qPrintable(c.name())); // StartColor &HC0
 }
 
 QTEST_MAIN(TestBkCProg)

@@ -2,6 +2,7 @@
 // pages, applied, saved and loaded again.
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/message_service.h"
+#include "platform/controlhost/property_page.h"
 #include "platform/controlhost/user_control.h"
 #include "platform/ui/screen_place.h"
 #include "platform/ui/scripted_dialog_service.h"
@@ -9,11 +10,15 @@
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace zdesign;
 
@@ -22,9 +27,15 @@ class TestZDesign : public QObject {
   private slots:
     void initTestCase();
     void storedControlRoundTrip();
+    void valuesJsonCannotHoldRoundTrip_data();
+    void valuesJsonCannotHoldRoundTrip();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
+    void damagedBagsLoadAndWhatIsSavedReadsBack_data();
+    void damagedBagsLoadAndWhatIsSavedReadsBack();
     void designALabelThroughItsPages();
+    void pagesShowWhatTheLibraryDescribes_data();
+    void pagesShowWhatTheLibraryDescribes();
     void missingLibraryIsNamed();
     void windowFitsAScreenLowerThanItsPages_data();
     void windowFitsAScreenLowerThanItsPages();
@@ -64,6 +75,51 @@ void TestZDesign::storedControlRoundTrip() {
     QCOMPARE(in->bag.read(QStringLiteral("FontSize"), {}).toFloat(), 18.5f);
 }
 
+void TestZDesign::valuesJsonCannotHoldRoundTrip_data() {
+    QTest::addColumn<QVariant>("value");
+    QFont commas; // as a stored FontName makes it: one family, commas and all
+    commas.setFamily(QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"));
+    commas.setPointSizeF(11.5);
+    commas.setItalic(true);
+    commas.setWeight(QFont::DemiBold);
+    QFont pixels(QStringLiteral("Liberation Serif"));
+    pixels.setPixelSize(17);
+    pixels.setStrikeOut(true);
+    QTest::newRow("font family with commas") << QVariant(commas);
+    QTest::newRow("font sized in pixels") << QVariant(pixels);
+    QTest::newRow("single NaN") << QVariant(std::numeric_limits<float>::quiet_NaN());
+    QTest::newRow("single infinity") << QVariant(std::numeric_limits<float>::infinity());
+    QTest::newRow("double minus infinity") << QVariant(-std::numeric_limits<double>::infinity());
+}
+
+void TestZDesign::valuesJsonCannotHoldRoundTrip() {
+    QFETCH(QVariant, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("awkward.json"));
+    StoredControl out{QStringLiteral("ZephraAniLabel.ZPAniLabel"), {}};
+    out.bag.set(QStringLiteral("Value"), value);
+    out.bag.set(QStringLiteral("After"), 1); // the rest of the control survives too
+    QString error;
+    QVERIFY2(saveBag(path, out, &error), qPrintable(error));
+    const auto in = loadBag(path, &error);
+    QVERIFY2(in, qPrintable(error));
+    const QVariant back = in->bag.read(QStringLiteral("Value"), {});
+    QCOMPARE(back.metaType(), value.metaType());
+    if (value.metaType().id() == QMetaType::QFont) {
+        const QFont a = value.value<QFont>(), b = back.value<QFont>();
+        QCOMPARE(b.family(), a.family());
+        QCOMPARE(b.pointSizeF(), a.pointSizeF());
+        QCOMPARE(b.pixelSize(), a.pixelSize());
+        QCOMPARE(b.weight(), a.weight());
+        QCOMPARE(b.italic(), a.italic());
+        QCOMPARE(b.strikeOut(), a.strikeOut());
+    } else {
+        const double a = value.toDouble(), b = back.toDouble();
+        QVERIFY2(std::isnan(a) ? std::isnan(b) : a == b, qPrintable(QString::number(b)));
+    }
+    QCOMPARE(in->bag.read(QStringLiteral("After"), 0).toInt(), 1);
+}
+
 void TestZDesign::damagedFilesAreRefused_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
@@ -78,6 +134,55 @@ void TestZDesign::damagedFilesAreRefused_data() {
     QTest::newRow("fraction as int")
         << QByteArray(R"({"format":1,"class":"A.B","entries":[{"key":"N","type":"int","value":1.5}]})")
         << "\"N\" is damaged";
+    QTest::newRow("single beyond its range")
+        << QByteArray(R"({"format":1,"class":"A.B","entries":[{"key":"S","type":"single","value":1e300}]})")
+        << "\"S\" is damaged";
+    QTest::newRow("font without a family")
+        << QByteArray(
+               R"({"format":1,"class":"A.B","entries":[{"key":"Font","type":"font","value":{"pointSize":8}}]})")
+        << "\"Font\" is damaged";
+}
+
+void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("library");
+    for (const char* name : {"container-font-name-with-commas", "label-font-name-with-commas",
+                             "label-font-size-1e30", "label-shadow-depth-30000"})
+        QTest::newRow(name) << QStringLiteral(TEST_DATA_DIR "/damaged/bags/%1.json").arg(QLatin1String(name))
+                            << (QByteArray(name).startsWith("label") ? "ZephraAniLabel" : "ZephraContainer");
+}
+
+void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack() {
+    QFETCH(QString, file);
+    QFETCH(QString, library);
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedControlDialogs scope(dialogs);
+    const auto stored = loadBag(file, nullptr);
+    QVERIFY(stored);
+    DesignWindow window(library, stored->progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    QString error;
+    QVERIFY2(window.load(file, &error), qPrintable(error));
+    QVERIFY(!window.grab().isNull()); // drawn within bounds
+    QVERIFY(window.control()->width() < 4096 && window.control()->height() < 4096);
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.json"));
+    QVERIFY2(window.save(saved, &error), qPrintable(error));
+    platform::PropertyBag first;
+    window.control()->WriteProperties(first);
+    QVERIFY2(window.load(saved, &error), qPrintable(error));
+    platform::PropertyBag second;
+    window.control()->WriteProperties(second);
+    QCOMPARE(second.entries().size(), first.entries().size());
+    for (int i = 0; i < first.entries().size(); ++i) {
+        QCOMPARE(second.entries()[i].key, first.entries()[i].key);
+        if (first.entries()[i].value.metaType().id() == QMetaType::QFont)
+            QCOMPARE(second.entries()[i].value.value<QFont>().family(),
+                     first.entries()[i].value.value<QFont>().family());
+        else
+            QCOMPARE(second.entries()[i].value, first.entries()[i].value);
+    }
 }
 
 void TestZDesign::damagedFilesAreRefused() {
@@ -142,6 +247,75 @@ void TestZDesign::designALabelThroughItsPages() {
     platform::PropertyBag again;
     window.control()->WriteProperties(again);
     QCOMPARE(again.read(QStringLiteral("ImageCount"), 0).toInt(), 1);
+}
+
+void TestZDesign::pagesShowWhatTheLibraryDescribes_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<QStringList>("info");       // lines under the pages
+    QTest::addColumn<QStringList>("hidden");     // members without an editor
+    QTest::addColumn<QStringList>("categories"); // headers, in order
+    QTest::addColumn<QString>("described");      // a member and
+    QTest::addColumn<QString>("description");    // what its row shows
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel"
+                           << QStringList{"ZephraStudio: ZephraAniLabel.  Animated Label Control Object 3.0",
+                                          "ZephraAniLabel 1.1 - ZephraStudio: ZephraAniLabel Control 3.0"}
+                           << QStringList{"FontBold",       "FontItalic",    "FontName",  "FontSize",
+                                          "FontStrikethru", "FontUnderline", "ImageCount"}
+                           << QStringList{"Appearance", "Behavior", "Misc", "Text"} << "OverrideLimits"
+                           << "OverrideLimits (obsolete)\nObsolete: always True. Animation runs whatever the "
+                              "speed of the machine.";
+    QTest::newRow("container")
+        << "ZephraContainer"
+        << "ZephraContainer.ZPContainer"
+        << QStringList{"ZephraStudio: ZephraContainer.  Flexible container control with Virtual Form "
+                       "support.",
+                       "ZephraContainer 1.0 - ZephraStudio: ZephraContainer Control 3.0"}
+        << QStringList{"FontBold",      "FontItalic", "FontName",  "FontSize",  "FontStrikethru",
+                       "FontUnderline", "MinWinLeft", "MinWinTop", "MinLocInit"}
+        << QStringList{} << "Caption"
+        << "Caption";
+}
+
+void TestZDesign::pagesShowWhatTheLibraryDescribes() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    QFETCH(QStringList, info);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, categories);
+    QFETCH(QString, described);
+    QFETCH(QString, description);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    QCOMPARE(window.classInfo(), info.join(u'\n'));
+    if (library == QLatin1String("ZephraAniLabel")) {
+        // The library's other classes: the page, and the picture record no host places.
+        auto& registry = platform::ClassRegistry::instance();
+        QCOMPARE(registry.description(QStringLiteral("ZephraAniLabel.ImageCollection")),
+                 QStringLiteral("ZephraStudio: ZephraAniLabel.  Animated Images Property Page"));
+        QCOMPARE(registry.description(QStringLiteral("ZephraAniLabel.ImageInstance")),
+                 QStringLiteral("Internal Image Management Class"));
+        QVERIFY(registry.isRegistered(QStringLiteral("ZephraAniLabel.ImageInstance")));
+        QVERIFY(!registry.create(QStringLiteral("ZephraAniLabel.ImageInstance")));
+    }
+    auto* page = qobject_cast<platform::PropertyPage*>(window.pages()->widget(0));
+    QVERIFY(page);
+    for (const QString& name : hidden)
+        QVERIFY2(!page->editor(name), qPrintable(name));
+    QVERIFY(page->editor(QStringLiteral("Font")));
+    QStringList headers;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->objectName().startsWith(QLatin1String("category_"))) headers << l->text();
+    QCOMPARE(headers, categories);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.pages()->setCurrentIndex(0);
+    page->editor(described)->setFocus();
+    auto* shown = page->findChild<QLabel*>(QStringLiteral("propertyDescription"));
+    QVERIFY(shown);
+    QTRY_COMPARE(shown->text(), description);
 }
 
 void TestZDesign::missingLibraryIsNamed() {
