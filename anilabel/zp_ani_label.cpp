@@ -31,15 +31,6 @@ std::atomic<int> liveObjects{0};
 // The largest size the font object takes, in points (and its pixels at 96 per inch).
 constexpr double kMaxFontPoints = 2048;
 
-bool fontSizeAccepted(double points) {
-    return points > 0 && points <= kMaxFontPoints;
-}
-
-bool fontAccepted(const QFont& f) {
-    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF());
-    return f.pixelSize() > 0 && f.pixelSize() <= kMaxFontPoints * 96 / 72;
-}
-
 // A drawing or layout step that fails is left out; the next one runs.
 template <typename F> void step(F&& f) {
     try {
@@ -352,7 +343,7 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
         QWidget::setEnabled(fwEnabled_);
     }
     // A font the font object refuses leaves the font as it was.
-    if (auto v = read(QStringLiteral("Font")); v && fontAccepted(v->value<QFont>()))
+    if (auto v = read(QStringLiteral("Font")); v && zglobals::fontAccepted(v->value<QFont>(), kMaxFontPoints))
         QWidget::setFont(v->value<QFont>());
     if (auto v = read(QStringLiteral("MousePointer"))) mousePointer_ = qint16(v->toInt());
     if (auto v = read(QStringLiteral("MouseIcon"))) mouseIcon_ = v->value<QImage>();
@@ -375,7 +366,8 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
     if (auto v = read(QStringLiteral("FontBold"))) f.setBold(v->toBool());
     if (auto v = read(QStringLiteral("FontItalic"))) f.setItalic(v->toBool());
     if (auto v = read(QStringLiteral("FontName")); v && !v->toString().isEmpty()) f.setFamily(v->toString());
-    if (auto v = read(QStringLiteral("FontSize")); v && fontSizeAccepted(v->toFloat()))
+    if (auto v = read(QStringLiteral("FontSize"));
+        v && zglobals::fontSizeAccepted(v->toFloat(), kMaxFontPoints))
         f.setPointSizeF(v->toFloat());
     if (auto v = read(QStringLiteral("FontStrikethru"))) f.setStrikeOut(v->toBool());
     if (auto v = read(QStringLiteral("FontUnderline"))) f.setUnderline(v->toBool());
@@ -560,7 +552,7 @@ void ZPAniLabel::applyFontChange(const QFont& f, const QString& name) {
 }
 
 void ZPAniLabel::setFont(const QFont& v) {
-    if (!fontAccepted(v))
+    if (!zglobals::fontAccepted(v, kMaxFontPoints))
         platform::raiseControlError(30009, QStringLiteral("Invalid Font."),
                                     QStringLiteral("ZephraAniLabel.Font"));
     applyFontChange(v, QStringLiteral("Font"));
@@ -592,7 +584,7 @@ void ZPAniLabel::setFontName(const QString& v) {
 
 void ZPAniLabel::setFontSize(float v) {
     if (v == FontSize()) return;
-    if (!fontSizeAccepted(v)) platform::raise(380); // the font object's own range
+    if (!zglobals::fontSizeAccepted(v, kMaxFontPoints)) platform::raise(380); // the font object's own range
     QFont f = font();
     f.setPointSizeF(v);
     applyFontChange(f, QStringLiteral("FontSize"));

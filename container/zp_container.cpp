@@ -48,15 +48,6 @@ QRgb toRgb(quint32 ole) {
 // The font object's range of sizes, in points (and its pixels at 96 per inch).
 constexpr double kMaxFontPoints = 2160;
 
-bool fontSizeAccepted(double points) {
-    return points > 0 && points <= kMaxFontPoints;
-}
-
-bool fontAccepted(const QFont& f) {
-    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF());
-    return f.pixelSize() > 0 && f.pixelSize() <= kMaxFontPoints * 96 / 72;
-}
-
 // Holds a flag set for the length of a scope.
 struct ScopedFlag {
     bool& flag;
@@ -466,7 +457,7 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
              [](QFont& f, const QVariant& v) { f.setFamily(v.toString()); });
     // A size the font object refuses leaves the font as it was.
     fontAttr("FontSize", PropertyType::Single, 8.f, [](QFont& f, const QVariant& v) {
-        if (fontSizeAccepted(v.toFloat())) f.setPointSizeF(v.toFloat());
+        if (zglobals::fontSizeAccepted(v.toFloat(), kMaxFontPoints)) f.setPointSizeF(v.toFloat());
     });
     fontAttr("FontStrikethru", PropertyType::Boolean, false,
              [](QFont& f, const QVariant& v) { f.setStrikeOut(v.toBool()); });
@@ -633,7 +624,7 @@ void ZPContainer::fontChanged(const char* name, bool autoSize, bool enforce) {
 }
 
 void ZPContainer::setFontProperty(const QFont& value) {
-    if (!fontAccepted(value)) platform::raise(platform::kErrInvalidPropertyValue);
+    if (!zglobals::fontAccepted(value, kMaxFontPoints)) platform::raise(platform::kErrInvalidPropertyValue);
     setFont(value);
     fontChanged("Font", true, true);
 }
@@ -660,7 +651,8 @@ void ZPContainer::setFontName(const QString& value) {
 }
 
 void ZPContainer::setFontSize(float value) {
-    if (!fontSizeAccepted(value)) platform::raise(platform::kErrInvalidPropertyValue);
+    if (!zglobals::fontSizeAccepted(value, kMaxFontPoints))
+        platform::raise(platform::kErrInvalidPropertyValue);
     QFont f = font();
     f.setPointSizeF(value);
     setFont(f);

@@ -26,6 +26,16 @@ inline constexpr const char* kMakerWebLink = "https://www.tarnwell.example/";
 // The click sound's file name in SoundDirectory().
 inline constexpr const char* kClickSoundName = "ZephraClickz.wav";
 
+// Whether a font size lies in the range a control's font object takes: above 0
+// and at most maxPoints points (pixels count 96 to the inch).
+inline bool fontSizeAccepted(double points, double maxPoints) {
+    return points > 0 && points <= maxPoints;
+}
+inline bool fontAccepted(const QFont& f, double maxPoints) {
+    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF(), maxPoints);
+    return f.pixelSize() > 0 && f.pixelSize() <= maxPoints * 96 / 72;
+}
+
 class WindowsVersion {
   public:
     // Captions may be drawn with a colour gradient.

@@ -12,7 +12,6 @@
 #include "station/main/hosted_container.h"
 #include "station/main/start_panel_labels.h"
 
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -225,29 +224,6 @@ const StatusPanelSpec kStatusPanels[6] = {{260, ""},          {60, "ADDR"}, {120
 
 QColor vbColour(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-// A status panel is read as its name ("status panel 5") with its text as the value,
-// so a screen reader hears what the panel says, not only which panel it is.
-class StatusPanelAccessible : public QAccessibleWidget {
-  public:
-    explicit StatusPanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-// A class of its own, so the factory below answers for the panels and nothing else.
-class StatusPanelLabel : public QLabel {
-    Q_OBJECT
-  public:
-    using QLabel::QLabel;
-};
-
-QAccessibleInterface* statusPanelAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String(StatusPanelLabel::staticMetaObject.className())) return nullptr;
-    return new StatusPanelAccessible(static_cast<QLabel*>(object));
 }
 
 void setBackColour(QWidget* w, const QColor& colour) {
@@ -519,19 +495,16 @@ void frm_main::connectControls() {
 }
 
 void frm_main::buildStatusBar() {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(statusPanelAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
     setStatusBar(StatusBar2);
     for (int i = 0; i < 6; ++i) {
-        auto* l = new StatusPanelLabel(QString::fromLatin1(kStatusPanels[i].text), StatusBar2);
+        auto* l = new QLabel(QString::fromLatin1(kStatusPanels[i].text), StatusBar2);
         l->setObjectName(QStringLiteral("StatusBar2.Panel(%1)").arg(i + 1));
+        // Read as "status panel n" with what the panel says as its value.
         l->setAccessibleName(QStringLiteral("status panel %1").arg(i + 1));
+        platform::markReadOut(l);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setMinimumWidth(kStatusPanels[i].width);
         l->installEventFilter(this);
@@ -567,5 +540,3 @@ void frm_main::loadDefaultBooks() {
 }
 
 } // namespace station
-
-#include "frm_main_layout.moc"

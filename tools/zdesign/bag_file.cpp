@@ -69,6 +69,8 @@ std::optional<QFont> fontFromJson(const QJsonValue& v) {
     if (!family.isString() || !points || !pixels.isDouble() || !weight.isDouble()) return std::nullopt;
     const double w = weight.toDouble();
     if (!(w >= 1 && w <= 1000)) return std::nullopt;
+    // The parts stored, nothing of the program's own font (its style hint).
+    f.setStyleHint(QFont::AnyStyle);
     f.setFamily(family.toString());
     // Sizes as the font object takes them; one it refuses leaves its default.
     if (*points > 0 && *points <= std::numeric_limits<int>::max())

@@ -299,7 +299,9 @@ void TestZDesign::pagesShowWhatTheLibraryDescribes() {
         QVERIFY(registry.isRegistered(QStringLiteral("ZephraAniLabel.ImageInstance")));
         QVERIFY(!registry.create(QStringLiteral("ZephraAniLabel.ImageInstance")));
     }
-    auto* page = qobject_cast<platform::PropertyPage*>(window.pages()->widget(0));
+    auto* area = qobject_cast<QScrollArea*>(window.pages()->widget(0));
+    QVERIFY(area);
+    auto* page = qobject_cast<platform::PropertyPage*>(area->widget());
     QVERIFY(page);
     for (const QString& name : hidden)
         QVERIFY2(!page->editor(name), qPrintable(name));
