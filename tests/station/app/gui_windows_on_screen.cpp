@@ -7,6 +7,7 @@
 #include "station/app/station_app.h"
 #include "station/custom/custom_fixture.h"
 #include "station/records/record_controller.h"
+#include "station/templates/format_dialog.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_qt.h"
 #include "support/station_fixture.h"
@@ -90,6 +91,10 @@ void saveCustomTemplate(Station& s) {
     s.frm->menu_zdy();
 }
 
+void formatDialog(FormatDialogKind kind) {
+    editCellFormat(kind, platform::CellFormat(), nullptr);
+}
+
 // A window as the operator opens it, and where its design places it: centred on the
 // screen (share 2), or centred across with its top at a third of the free height (3).
 struct Window {
@@ -138,6 +143,14 @@ const std::map<QString, Window>& windows() {
          {"station::frm_qt", [](Station& s) { s.frm->hooks().windows[FrmWindow::frm_qt](*s.frm, false); }}},
         {"5172A control", {"station::frm_5172a", [](Station& s) { s.frm->mnukz->trigger(); }}},
         {"curve print preview", {"QDialog", [](Station& s) { s.frm->iaddv->trigger(); }, 0}},
+        // The designer's format dialogs (font, fill, alignment, number, border).
+        {"format dialog: font", {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Font); }, 0}},
+        {"format dialog: fill", {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Fill); }, 0}},
+        {"format dialog: alignment",
+         {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Alignment); }, 0}},
+        {"format dialog: number",
+         {"QDialog", [](Station&) { formatDialog(FormatDialogKind::NumberFormat); }, 0}},
+        {"format dialog: border", {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Border); }, 0}},
     };
     return table;
 }
