@@ -46,27 +46,16 @@ namespace {
 QStringList removeLeftovers(const QString& folder, const QString& prefix) {
     static const QRegularExpression current(
         QStringLiteral("\\.writing-[A-Za-z0-9]{6}(-wal|-shm|-journal)?$"));
-    // Earlier versions: "<file>.XXXXXX" beside the workbooks, exports and databases.
-    static const QRegularExpression earlier(QStringLiteral("\\.(vts|xls|xlsx|pdf|mdb|ini)\\.[A-Za-z0-9]{6}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression earlierSuffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     QStringList removed;
     const QDir dir(folder);
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString name = info.fileName();
         if (info.isSymLink() || name.size() <= prefix.size() || !name.startsWith(prefix)) continue;
-        const QString rest = name.mid(prefix.size());
-        const QRegularExpressionMatch now = current.match(name), old = earlier.match(name);
-        bool leftover = now.hasMatch() && now.capturedStart() > 0 &&
-                        (prefix.isEmpty() || now.capturedStart() == prefix.size());
-        if (!leftover && old.hasMatch() && old.capturedStart() > 0 &&
-            (prefix.isEmpty() || earlierSuffix.match(rest).hasMatch())) {
-            // Only while it has the owner-only mode the temporary file is made with: an
-            // operator's "qxj.vts.backup" is not one.
-            struct stat st {};
-            leftover = ::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0 &&
-                       S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600 && st.st_uid == ::getuid();
-        }
+        // Only this version's own mark: an earlier version's "<file>.XXXXXX" cannot be told
+        // from an operator's "qxj.vts.backup", so it stays.
+        const QRegularExpressionMatch now = current.match(name);
+        const bool leftover = now.hasMatch() && now.capturedStart() > 0 &&
+                              (prefix.isEmpty() || now.capturedStart() == prefix.size());
         if (leftover && QFile::remove(info.filePath())) removed << name;
     }
     return removed;
@@ -122,7 +111,11 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         ::unlink(temp.constData());
         fail(error);
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    // The new file is in place: a folder that cannot be synced makes it no less written.
+    try {
+        syncFolder(QFileInfo(path).absolutePath());
+    } catch (const RuntimeError&) {
+    }
 }
 
 } // namespace platform

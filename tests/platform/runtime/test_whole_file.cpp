@@ -35,8 +35,9 @@ class TestWholeFile : public QObject {
         QTest::newRow("its mode already set") << "qxj.vts.writing-Ab12Cd" << 0644 << true;
         QTest::newRow("database being made") << "fdj97.mdb.writing-x9Y8z7" << 0600 << true;
         QTest::newRow("its log") << "fdj97.mdb.writing-x9Y8z7-wal" << 0644 << true;
-        QTest::newRow("earlier version's template") << "qxj.vts.Ab12Cd" << 0600 << true;
-        QTest::newRow("earlier version's export") << "A1001.XLS.q1W2e3" << 0600 << true;
+        // An earlier version's temporary name cannot be told from an operator's copy.
+        QTest::newRow("earlier version's name") << "qxj.vts.Ab12Cd" << 0600 << false;
+        QTest::newRow("operator's copy, owner-only") << "ports.ini.backup" << 0600 << false;
         QTest::newRow("operator's copy") << "qxj.vts.backup" << 0644 << false;
         QTest::newRow("other program's file") << "notes.txt.Ab12Cd" << 0600 << false;
         QTest::newRow("template") << "qxj.vts" << 0600 << false;
@@ -69,10 +70,12 @@ class TestWholeFile : public QObject {
         makeFile(dir.filePath("x.vts.Zz9Yy8"), 0600);
         makeFile(dir.filePath("xy.vts.writing-Ab12Cd"), 0600);
         platform::removeUnfinishedWritesOf(path);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"xy.vts.writing-Ab12Cd"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"x.vts.Zz9Yy8", "xy.vts.writing-Ab12Cd"}));
 
         platform::writeWholeFile(path, "whole");
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.vts", "xy.vts.writing-Ab12Cd"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"x.vts", "x.vts.Zz9Yy8", "xy.vts.writing-Ab12Cd"}));
     }
 
     void syncOfAMissingFolderFails() {
