@@ -87,6 +87,13 @@ void syncFolder(const QString& folder) {
     if (error != 0) raise(75, QStringLiteral("Cannot write %1: %2").arg(folder, systemReason(error)));
 }
 
+void syncFolderQuietly(const QString& folder) {
+    try {
+        syncFolder(folder);
+    } catch (const RuntimeError&) {
+    }
+}
+
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
     // Written beside the target and renamed over it. Each system call is checked on its
     // own, so the message carries the system's reason ("No space left on device").
@@ -112,10 +119,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         fail(error);
     }
     // The new file is in place: a folder that cannot be synced makes it no less written.
-    try {
-        syncFolder(QFileInfo(path).absolutePath());
-    } catch (const RuntimeError&) {
-    }
+    syncFolderQuietly(QFileInfo(path).absolutePath());
 }
 
 } // namespace platform

@@ -210,14 +210,20 @@ class CoveredPasser : public QObject {
     int depth_ = 0;
 };
 
+// An interface Qt made for the object before it was marked stays cached as the plain
+// one: it goes, so that the next query asks the factories again.
+template <class Wanted> void dropCachedInterface(QObject* object) {
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
+    if (made && !dynamic_cast<Wanted*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 } // namespace
 
 void markPressable(QWidget* widget, std::function<void()> press) {
     installAccessibility();
     new PressHandler(widget, std::move(press));
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-    if (made && !dynamic_cast<PressableAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    dropCachedInterface<PressableAccessible>(widget);
 }
 
 void passOverWhenCovered(QWidget* widget) {
@@ -239,10 +245,7 @@ void markReadOut(QLabel* label) {
     installAccessibility();
     if (label->property(kReadOut).toBool()) return;
     label->setProperty(kReadOut, true);
-    // An interface made before the label was marked would stay cached as a plain label.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
-    if (made && !dynamic_cast<ReadOutAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    dropCachedInterface<ReadOutAccessible>(label);
     new ReadOutWatcher(label);
 }
 

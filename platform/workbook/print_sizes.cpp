@@ -51,6 +51,12 @@ void PrintSizes::restore() {
         }
 }
 
+std::unique_ptr<Workbook> paperCopy(const Workbook& shown) {
+    auto paper = std::make_unique<Workbook>();
+    paper->replaceData(shown.data());
+    return paper;
+}
+
 void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& lines) {
     const auto wanted = [&](int position) {
         return lines.borderFlag(position) && lines.borderStyle(position) > 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Column widths and row heights that a print scales by a factor, put back as they
 // were however the print ends; the table lines a print adds.
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -15,6 +16,10 @@ struct CellRange;
 // sheet has stay as they are, and a position the format leaves out or gives style 0
 // adds nothing.
 void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& lines);
+
+// The paper's own copy of a book: what a print scales, hides and lines goes on it alone,
+// so printing changes nothing the window shows or saves.
+std::unique_ptr<Workbook> paperCopy(const Workbook& shown);
 
 // A size times a factor, rounded to a whole number with halves to even; error 6
 // outside 0 to 32767.

@@ -24,10 +24,8 @@ QString printAreaText(int lastColumn, int lastRow) {
 }
 
 void scaleForPrint(platform::Workbook& book, int lastColumn, int lastRow, double columnFactor,
-                   double rowFactor, bool back) {
-    const auto scaled = [back](int size, double factor) {
-        return clampedSize(back ? platform::divide(size, factor) : double(size) * factor);
-    };
+                   double rowFactor) {
+    const auto scaled = [](int size, double factor) { return clampedSize(double(size) * factor); };
     for (int c = 1; c <= lastColumn; ++c)
         book.setColumnWidth(c, scaled(book.columnWidth(c), columnFactor));
     for (int r = 1; r <= lastRow; ++r)

@@ -413,11 +413,9 @@ QString frm_bg1::exchangeBlock(quint8 address, quint8 command, int replyLength, 
 void frm_bg1::jt() {
     try {
         // The static call takes the address box as a whole number: a text that is none fails.
-        const qint32 address = platform::clng(host_.linkSettings().address);
-        if (address < 0 || address > 255) platform::raise(6);
-        const QString status =
-            exchangeBlock(quint8(address), frames::code(frames::Command::StaticData),
-                          frames::static_data::kLength, QString::fromUtf8("数据rounds test"));
+        const QString status = exchangeBlock(
+            wholeAddressByte(host_.linkSettings().address), frames::code(frames::Command::StaticData),
+            frames::static_data::kLength, QString::fromUtf8("数据rounds test"));
         jt_result(status);
         exchange_->closePort();
     } catch (...) {
@@ -601,14 +599,13 @@ void frm_bg1::prn(int index) {
         b.setPageSetup(kept_.page_setup);
         // The paper's own copy takes the print's sizes and lines: the report on screen,
         // its designer's borders included, stays as it is.
-        platform::Workbook paper;
-        paper.replaceData(b.data());
-        scaleForPrint(paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor, false);
+        const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
+        scaleForPrint(*paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        platform::addMissingLines(paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
-        paper.selectRange(1, 1, 1, 1);
-        print_(paper, index);
+        platform::addMissingLines(*paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
+        paper->selectRange(1, 1, 1, 1);
+        print_(*paper, index);
     } catch (const platform::RuntimeError& e) {
         showError(e.description());
     } catch (const std::exception& e) {

@@ -31,6 +31,12 @@ quint8 addressByte(const QString& text) {
     return static_cast<quint8>(n);
 }
 
+quint8 wholeAddressByte(const QString& text) {
+    const qint32 n = platform::clng(text);
+    if (n < 0 || n > 255) platform::raise(6);
+    return static_cast<quint8>(n);
+}
+
 quint8 commandByte(int cmd) {
     if (cmd < 0 || cmd > 255) platform::raise(6);
     return static_cast<quint8>(cmd);

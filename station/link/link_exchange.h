@@ -32,6 +32,9 @@ QByteArray makeFrame(quint8 address, quint8 command, const QByteArray& params = 
 // The address box read as a number and stored as a byte: "abc" gives 0,
 // outside 0 to 255 is error 6.
 quint8 addressByte(const QString& text);
+// The address box's text as a whole number (error 13 for a text that is none, 6 past a
+// byte), never the number it happens to begin with.
+quint8 wholeAddressByte(const QString& text);
 // A command number stored as a byte; error 6 outside 0 to 255.
 quint8 commandByte(int cmd);
 // The line settings of every instrument exchange: the baud text and ",n,8,1".

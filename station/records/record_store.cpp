@@ -78,12 +78,9 @@ void rollBackFiles(const QString& programDir, const QString& number, bool hadSta
             renameFile(previousPath(path), path);
         QFile::remove(pendingPath(path));
     }
-    try {
-        platform::syncFolder(
-            QFileInfo(recordFilePath(programDir, RecordFile::Static, number)).absolutePath());
-    } catch (const platform::RuntimeError&) {
-        // The names are back as they were; only their durability is in doubt.
-    }
+    // The names are back as they were; only their durability may be in doubt.
+    platform::syncFolderQuietly(
+        QFileInfo(recordFilePath(programDir, RecordFile::Static, number)).absolutePath());
 }
 
 void removeJournalEntry(platform::Database& db, const QString& number) {

@@ -77,18 +77,6 @@ void frm_bg::xpcmdbutton1_Click(int index) {
     page_setup_.page_switch_c = true;
 }
 
-namespace {
-
-// The paper's own copy of the report: what a print scales, hides and lines goes on it
-// alone, so printing changes nothing the window shows or saves.
-std::unique_ptr<platform::Workbook> paperCopy(const platform::Workbook& shown) {
-    auto paper = std::make_unique<platform::Workbook>();
-    paper->replaceData(shown.data());
-    return paper;
-}
-
-} // namespace
-
 void frm_bg::printKind(int index) {
     StationState& st = main_.state();
     const PrintRule* rule = printRule(st.report_kind);
@@ -106,7 +94,7 @@ void frm_bg::printKind(int index) {
         b.setPageSetup(page_setup_);
     }
 
-    const std::unique_ptr<platform::Workbook> paper = paperCopy(b);
+    const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
     const bool three = st.phase3 == -1;
     const double factor = three ? rule->threePhaseFactor : rule->onePhaseFactor;
     if (rule->kind == RoundsTestReport) {
@@ -144,7 +132,7 @@ void frm_bg::autoPrint(const QString& area) {
     page_setup_.page_switch_b = true;
     page_setup_.page_measure = 1;
     b.setPageSetup(page_setup_);
-    const std::unique_ptr<platform::Workbook> paper = paperCopy(b);
+    const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
     platform::PrintSizes sizes(*paper, kRoundsColumns, 0);
     sizes.scaleColumns(1 / 0.9);
     platform::addMissingLines(*paper, {1, 1, cur_row_ - 1, kRoundsColumns}, border_preset_a_);

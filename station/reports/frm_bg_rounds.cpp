@@ -37,14 +37,6 @@ QString describe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-// The address of a request: the address box's text as a whole number (error 13 for a
-// text that is none, 6 past a byte), never the number it happens to begin with.
-quint8 requestAddress(const QString& text) {
-    const qint32 n = platform::clng(text);
-    if (n < 0 || n > 255) platform::raise(6);
-    return quint8(n);
-}
-
 // Everything below `row` goes: texts, formats and row headings. The book keeps cells past
 // its last row, and an earlier test's rows there would be exported, saved with the
 // template and shown again when a new test grows over them.
@@ -101,7 +93,7 @@ void frm_bg::openPort() {
 
 qint16 frm_bg::exchangeOnce(frames::Command command, const QString& title) {
     StationState& st = main_.state();
-    st.link.tx_buf = makeFrame(requestAddress(main_.Combo1->currentText()), frames::code(command));
+    st.link.tx_buf = makeFrame(wholeAddressByte(main_.Combo1->currentText()), frames::code(command));
     busy_ = true;
     updateExchangeButtons();
     struct Idle {

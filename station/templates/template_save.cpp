@@ -31,14 +31,6 @@ QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-void syncQuietly(const QString& folder) {
-    try {
-        platform::syncFolder(folder);
-    } catch (const platform::RuntimeError&) {
-        // The names are as they should be; only their durability is in doubt.
-    }
-}
-
 // Back to before the save: the earlier file returns from its previous name, a file that did not
 // exist goes, and so do the pending file and what unfinished writes left beside both. Safe to
 // repeat.
@@ -54,7 +46,7 @@ void rollBack(const QString& path, bool had) {
     QFile::remove(pendingPath(path));
     platform::removeUnfinishedWritesOf(pendingPath(path));
     platform::removeUnfinishedWritesOf(path);
-    syncQuietly(folderOf(path));
+    platform::syncFolderQuietly(folderOf(path));
 }
 
 void endJournalEntry(platform::Database& db, const QString& path) {

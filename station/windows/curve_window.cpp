@@ -213,19 +213,7 @@ void CurveWindow::printGraph(const QString& area) {
 }
 
 bool CurveWindow::trapped(const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (const LinkBusy& e) {
-        platform::dialogs().message(e.description());
-    } catch (const platform::RuntimeError& e) {
-        exchange_->abort();
-        platform::dialogs().message(e.description());
-    } catch (const std::exception& e) {
-        exchange_->abort();
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return trappedStep(*exchange_, body);
 }
 
 bool CurveWindow::refusedWhileLinkBusy() {

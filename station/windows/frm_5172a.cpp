@@ -102,12 +102,9 @@ const SwitchRow kSwitches[] = {
 
 // The read-out of one reply single: its seven-digit text as a number, one or two decimals.
 bool isEnvironmentReply(const QByteArray& reply) {
-    if (reply.size() != unit::environment::kLength) return false;
-    quint8 sum = 0;
-    for (qsizetype i = 0; i + 1 < reply.size(); ++i)
-        sum = quint8(sum + quint8(reply[i]));
-    return quint8(reply[0]) == frames::kReplyStart &&
-           quint8(reply[2]) == unit::code(unit::Command::Environment) && quint8(reply.back()) == sum;
+    return reply.size() == unit::environment::kLength && quint8(reply[0]) == frames::kReplyStart &&
+           quint8(reply[2]) == unit::code(unit::Command::Environment) &&
+           quint8(reply.back()) == frameSum(reply, reply.size() - 1);
 }
 
 QString readOut(const LinkBuffers& link, int field) {

@@ -31,8 +31,14 @@ QString outcomeTail(qint16 state) {
 }
 
 bool trappedExchange(Exchange& exchange, const std::function<void()>& body) {
-    try {
+    return trappedStep(exchange, [&] {
         LinkLock lock;
+        body();
+    });
+}
+
+bool trappedStep(Exchange& exchange, const std::function<void()>& body) {
+    try {
         body();
         return true;
     } catch (const LinkBusy& e) {

@@ -28,6 +28,8 @@ QString outcomeTail(qint16 state);
 // refusal: the exchange that runs, maybe this window's own, is left alone.
 // Returns false when the step did not run to its end.
 bool trappedExchange(Exchange& exchange, const std::function<void()>& body);
+// The same trap for a step that takes the link lock itself, or needs none.
+bool trappedStep(Exchange& exchange, const std::function<void()>& body);
 
 // Keeps a window alive under its own handlers. A handler that talks to a device
 // keeps events running (the exchange's wait, its result message), so Escape, the
