@@ -7,6 +7,7 @@
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/form_font.h"
 #include "platform/ui/screen_place.h"
 #include "station/link/frame_conv.h"
 #include "station/link/frames.h"
@@ -149,6 +150,8 @@ frm_5172a::frm_5172a(LinkBuffers& link, std::unique_ptr<platform::ByteTransport>
     Label1->setStyleSheet(QStringLiteral("background: #C0C0C0; padding-left: 4px;"));
     for (QLabel* l : Label6)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("℃")) l->setFont(platform::withSymbolFace(l->font()));
 
     for (int i = 0; i < int(Command1.size()); ++i) {
         Command1[std::size_t(i)]->setAutoDefault(false);
