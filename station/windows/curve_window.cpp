@@ -223,7 +223,7 @@ bool CurveWindow::refusedWhileLinkBusy() {
 }
 
 void CurveWindow::closeEvent(QCloseEvent* event) {
-    if (closeGuard_.deferClose()) {
+    if (closeGuard_.deferClose() || !exitAllowed()) {
         event->ignore();
         return;
     }
@@ -231,7 +231,7 @@ void CurveWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CurveWindow::reject() {
-    if (closeGuard_.deferClose()) return;
+    if (closeGuard_.deferClose() || !exitAllowed()) return;
     QDialog::reject();
 }
 

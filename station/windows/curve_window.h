@@ -69,6 +69,9 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
                 std::unique_ptr<platform::ByteTransport> transport, QWidget* parent);
     ~CurveWindow() override;
 
+    // Opening the window again while a close waits for its exchange keeps it open.
+    void cancelPendingClose() { closeGuard_.cancelPendingClose(); }
+
     Exchange& exchange() { return *exchange_; }
     platform::GraphControl* graph() const { return Pego1; }
     platform::Workbook& printBook() { return F1Book1; }
@@ -107,8 +110,12 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     bool refusedWhileLinkBusy();
     // An exchange pumps events: every way of closing waits until the handler
     // that runs it has ended (Escape comes through reject, not closeEvent).
+    // While the window records (its countdown runs, "Exit" locked) it closes
+    // only by "Exit": the close box and Escape are refused, so "Stop" stays.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // "Exit" enabled: the window is not recording.
+    virtual bool exitAllowed() const = 0;
 
     ReaderHost& main_;
     FrmPress& popup_;

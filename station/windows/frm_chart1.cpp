@@ -209,6 +209,9 @@ void frm_chart1::setDataButtonEnabled(bool on) {
 void frm_chart1::setExitEnabled(bool on) {
     Command1->setEnabled(on);
 }
+bool frm_chart1::exitAllowed() const {
+    return Command1->isEnabled();
+}
 
 double frm_chart1::labelNumber(int element) const {
     return platform::val(Label1[std::size_t(element)]->text());

@@ -54,6 +54,9 @@ class frm_qt : public QDialog {
     void setRowClick(int button); // CurtButton2, 4, 6, 7 and 8 to 13
     void exitClick();             // CurtButton3
 
+    // Opening the window again while a close waits for its exchange keeps it open.
+    void cancelPendingClose() { closeGuard_.cancelPendingClose(); }
+
     Exchange& exchange() { return *exchange_; }
     quint8 address() const { return address_; }
     const QByteArray& paraFrame() const { return para_frame; }
