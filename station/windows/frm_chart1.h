@@ -62,7 +62,7 @@ class frm_chart1 final : public CurveWindow {
     QLabel* Label2 = nullptr;
 
   protected:
-    bool exitAllowed() const override;
+    bool refusesClose() const override;
 
   private:
     void startRecording();

@@ -44,7 +44,7 @@ class RegulationWindow : public CurveWindow {
     QLabel* Label2 = nullptr;
 
   protected:
-    bool exitAllowed() const override;
+    bool refusesClose() const override;
 
   private:
     void start();
