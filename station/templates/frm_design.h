@@ -105,7 +105,7 @@ class frm_design : public QDialog {
 
     // How a drag runs; tests replace it to deliver the drop themselves. Returns the drop action.
     std::function<Qt::DropAction(QDrag&)> runDrag;
-    // How printing and preview reach the printer; tests replace it to look at the book then.
+    // How the paper of a print or preview reaches the printer; tests replace it to look at the paper.
     std::function<void(platform::Workbook&, bool preview)> printBook;
     // The five format dialogs of the tool bar; tests answer them.
     std::function<std::optional<platform::CellFormat>(FormatDialogKind, const platform::CellFormat&)>

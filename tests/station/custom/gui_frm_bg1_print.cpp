@@ -196,23 +196,36 @@ class GuiFrmBg1Print : public QObject {
         QCOMPARE(f.book().rowHeight(3), afterHeight);
     }
 
-    // A factor that takes a width past the largest a sheet holds prints nothing and says so, as
-    // the designer's preview of the template would.
-    void factorPastTheLargestWidth() {
+    // A factor that takes a width or height past the largest a sheet holds prints nothing and
+    // says so, as the designer's preview of the template would.
+    void factorPastTheLargestSize_data() {
+        QTest::addColumn<QString>("columnFactor");
+        QTest::addColumn<QString>("rowFactor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("column 4 over a width of 10000") << "4"
+                                                        << "1"
+                                                        << "The column print factor can be at most 3.2767 "
+                                                           "here: 4 makes column 2 wider than a sheet holds.";
+        QTest::newRow("row past single precision")
+            << "1"
+            << "1e39"
+            << "The row print factor can be at most 128.498 here: inf makes row 1 taller than a sheet holds.";
+    }
+    void factorPastTheLargestSize() {
+        QFETCH(QString, columnFactor);
+        QFETCH(QString, rowFactor);
+        QFETCH(QString, message);
         Window f;
         TemplateBuilder t("1");
-        t.layout("12", "40", "4", "1");
+        t.layout("12", "40", columnFactor, rowFactor);
         f.open(t);
         f.book().setColumnWidth(2, 10000);
         const platform::BookData before = f.book().data();
         f.w->prn(1);
         QVERIFY(f.prints.empty());
-        QCOMPARE(
-            f.dialogs.messages(),
-            QStringList{"The column print factor can be at most 3.2767 here: 4 makes column 2 wider than "
-                        "a sheet holds."});
-        QCOMPARE(f.book().columnWidth(2), 10000);
+        QCOMPARE(f.dialogs.messages(), QStringList{message});
         QCOMPARE(f.book().data().sheets[0].columnWidths, before.sheets[0].columnWidths);
+        QCOMPARE(f.book().data().sheets[0].rowHeights, before.sheets[0].rowHeights);
     }
 
     void buttonsPreviewAndPrint() {
