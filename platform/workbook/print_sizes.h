@@ -1,8 +1,10 @@
 #pragma once
-// Column widths and row heights that a print scales by a factor, put back as they
-// were however the print ends; the table lines a print adds.
+// What a print changes on its own paper copy of a book: the widths and heights it scales,
+// its print area and the table lines it adds.
+#include <QString>
+
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace platform {
 
@@ -21,29 +23,29 @@ void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& l
 // so printing changes nothing the window shows or saves.
 std::unique_ptr<Workbook> paperCopy(const Workbook& shown);
 
-// A size times a factor, rounded to a whole number with halves to even; error 6
-// outside 0 to 32767.
+// A size times a factor, rounded to a whole number with halves to even, a hidden size (0)
+// staying hidden; error 6 outside 0 to 32767.
 int scaledSize(int size, double factor);
 
-// Keeps the widths of columns 1..lastColumn and the heights of rows 1..lastRow of
-// the selected sheet; the destructor puts them back, a failure included.
-class PrintSizes {
-  public:
-    PrintSizes(Workbook& book, int lastColumn, int lastRow);
-    ~PrintSizes();
-    PrintSizes(const PrintSizes&) = delete;
-    PrintSizes& operator=(const PrintSizes&) = delete;
-
-    // Each kept size times the factor.
-    void scaleColumns(double factor);
-    void scaleRows(double factor);
-    // The kept sizes back now; errors of the book are left out, so it serves any way out.
-    void restore();
-
-  private:
-    Workbook& book_;
-    std::vector<int> widths_;
-    std::vector<int> heights_;
+// What a print scales on its paper: the widths of columns 1..lastColumn and the heights of
+// rows 1..lastRow, each times its factor.
+struct PrintScale {
+    int lastColumn = 0;
+    int lastRow = 0;
+    double columnFactor = 1;
+    double rowFactor = 1;
 };
+
+// Why the scale cannot print the sheet (1-based) of the book: a factor that is no number above
+// 0, or one that takes a width or height past the largest a sheet holds. nullopt when it can.
+std::optional<QString> printScaleProblem(const Workbook& book, int sheet, const PrintScale& scale);
+
+// Scales the selected sheet of the paper. A scale that cannot print it raises error 6 with
+// printScaleProblem's text before any size changes.
+void scaleForPrint(Workbook& paper, const PrintScale& scale);
+
+// The print area of columns 1..lastColumn and rows 1..lastRow: "$a$1:$l$40" for column 12 and
+// row 40. The area names its last column by one letter: error 5 outside columns 1 to 26.
+QString printAreaText(int lastColumn, int lastRow);
 
 } // namespace platform

@@ -14,7 +14,6 @@
 #include "station/controls/xpcmdbutton.h"
 #include "station/custom/custom_fills.h"
 #include "station/custom/custom_placement.h"
-#include "station/custom/custom_print.h"
 #include "station/custom/custom_settings.h"
 #include "station/link/frames.h"
 #include "station/main/curve_print.h"
@@ -44,7 +43,6 @@ constexpr int kDesignTickMs = 60000;
 constexpr int kA4 = 9;
 constexpr int kA3 = 8;
 constexpr int kThinLine = 1;
-constexpr qint32 kRoundsRowLimit = 65536;
 
 // Display settings applied at every opening.
 constexpr int kSettingDisplayNumber = 109;
@@ -58,6 +56,12 @@ QString damagedText() {
 }
 QString stopCaption() {
     return QStringLiteral("Stop");
+}
+QString stoppedCaption() {
+    return QStringLiteral("Rouds test");
+}
+QString sheetFullText() {
+    return QStringLiteral("The report sheet is full: row %1 is its last row.").arg(platform::kMaxRows);
 }
 
 const ControlEntry kForm[] = {
@@ -480,6 +484,8 @@ void frm_bg1::pass() {
             }
         }
     } idle{this};
+    // No call is made for a row the sheet cannot take.
+    if (roundsSheetFull()) platform::raise(380, sheetFullText());
     const platform::Workbook& b = book();
     if (readEntryCount(b, Category::ff) > 0) jt();
     if (readEntryCount(b, Category::aa) > 0) hj();
@@ -508,6 +514,10 @@ void frm_bg1::xpcmdbutton4_Click() {
     }
 }
 
+bool frm_bg1::roundsSheetFull() const {
+    return kept_.template_kind == kRoundsKind && kept_.next_row > platform::kMaxRows;
+}
+
 void frm_bg1::setPrintControls(bool on) {
     for (xpcmdbutton* b : {xpcmdbutton1[0], xpcmdbutton1[1], xpcmdbutton2, xpcmdbutton3})
         b->setEnabled(on);
@@ -519,7 +529,7 @@ void frm_bg1::xpcmdbutton5_Click() {
     if (xpcmdbutton5->Caption() == stopCaption()) {
         // The next tick completes the stop.
         kept_.rounds_ticks = 0;
-        xpcmdbutton5->setCaption(QStringLiteral("Rouds test"));
+        xpcmdbutton5->setCaption(stoppedCaption());
         kept_.cyc_on = 0;
         return;
     }
@@ -530,7 +540,7 @@ void frm_bg1::xpcmdbutton5_Click() {
         xpcmdbutton5->setCaption(stopCaption());
         if (!Check1->isChecked()) kept_.next_row = platform::clng(platform::val(Text1[4]->text()));
         pass();
-        if (kept_.next_row < kRoundsRowLimit) ++kept_.next_row;
+        if (kept_.next_row < platform::kMaxRows) ++kept_.next_row;
         Timer2.setInterval(kTickMs);
         Timer2.setEnabled(true);
     } catch (const std::exception& e) {
@@ -558,6 +568,16 @@ void frm_bg1::Timer2_Timer() {
         [&] { due = !(kept_.rounds_ticks < platform::val(Combo2->currentText()) - 1); });
     if (!due) return;
     kept_.rounds_ticks = 1;
+    // A full sheet ends the test: every later pass would fail the same way.
+    if (roundsSheetFull()) {
+        kept_.cyc_on = 0;
+        kept_.rounds_ticks = 0;
+        xpcmdbutton5->setCaption(stoppedCaption());
+        Timer2.setEnabled(false);
+        setPrintControls(true);
+        showError(sheetFullText());
+        return;
+    }
     platform::runSkippingError([&] { pass(); });
     platform::Workbook& b = book();
     platform::runSkippingError([&] {
@@ -575,23 +595,21 @@ void frm_bg1::Timer2_Timer() {
 
 void frm_bg1::prn(int index) {
     if (busy_) return;
-    platform::Workbook& b = book();
     try {
-        if (b.sheet() != kReportSheet) b.setSheet(kReportSheet);
+        // The paper's own copy takes the print's set-up, sizes and lines: the report on screen,
+        // its designer's borders included, stays as it is.
+        const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(book());
+        paper->setSheet(kReportSheet);
+        const platform::PrintScale scale{paper->lastColumn(), paper->lastRow(), kept_.col_print_factor,
+                                         kept_.row_print_factor};
         kept_.page_setup.header.clear();
         kept_.page_setup.page_measure = 1.0;
-        b.setPageSetup(kept_.page_setup);
-        const int lastColumn = b.lastColumn();
-        const int lastRow = b.lastRow();
-        kept_.page_setup.print_area = printAreaText(lastColumn, lastRow);
-        b.setPageSetup(kept_.page_setup);
-        // The paper's own copy takes the print's sizes and lines: the report on screen,
-        // its designer's borders included, stays as it is.
-        const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
-        scaleForPrint(*paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor);
+        kept_.page_setup.print_area = platform::printAreaText(scale.lastColumn, scale.lastRow);
+        paper->setPageSetup(kept_.page_setup);
+        platform::scaleForPrint(*paper, scale);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        platform::addMissingLines(*paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
+        platform::addMissingLines(*paper, {firstRow, 1, scale.lastRow, scale.lastColumn}, kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
     } catch (const std::exception& e) {

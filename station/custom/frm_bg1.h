@@ -120,6 +120,8 @@ class frm_bg1 : public QDialog {
     QString exchangeBlock(quint8 address, quint8 command, int replyLength, const QString& label);
     struct PlacementInputs placementInputs() const;
     void setPrintControls(bool on);
+    // A rounds row to fill below the sheet's last row.
+    bool roundsSheetFull() const;
     void showError(const QString& text);
 
     CustomReportHost& host_;

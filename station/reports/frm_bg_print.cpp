@@ -95,8 +95,7 @@ void frm_bg::printKind(int index) {
     const double factor = three ? rule->threePhaseFactor : rule->onePhaseFactor;
     if (rule->kind == RoundsTestReport) {
         // The next free row is left off the paper.
-        platform::PrintSizes sizes(*paper, rule->lastColumn, 0);
-        sizes.scaleColumns(factor);
+        platform::scaleForPrint(*paper, {rule->lastColumn, 0, factor, 1});
         paper->setRowHeight(cur_row_, 0);
         platform::addMissingLines(*paper, {rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn},
                                   border_preset_a_);
@@ -104,9 +103,7 @@ void frm_bg::printKind(int index) {
         output(index, *paper);
         return;
     }
-    platform::PrintSizes sizes(*paper, rule->lastColumn, rule->lastScaledRow);
-    sizes.scaleColumns(factor);
-    sizes.scaleRows(rule->rowFactor);
+    platform::scaleForPrint(*paper, {rule->lastColumn, rule->lastScaledRow, factor, rule->rowFactor});
     platform::addMissingLines(*paper, {rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn},
                               rule->presetB ? border_preset_b_ : border_preset_a_);
     paper->setActiveCell(1, 1);
@@ -129,8 +126,7 @@ void frm_bg::autoPrint(const QString& area) {
     page_setup_.page_measure = 1;
     b.setPageSetup(page_setup_);
     const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
-    platform::PrintSizes sizes(*paper, kRoundsColumns, 0);
-    sizes.scaleColumns(1 / 0.9);
+    platform::scaleForPrint(*paper, {kRoundsColumns, 0, 1 / 0.9, 1});
     platform::addMissingLines(*paper, {1, 1, cur_row_ - 1, kRoundsColumns}, border_preset_a_);
     paper->selectRange(1, 1, 1, 1);
     output(1, *paper);

@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace station {
@@ -705,6 +706,15 @@ void frm_design::printSetup() {
     book().setPageSetup(page_setup_);
 }
 
+platform::PrintScale frm_design::printScale() const {
+    // The report reads the row factor in single precision: the preview prints with what it reads.
+    // One past that precision's range is refused as too large all the same.
+    const double rows = boxNumber(RowFactorBox);
+    const bool single = std::abs(rows) <= double(std::numeric_limits<float>::max());
+    return {int(boxNumber(DisplayColumnsBox)), int(boxNumber(DisplayRowsBox)), boxNumber(ColumnFactorBox),
+            single ? double(float(rows)) : rows};
+}
+
 std::optional<QString> frm_design::layoutProblem() const {
     const double columns = boxNumber(DisplayColumnsBox);
     const double rows = boxNumber(DisplayRowsBox);
@@ -713,9 +723,8 @@ std::optional<QString> frm_design::layoutProblem() const {
         return QStringLiteral("Display columns must lie between 1 and 26 and display rows "
                               "between 1 and %1 for printing.")
             .arg(platform::kMaxRows);
-    if (!(boxNumber(ColumnFactorBox) > 0) || !(boxNumber(RowFactorBox) > 0))
-        return QStringLiteral("The print factors must be above 0.");
-    return std::nullopt;
+    // The factors the report will print with fit the report sheet as it stands.
+    return platform::printScaleProblem(*F1Book1->book(), kReportSheet, printScale());
 }
 
 void frm_design::printWithFactors(bool preview) {
@@ -723,52 +732,22 @@ void frm_design::printWithFactors(bool preview) {
         platform::dialogs().message(*problem);
         return;
     }
-    const double columns = boxNumber(DisplayColumnsBox);
-    const double rows = boxNumber(DisplayRowsBox);
-    const double columnFactor = boxNumber(ColumnFactorBox);
-    const double rowFactor = boxNumber(RowFactorBox);
-    const int lastColumn = int(columns);
-    const int lastRow = int(rows);
-    platform::Workbook& b = book();
-    b.setSheet(kReportSheet);
-
-    // Each cell's own print value and every width and height come back, however printing ends.
-    std::vector<std::tuple<int, int, int>> printValues; // row, column, value
-    for (int c = 1; c <= lastColumn; ++c)
-        for (int r = 1; r <= lastRow; ++r) {
-            const int value = b.cellStyle(r, c).pattern;
-            if (value != 0) printValues.emplace_back(r, c, value);
-        }
-    platform::PrintSizes sizes(b, lastColumn, lastRow);
-    const int activeRow = b.activeRow(), activeColumn = b.activeColumn();
-    const platform::CellRange selection = b.selection();
-
-    auto restore = [&] {
-        for (const auto& [r, c, value] : printValues) {
-            b.selectRange(r, c, r, c);
-            platform::CellFormat f = b.newCellFormat();
-            f.setPrintValue(value);
-            b.applyCellFormat(f);
-        }
-        sizes.restore();
-        b.selectRange(selection.row1, selection.column1, selection.row2, selection.column2);
-        b.setActiveCell(activeRow, activeColumn);
-    };
+    const platform::PrintScale scale = printScale();
     try {
-        b.selectRange(1, 1, lastRow, lastColumn);
-        cell_format_ = b.newCellFormat();
+        // The paper's own copy takes the print's sizes, fills and area: the design stays as it is.
+        const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(book());
+        paper->setSheet(kReportSheet);
+        paper->selectRange(1, 1, scale.lastRow, scale.lastColumn);
+        cell_format_ = paper->newCellFormat();
         cell_format_.setPrintValue(0);
-        b.applyCellFormat(cell_format_);
-        sizes.scaleColumns(columnFactor);
-        sizes.scaleRows(rowFactor);
-        b.setPrintArea(QStringLiteral("$A$1:$%1$%2").arg(QChar(96 + lastColumn)).arg(lastRow));
-        printBook(b, preview);
+        paper->applyCellFormat(cell_format_);
+        platform::scaleForPrint(*paper, scale);
+        paper->setPrintArea(platform::printAreaText(scale.lastColumn, scale.lastRow));
+        paper->selectRange(1, 1, 1, 1);
+        printBook(*paper, preview);
     } catch (const platform::RuntimeError& e) {
-        restore();
         platform::dialogs().message(e.description());
-        return;
     }
-    restore();
 }
 
 } // namespace station

@@ -3,6 +3,7 @@
 // are dragged onto report cells (each drop appends an entry to the settings sheet), import,
 // save as with its row in table menu, the tool bar with its format dialogs and printing, the
 // layout boxes and clear-all.
+#include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook.h"
 #include "station/templates/format_dialog.h"
 #include "station/templates/template_format.h"
@@ -104,7 +105,7 @@ class frm_design : public QDialog {
 
     // How a drag runs; tests replace it to deliver the drop themselves. Returns the drop action.
     std::function<Qt::DropAction(QDrag&)> runDrag;
-    // How printing and preview reach the printer; tests replace it to look at the book then.
+    // How the paper of a print or preview reaches the printer; tests replace it to look at the paper.
     std::function<void(platform::Workbook&, bool preview)> printBook;
     // The five format dialogs of the tool bar; tests answer them.
     std::function<std::optional<platform::CellFormat>(FormatDialogKind, const platform::CellFormat&)>
@@ -133,6 +134,8 @@ class frm_design : public QDialog {
     void printSetup();
     void runFormatDialog(int position);
     double boxNumber(int index) const;
+    // The display columns and rows and the print factors as the boxes hold them.
+    platform::PrintScale printScale() const;
     // What keeps the layout boxes from printing or saving; nullopt when they are usable.
     std::optional<QString> layoutProblem() const;
     // A message of the drop handler; during a drag it waits until the drag has ended.

@@ -164,8 +164,12 @@ TemplateLayout readTemplateLayout(const platform::Workbook& book) {
     layout.displayRows = wholeOf(number(kDisplayRowsColumn));
     layout.columnFactor = number(kColumnFactorColumn);
     if (!(layout.columnFactor > 0)) layout.columnFactor = 1;
-    layout.rowFactor = float(number(kRowFactorColumn));
-    if (!(layout.rowFactor > 0) || !std::isfinite(layout.rowFactor)) layout.rowFactor = 1.0f;
+    // Single precision; one past its range is too large for any sheet, as the print then says.
+    const double rowFactor = number(kRowFactorColumn);
+    layout.rowFactor = rowFactor > double(std::numeric_limits<float>::max())
+                           ? std::numeric_limits<float>::infinity()
+                           : float(rowFactor);
+    if (!(layout.rowFactor > 0)) layout.rowFactor = 1.0f;
     layout.startRowText = settingsText(book, kHeaderRow, kStartRowColumn);
     layout.endRowText = settingsText(book, kHeaderRow, kEndRowColumn);
     layout.pageSwitch = number(kPageSwitchColumn) > 0;

@@ -172,8 +172,6 @@ class GuiFrmBg1Print : public QObject {
                                             << "0.5" << 3 << 2 << 3 << 5 << 2 << 5;
         QTest::newRow("both 1") << "1"
                                 << "1" << 2560 << 2560 << 2560 << 255 << 255 << 255;
-        QTest::newRow("past the largest width") << "4"
-                                                << "1" << 10000 << 32767 << 10000 << 255 << 255 << 255;
     }
     void sizesScaledAndBack() {
         QFETCH(QString, columnFactor);
@@ -196,6 +194,38 @@ class GuiFrmBg1Print : public QObject {
         QCOMPARE(f.prints[0].heights[3], printedHeight);
         QCOMPARE(f.book().columnWidth(2), after);
         QCOMPARE(f.book().rowHeight(3), afterHeight);
+    }
+
+    // A factor that takes a width or height past the largest a sheet holds prints nothing and
+    // says so, as the designer's preview of the template would.
+    void factorPastTheLargestSize_data() {
+        QTest::addColumn<QString>("columnFactor");
+        QTest::addColumn<QString>("rowFactor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("column 4 over a width of 10000") << "4"
+                                                        << "1"
+                                                        << "The column print factor can be at most 3.2767 "
+                                                           "here: 4 makes column 2 wider than a sheet holds.";
+        QTest::newRow("row past single precision")
+            << "1"
+            << "1e39"
+            << "The row print factor can be at most 128.498 here: inf makes row 1 taller than a sheet holds.";
+    }
+    void factorPastTheLargestSize() {
+        QFETCH(QString, columnFactor);
+        QFETCH(QString, rowFactor);
+        QFETCH(QString, message);
+        Window f;
+        TemplateBuilder t("1");
+        t.layout("12", "40", columnFactor, rowFactor);
+        f.open(t);
+        f.book().setColumnWidth(2, 10000);
+        const platform::BookData before = f.book().data();
+        f.w->prn(1);
+        QVERIFY(f.prints.empty());
+        QCOMPARE(f.dialogs.messages(), QStringList{message});
+        QCOMPARE(f.book().data().sheets[0].columnWidths, before.sheets[0].columnWidths);
+        QCOMPARE(f.book().data().sheets[0].rowHeights, before.sheets[0].rowHeights);
     }
 
     void buttonsPreviewAndPrint() {

@@ -1,7 +1,8 @@
 // The custom report window against the simulator: the request frames of a pass,
 // values and statuses in the report, the address rules of the two calls, the
 // rounds test's timing and states, the continuous range, a failed call, one
-// pass at a time, and a designed rounds template run, grown and exported.
+// pass at a time, a full sheet that stops the rounds test, and a designed rounds template
+// run, grown and exported.
 #include "custom_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/tool_output.h"
@@ -327,6 +328,44 @@ class IntegrationFrmBg1 : public QObject {
         QCOMPARE(f.kept.next_row, 12);
         QCOMPARE(f.book().rowHeadingText(11), QString("11"));
         QVERIFY(f.w->Timer2.isEnabled());
+    }
+
+    // Rows up to the sheet's last one fill; the next due tick stops the test and says the sheet
+    // is full, and a manual call then says so too, both without a call to the instrument.
+    void fullSheetStopsTheRoundsTest() {
+        Window f;
+        TemplateBuilder t("3");
+        t.layout("8", "40", "1", "1", "65533", "");
+        t.add(Category::ff, "0", 65533, 3, "Ua");
+        f.open(t);
+        f.w->Combo2->setEditText("1");
+        startOrStop(f);
+        QCOMPARE(f.kept.next_row, 65534);
+        for (int tick = 1; tick <= 3; ++tick)
+            f.w->Timer2_Timer();
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.cell(65536, 1), QString("4"));
+        QCOMPARE(f.cell(65536, 3), QString("230.5"));
+        QCOMPARE(f.book().lastRow(), 65536);
+        QCOMPARE(frames().count("550199ef"), 4);
+
+        const QString full = QStringLiteral("The report sheet is full: row 65536 is its last row.");
+        f.w->Timer2_Timer();
+        QCOMPARE(f.dialogs.messages(), QStringList{full});
+        QCOMPARE(f.kept.cyc_on, qint16(0));
+        QVERIFY(!f.w->Timer2.isEnabled());
+        QCOMPARE(f.w->xpcmdbutton5->Caption(), QString("Rouds test"));
+        QVERIFY(f.printControlsEnabled());
+
+        f.w->xpcmdbutton14_Click();
+        QCOMPARE(f.dialogs.messages(), (QStringList{full, full}));
+        // Continuing below the written rows finds the sheet full at the start.
+        f.w->Check1->setChecked(true);
+        startOrStop(f);
+        QCOMPARE(f.dialogs.messages(), (QStringList{full, full, full}));
+        QCOMPARE(f.kept.cyc_on, qint16(0));
+        QVERIFY(!f.w->Timer2.isEnabled());
+        QCOMPARE(frames().count("550199ef"), 4);
     }
 
     // Clicks and ticks during a pass's wait are left alone; a close waits for the pass.

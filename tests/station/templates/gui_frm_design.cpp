@@ -546,7 +546,7 @@ class TestFrmDesign : public QObject {
             QCOMPARE(book.rowHeight(3), 666);
             QCOMPARE(book.cellStyle(1, 1).pattern, 0);
             QCOMPARE(book.cellStyle(4, 5).pattern, 0);
-            QCOMPARE(book.printArea(), QStringLiteral("$A$1:$l$40"));
+            QCOMPARE(book.printArea(), QStringLiteral("$a$1:$l$40"));
         };
         d.w->Toolbar1_ButtonClick(ToolPreview);
         QCOMPARE(seen, 1);
@@ -554,9 +554,9 @@ class TestFrmDesign : public QObject {
         QCOMPARE(b.rowHeight(3), 333);
         QCOMPARE(b.cellStyle(1, 1).pattern, 1);
         QCOMPARE(b.cellStyle(4, 5).pattern, 3);
-        QCOMPARE(b.printArea(), QStringLiteral("$A$1:$l$40"));
+        QCOMPARE(b.printArea(), QString()); // the area went to the paper only
 
-        // A failure half way (a width past the 16-bit range) still puts everything back.
+        // A factor that takes a width past the largest is refused before anything changes.
         d.setBox(ColumnFactorBox, QStringLiteral("100"));
         d.w->Toolbar1_ButtonClick(ToolPrint);
         QCOMPARE(seen, 1);
@@ -572,6 +572,102 @@ class TestFrmDesign : public QObject {
         QCOMPARE(seen, 1);
         QCOMPARE(d.dialogs.service.messages().size(), 1);
         QVERIFY(d.dialogs.service.messages()[0].contains("between 1 and 26"));
+    }
+
+    // The print factors fit the sheet or are refused, by the preview and the save alike and with
+    // one message. Column 2 is the widest (20000, fits up to 1.63835) and row 3 the tallest (300,
+    // fits up to 109.2233).
+    void printFactorBounds_data() {
+        QTest::addColumn<QString>("columnFactor");
+        QTest::addColumn<QString>("rowFactor");
+        QTest::addColumn<QString>("refusal"); // empty: previewed and saved
+        QTest::addColumn<int>("printedWidth");
+        QTest::addColumn<int>("printedHeight");
+        const QString aboveZero = QStringLiteral("The print factors must be above 0.");
+        // The message names the first column or row that the factor takes past the largest.
+        const auto tooWide = [](const char* factor, int column) {
+            return QStringLiteral(
+                       "The column print factor can be at most 1.63835 here: %1 makes column %2 wider "
+                       "than a sheet holds.")
+                .arg(factor)
+                .arg(column);
+        };
+        const auto tooTall = [](const char* factor, int row) {
+            return QStringLiteral(
+                       "The row print factor can be at most 109.223 here: %1 makes row %2 taller than "
+                       "a sheet holds.")
+                .arg(factor)
+                .arg(row);
+        };
+        QTest::newRow("in range") << "1.5"
+                                  << "0.8"
+                                  << "" << 30000 << 240;
+        QTest::newRow("column at its bound") << "1.63835"
+                                             << "1"
+                                             << "" << 32767 << 300;
+        QTest::newRow("row at its bound") << "1"
+                                          << "109.223"
+                                          << "" << 20000 << 32767;
+        QTest::newRow("small") << "0.001"
+                               << "0.001"
+                               << "" << 20 << 0;
+        QTest::newRow("column past its bound") << "1.6384"
+                                               << "1" << tooWide("1.6384", 2) << 0 << 0;
+        QTest::newRow("row past its bound") << "1"
+                                            << "109.23" << tooTall("109.23", 3) << 0 << 0;
+        QTest::newRow("column 1e30") << "1e30"
+                                     << "1" << tooWide("1e+30", 1) << 0 << 0;
+        QTest::newRow("row 1e30") << "1"
+                                  << "1e30" << tooTall("1e+30", 1) << 0 << 0;
+        QTest::newRow("column 100000") << "100000"
+                                       << "1" << tooWide("100000", 1) << 0 << 0;
+        QTest::newRow("both 100000: columns first") << "100000"
+                                                    << "100000" << tooWide("100000", 1) << 0 << 0;
+        QTest::newRow("negative") << "-2"
+                                  << "1" << aboveZero << 0 << 0;
+        QTest::newRow("row 0") << "1"
+                               << "0" << aboveZero << 0 << 0;
+        QTest::newRow("NaN typed") << "NaN"
+                                   << "1" << aboveZero << 0 << 0;
+        QTest::newRow("infinity typed") << "1"
+                                        << "1e999" << aboveZero << 0 << 0;
+    }
+    void printFactorBounds() {
+        QFETCH(QString, columnFactor);
+        QFETCH(QString, rowFactor);
+        QFETCH(QString, refusal);
+        QFETCH(int, printedWidth);
+        QFETCH(int, printedHeight);
+        Designer d;
+        d.book().setColumnWidth(2, 20000);
+        d.book().setRowHeight(3, 300);
+        d.setBox(ColumnFactorBox, columnFactor);
+        d.setBox(RowFactorBox, rowFactor);
+        int printed = 0;
+        d.w->printBook = [&](platform::Workbook& paper, bool) {
+            ++printed;
+            QCOMPARE(paper.columnWidth(2), printedWidth);
+            QCOMPARE(paper.rowHeight(3), printedHeight);
+        };
+        d.w->Toolbar1_ButtonClick(ToolPreview);
+        const QStringList previewSaid = d.dialogs.service.messages();
+        d.dialogs.service.clear();
+        const QString path = d.saveAs(QStringLiteral("t.vts"));
+        const QStringList saveSaid = d.dialogs.service.messages();
+        if (refusal.isEmpty()) {
+            QCOMPARE(printed, 1);
+            QVERIFY2(previewSaid.isEmpty(), qPrintable(previewSaid.join('\n')));
+            QCOMPARE(saveSaid, QStringList{"保存模板Success!"});
+            QVERIFY(QFile::exists(path));
+        } else {
+            QCOMPARE(printed, 0);
+            QCOMPARE(previewSaid, QStringList{refusal});
+            QCOMPARE(saveSaid, QStringList{refusal});
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(d.folder.menuRows().isEmpty());
+        }
+        QCOMPARE(d.book().columnWidth(2), 20000);
+        QCOMPARE(d.book().rowHeight(3), 300);
     }
 
     void formatToolsActOnTheSelection() {

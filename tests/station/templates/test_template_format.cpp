@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace station;
 
 namespace {
@@ -195,6 +197,9 @@ class TestTemplateFormat : public QObject {
             << QStringList{"12", "40", "0", "", "", "", ""} << 12 << 40 << 1.0 << 1.0f << false;
         QTest::newRow("negative factors")
             << QStringList{"12", "40", "-3", "-0.5", "", "", "2"} << 12 << 40 << 1.0 << 1.0f << true;
+        QTest::newRow("factors past single precision")
+            << QStringList{"12", "40", "1e39", "1e39", "", "", "1"} << 12 << 40 << 1e39
+            << std::numeric_limits<float>::infinity() << true;
         QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", ""} << 0 << 0 << 1.0 << 1.0f
                                    << false;
     }
