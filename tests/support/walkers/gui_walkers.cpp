@@ -83,6 +83,17 @@ std::unique_ptr<QWidget> cleanWindow() {
 
 using Builder = std::function<std::unique_ptr<QWidget>()>;
 
+// The clean window with one more control, made by make and named name.
+Builder withOneMore(const char* name, std::function<QWidget*(QWidget*)> make) {
+    return [name, make] {
+        auto w = cleanWindow();
+        QWidget* control = make(w.get());
+        control->setObjectName(QString::fromLatin1(name));
+        w->layout()->addWidget(control);
+        return w;
+    };
+}
+
 QStringList textFaults(QWidget* w) {
     return testing_support::describe(testing_support::cutTexts(w));
 }
@@ -138,28 +149,18 @@ class WalkersTest : public QObject {
         QTest::addColumn<Builder>("build");
         QTest::addColumn<QString>("fault");
         QTest::newRow("clean window") << Builder(cleanWindow) << QString();
-        QTest::newRow("control Tab skips") << Builder([] {
-            auto w = cleanWindow();
-            auto* skipped = new QPushButton(QStringLiteral("Skipped"), w.get());
-            skipped->setObjectName(QStringLiteral("skipped"));
+        QTest::newRow("control Tab skips") << withOneMore("skipped", [](QWidget* parent) -> QWidget* {
+            auto* skipped = new QPushButton(QStringLiteral("Skipped"), parent);
             skipped->setFocusPolicy(Qt::NoFocus);
-            w->layout()->addWidget(skipped);
-            return w;
+            return skipped;
         }) << QStringLiteral("skipped: Tab does not reach it");
-        QTest::newRow("unnamed button") << Builder([] {
-            auto w = cleanWindow();
-            auto* unnamed = new QPushButton(w.get());
-            unnamed->setObjectName(QStringLiteral("unnamed"));
-            w->layout()->addWidget(unnamed);
-            return w;
-        }) << QStringLiteral("unnamed: no name");
-        QTest::newRow("combo box without a value") << Builder([] {
-            auto w = cleanWindow();
-            auto* mute = new MuteCombo(w.get());
-            mute->setObjectName(QStringLiteral("mute"));
+        QTest::newRow("unnamed button")
+            << withOneMore("unnamed", [](QWidget* parent) -> QWidget* { return new QPushButton(parent); })
+            << QStringLiteral("unnamed: no name");
+        QTest::newRow("combo box without a value") << withOneMore("mute", [](QWidget* parent) -> QWidget* {
+            auto* mute = new MuteCombo(parent);
             mute->addItems({QStringLiteral("COM3"), QStringLiteral("COM4")});
-            w->layout()->addWidget(mute);
-            return w;
+            return mute;
         }) << QStringLiteral("mute: value not readable (COM3)");
     }
     void keyboardWalkFindsEachFault() {
