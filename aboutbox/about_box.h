@@ -18,8 +18,9 @@ struct LibraryInfo {
     int revision = 0;
 };
 
-// Where the dialog looks for the system information program. The registry of
-// the original platform does not exist here; hosts and tests may give one.
+// Where the dialog looks for the system information program: a settings store of
+// keys and named values. The station has none, so the dialog's own reader finds
+// nothing and "System Info..." says it is unavailable; hosts and tests may give one.
 enum class RegistryRoot : quint32 { LocalMachine = 0x80000002u };
 using RegistryReader =
     std::function<std::optional<QString>(RegistryRoot root, const QString& path, const QString& valueName)>;

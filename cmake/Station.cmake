@@ -47,7 +47,9 @@ function(station_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} station_test_font)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  get_property(book_names GLOBAL PROPERTY STATION_BOOK_NAMES)
   target_compile_definitions(${name} PRIVATE
+    STATION_BOOK_NAMES="${book_names}"
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     STATION_STAGE_DIR="${STATION_STAGE_DIR}"
@@ -66,6 +68,15 @@ function(station_add_test name)
   # The control libraries are found in the staged program folder, as the program finds them.
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_RUNTIME_DIR=${runtime_dir};LC_ALL=C.UTF-8;QT_PLUGIN_PATH=${STATION_STAGE_DIR}")
+  station_sanitizer_environment(${name})
+endfunction()
+
+# station_sanitizer_environment(TEST ...) -- under ENABLE_SANITIZERS, the tests (of the
+# calling folder) run with the sanitizers' options; otherwise nothing.
+function(station_sanitizer_environment)
+  if(STATION_SANITIZER_ENVIRONMENT)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
+  endif()
 endfunction()
 
 # station_add_benchmark(NAME [QT_MAIN] SOURCES ... LIBS ...)

@@ -163,7 +163,8 @@ using G = GraphControl;
 using T = GraphControl::ValueType;
 using R = GraphControl::Role;
 
-// The document's tables in one: type, role, default, read-only. Sorted by identifier.
+// The tables of docs/graph-identifiers.md in one: type, role, default, read-only.
+// Sorted by identifier.
 constexpr G::Identifier kIdentifiers[] = {
     {G::Handle, T::Int, R::Behaviour, 0, true},
     {G::BufferedDrawing, T::Bool, R::LookOnly},

@@ -60,7 +60,7 @@ QWidget* FormBuilder::add(const ControlEntry& entry) {
         const auto it = named_.find(entry.parent);
         if (it == named_.end())
             throw std::logic_error("parent " + entry.parent.toStdString() + " of " +
-                                   entry.name.toStdString() + " is not built yet");
+                                   entry.name.toStdString() + " does not come before it");
         const auto inner = containers_.find(entry.parent);
         parent = inner != containers_.end() ? inner->second : it->second;
     }

@@ -7,7 +7,16 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+// gcc and clang tell of the address sanitizer each in its own way.
 #if defined(__SANITIZE_ADDRESS__)
+#define XLS_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XLS_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(XLS_UNDER_ADDRESS_SANITIZER)
 // The address sanitizer reserves far more address space than any limit would allow;
 // its own allocator refuses large requests instead.
 extern "C" const char* __asan_default_options() {
@@ -28,7 +37,7 @@ void limit(int resource, rlim_t value) {
 } // namespace
 
 int main(int argc, char** argv) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(XLS_UNDER_ADDRESS_SANITIZER)
     limit(RLIMIT_AS, kMemoryBytes);
 #endif
     limit(RLIMIT_CPU, kCpuSeconds);

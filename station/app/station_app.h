@@ -38,7 +38,8 @@ void applyLogin(frm_main& frm, const LoginResult& result);
 // Shows the login window modally over the main window and applies its outcome.
 void showLogin(frm_main& frm);
 
-// The hooks the subsystems built so far fill in.
+// The hooks of the main window that the windows outside it fill in; with the
+// controllers that attach to the window, every hook is filled.
 FrmMainHooks stationHooks();
 
 // At start, before the main window shows: saves that a kill or a power cut interrupted are put

@@ -567,7 +567,7 @@ void frm_main::printCurve_Click(const QString& entry) {
     if (hooks_.printCurve)
         platform::runShowingError([&] { hooks_.printCurve(*this, entry); });
     else
-        notBuiltYet(QStringLiteral("curve printing"));
+        hookMissing(QStringLiteral("curve printing"));
 }
 
 // ---------------------------------------------------------------- controls of the panels
@@ -576,7 +576,7 @@ void frm_main::xpcmdbutton1_Click(int index) {
     if (hooks_.testButton)
         platform::runShowingError([&] { hooks_.testButton(*this, index); });
     else
-        notBuiltYet(QStringLiteral("test console"));
+        hookMissing(QStringLiteral("test console"));
 }
 
 // Without the record controller, "Return" and "other" still switch the panels.
@@ -587,7 +587,7 @@ void frm_main::CurtButton1_Click(int index) {
         Frame3[index == 0 ? 0 : 1]->show();
         Frame3[index == 0 ? 1 : 0]->hide();
     } else
-        notBuiltYet(QStringLiteral("record panel"));
+        hookMissing(QStringLiteral("record panel"));
 }
 
 void frm_main::Check1_Click() {
@@ -629,16 +629,15 @@ void frm_main::updatePortToolTip() {
     Combo2->setToolTip(platform::portBoxToolTip(Combo2->currentText()));
 }
 
-void frm_main::notBuiltYet(const QString& window) {
-    platform::dialogs().message(QStringLiteral("%1 is not built yet.").arg(window), platform::MsgButtons::OK,
-                                platform::MsgIcon::Information);
+void frm_main::hookMissing(const QString& what) {
+    qCritical("frm_main: no hook for %s: the program fills every hook", qUtf8Printable(what));
 }
 
 void frm_main::runHook(const std::function<void(frm_main&)>& hook, const QString& window) {
     if (hook)
         platform::runShowingError([&] { hook(*this); });
     else
-        notBuiltYet(window);
+        hookMissing(window);
 }
 
 void frm_main::showWindow(FrmWindow window, bool modal) {
@@ -646,7 +645,7 @@ void frm_main::showWindow(FrmWindow window, bool modal) {
     if (it != hooks_.windows.end() && it->second)
         platform::runShowingError([&] { it->second(*this, modal); });
     else
-        notBuiltYet(windowName(window));
+        hookMissing(windowName(window));
 }
 
 QString windowName(FrmWindow window) {
@@ -669,8 +668,6 @@ QString windowName(FrmWindow window) {
         return QStringLiteral("Other parameter...");
     case FrmWindow::frm_5172a:
         return QStringLiteral("5172A control");
-    case FrmWindow::help:
-        return QStringLiteral("help");
     }
     return {};
 }

@@ -8,8 +8,8 @@
 // other windows reach them directly: frm.Text2[CheckerBox]->text(),
 // frm.book(StaticBook).setSheet(1). The layout is in frm_main_layout.cpp, the menus
 // and rights in frm_main_menus.cpp, the handlers in frm_main.cpp.
-// What belongs to later windows (login, records, reports, curve windows) comes in
-// through FrmMainHooks; an unset hook shows a "not built yet" message.
+// What belongs to the other windows (login, records, reports, curve windows) comes in
+// through FrmMainHooks, which the program fills whole.
 #include "station/controls/xpcmdbutton.h"
 #include "station/link/link_exchange.h"
 #include "station/link/link_senders.h"
@@ -55,8 +55,11 @@ namespace station {
 class frm_main;
 class xp_canvas;
 
-// What the main window calls in windows and subsystems built elsewhere. Each hook
-// may stay empty; the main window then shows that the window is not built yet.
+// What the main window calls in the windows and subsystems outside it. The program
+// fills every hook (stationHooks and the controllers that attach to the window). An
+// empty hook of a window or an operation is a programming error, logged as such, and
+// the click does nothing; the panel hooks that say so fall back to the main window's
+// own handling, which tests of the window alone use.
 struct FrmMainHooks {
     // Phase box click (also run by the load step): sets phase3 and loads the blank
     // static table. Empty: the main window's own minimal handler.
@@ -78,7 +81,7 @@ struct FrmMainHooks {
     std::function<void(frm_main&)> cycleClick, curveBoxClick, stopClick;
     // Strip chart container resized (laying out Pego1, Slider1, Check2 0-8).
     std::function<void(frm_main&)> containerResize;
-    // Windows of later stages, shown from menus, buttons and F1. The bool says modal.
+    // The other windows, shown from menus and buttons. The bool says modal.
     std::map<FrmWindow, std::function<void(frm_main&, bool modal)>> windows;
     // Unloads the parameter window frm_qt (unload step).
     std::function<void()> unloadParameterWindow;
@@ -165,8 +168,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     void reportKind_Click(int kind);
     void izdy_Click(int index);
     void CurtButton2_Click(int index);
-    // Shows "<window> is not built yet." for a window of a later stage.
-    void notBuiltYet(const QString& window);
+    // Logs the programming error of an empty hook; what names its window or operation.
+    static void hookMissing(const QString& what);
     QString helpFile() const { return helpFile_; }
     // F1: the help file in the desktop's viewer, or a message naming the missing file.
     void openHelpFile();

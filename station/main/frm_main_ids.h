@@ -86,7 +86,7 @@ enum ReportKind : int {
     Performance90Report = 7,
 };
 
-// The windows of later stages that the main window shows through a hook.
+// The other windows that the main window shows through a hook.
 enum class FrmWindow {
     frm_bg,     // fixed test report
     frm_bg1,    // custom report
@@ -97,8 +97,8 @@ enum class FrmWindow {
     frm_chart3, // frequency adjusting curve
     frm_qt,     // instrument parameters
     frm_5172a,  // load and environment unit
-    help,       // the help window (F1)
 };
+inline constexpr int kFrmWindowCount = int(FrmWindow::frm_5172a) + 1;
 
 // The window's name as messages show it, as the menu or button that opens it
 // reads: "Other parameter...".

@@ -2,7 +2,7 @@
 // What a reader needs of the window it reads for: the station state, the
 // window's exchange and link settings, the four workbooks, the charts the
 // pictures are drawn with, and where progress and failures are shown. The main
-// window implements it now (MainReaderHost); the curve and report windows later.
+// window implements it (MainReaderHost).
 #include "station/link/link_exchange.h"
 #include "station/main/station_state.h"
 

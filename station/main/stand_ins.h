@@ -1,6 +1,6 @@
 #pragma once
-// Plain widgets that stand in for hosted controls not built yet: the strip
-// chart's container. Only their construction changes when the real ones land.
+// Plain widgets that stand in for a hosted control whose library cannot be loaded:
+// the strip chart's container, shown in a plain frame (see createVirtualForm).
 #include <QFrame>
 
 class QLabel;

@@ -7,6 +7,7 @@
 #include "platform/controlhost/handle_table.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/error_of.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,15 +54,6 @@ struct Form {
         return false;
     }
 };
-
-template <typename F> platform::ControlError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const platform::ControlError& e) {
-        return e;
-    }
-    return platform::ControlError(0, QString(), QString());
-}
 
 } // namespace
 
@@ -123,13 +115,15 @@ class TestMessageHook : public QObject {
         f.hook1->setObjectToSubclass(QStringLiteral("Picture1"));
         // Another hook, or itself.
         for (const QString& name : {QStringLiteral("Hook1"), QStringLiteral("Hook2")}) {
-            const auto e = errorOf([&] { f.hook2->setObjectToSubclass(name); });
+            const platform::ControlError e =
+                raisedBy<platform::ControlError>([&] { f.hook2->setObjectToSubclass(name); });
             QCOMPARE(e.number(), 30011);
             QCOMPARE(e.source(), QStringLiteral("ZPInternalHook.ObjectToSubclass"));
         }
         // No window handle, or no such object.
         for (const QString& name : {QStringLiteral("Label1"), QStringLiteral("Nothing")}) {
-            const auto e = errorOf([&] { f.hook2->setObjectToSubclass(name); });
+            const platform::ControlError e =
+                raisedBy<platform::ControlError>([&] { f.hook2->setObjectToSubclass(name); });
             QCOMPARE(e.number(), 30010);
             QCOMPARE(e.description(), "'" + name +
                                           "' does not exist or is not a valid object to subclass.  Valid "
@@ -139,7 +133,8 @@ class TestMessageHook : public QObject {
                                           "Form as 'Hook2'.");
         }
         // A window another hook targets.
-        const auto c = errorOf([&] { f.hook2->setObjectToSubclass(QStringLiteral("Picture1")); });
+        const platform::ControlError c = raisedBy<platform::ControlError>(
+            [&] { f.hook2->setObjectToSubclass(QStringLiteral("Picture1")); });
         QCOMPARE(c.number(), 30013);
         QCOMPARE(c.description(),
                  QStringLiteral(
@@ -147,7 +142,8 @@ class TestMessageHook : public QObject {
         QVERIFY(f.hook2->ObjectToSubclass().isEmpty());
         // By handle, a window already hooked in the thread.
         const qint32 handle = platform::handleOf(f.picture);
-        const auto d = errorOf([&] { f.hook2->setSubclasshWnd(handle); });
+        const platform::ControlError d =
+            raisedBy<platform::ControlError>([&] { f.hook2->setSubclasshWnd(handle); });
         QCOMPARE(d.number(), 30013);
         QCOMPARE(d.source(), QStringLiteral("ZephraMessageHook.SubclasshWnd"));
         QCOMPARE(d.description(), QStringLiteral("'Hook1', also an ZPInternalHook control, is already set to "

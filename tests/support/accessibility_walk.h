@@ -71,6 +71,19 @@ inline QList<QWidget*> tabWalk(QWidget* window, int limit = 400) {
     return seen;
 }
 
+// Whether a screen reader can read the value shown: the interface's value, or a
+// part of it that tells it (the current item of its list).
+inline bool tellsValue(QAccessibleInterface* iface, const QString& shown, int depth = 0) {
+    if (!iface || depth > 3) return false;
+    if (iface->text(QAccessible::Value) == shown) return true;
+    if (depth > 0 && (iface->state().selected || iface->state().focused) &&
+        iface->text(QAccessible::Name) == shown)
+        return true;
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (tellsValue(iface->child(i), shown, depth + 1)) return true;
+    return false;
+}
+
 struct AccessibilityFindings {
     QStringList faults;
     QList<QAccessibleInterface*> operable; // shown controls, in tree order
@@ -78,8 +91,8 @@ struct AccessibilityFindings {
 
 // Walks the shown part of the accessibility tree below window. Every control a user
 // operates has a name that is no internal name (unless listed in internalNamesAllowed),
-// a combo box is not named by its value, and an enabled button, check box or combo
-// box offers the action that presses or opens it.
+// a combo box is not named by its value and tells the value it shows, and an enabled
+// button, check box or combo box offers the action that presses or opens it.
 inline AccessibilityFindings walkAccessibility(QWidget* window,
                                                const QStringList& internalNamesAllowed = {}) {
     AccessibilityFindings found;
@@ -99,6 +112,10 @@ inline AccessibilityFindings walkAccessibility(QWidget* window,
                 found.faults << who + QStringLiteral(": internal name on the bus");
             if (role == QAccessible::ComboBox && !value.isEmpty() && name == value)
                 found.faults << who + QStringLiteral(": named by its value ") + value;
+            if (auto* box = qobject_cast<QComboBox*>(w); box && role == QAccessible::ComboBox &&
+                                                         !box->currentText().isEmpty() &&
+                                                         !tellsValue(iface, box->currentText()))
+                found.faults << who + QStringLiteral(": value not readable (") + box->currentText() + ')';
             const bool pressable = role == QAccessible::Button || role == QAccessible::CheckBox ||
                                    role == QAccessible::RadioButton || role == QAccessible::ComboBox;
             if (pressable && w->isEnabled()) {

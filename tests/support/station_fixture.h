@@ -28,9 +28,9 @@ class ProgramFolder {
   public:
     explicit ProgramFolder(unsigned content = WithDatabase | WithBooks) {
         if (content & WithDatabase) platform::createStationDatabase(platform::stationDatabasePath(path()));
-        if (content & WithBooks) copyStaged(path(), kStagedBooks);
+        if (content & WithBooks) copyStaged(path(), stagedBooks());
         if (content & WithRecordFiles) {
-            copyStaged(path(), {"save.vts"});
+            copyStaged(path(), {QStringLiteral("save.vts")});
             QDir(path()).mkdir(QStringLiteral("qx97"));
         }
     }

@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     harness->dialogs = std::make_unique<platform::ScriptedDialogService>();
     harness->scope = std::make_unique<platform::ScopedControlDialogs>(*harness->dialogs);
     harness->dir = std::make_unique<QTemporaryDir>();
-    platform::ClassRegistry::instance().setSearchPaths({QCoreApplication::applicationDirPath()});
+    platform::ClassRegistry::instance().setSearchPaths({QStringLiteral(ZDESIGN_LIBRARY_DIR)});
     for (int i = 0; i < 2; ++i) {
         harness->windows[i] = std::make_unique<zdesign::DesignWindow>(QString::fromLatin1(kLibraries[i]),
                                                                       QString::fromLatin1(kClasses[i]));

@@ -39,7 +39,7 @@ void setUpCurve(GraphControl& g, int points) {
     g.set(344, 7);
 }
 
-// One identifier as the document lists it.
+// One identifier as docs/graph-identifiers.md lists it.
 struct DocumentedId {
     int id = 0;
     GraphControl::Role role = GraphControl::Role::Behaviour;
@@ -49,7 +49,7 @@ struct DocumentedId {
     QString defaultText; // the default column, as written
 };
 
-// The rows of the identifier document's tables; a row may list several identifiers.
+// The rows of the tables of docs/graph-identifiers.md; a row may list several identifiers.
 QList<DocumentedId> documentedIds() {
     using T = GraphControl::ValueType;
     using R = GraphControl::Role;
@@ -86,7 +86,8 @@ QList<DocumentedId> documentedIds() {
     return out;
 }
 
-// The value a get returns before any set, from the document's default column;
+// The value a get returns before any set, from the default column of
+// docs/graph-identifiers.md;
 // invalid where the column names no single value ("palette", "black").
 QVariant documentedDefault(const DocumentedId& d) {
     const QString text = d.defaultText;
@@ -236,7 +237,7 @@ class TestGraphControl : public QObject {
 
     // The identifier table and docs/graph-identifiers.md list the same identifiers
     // with the same type, role and read-only mark, and a new graph answers each
-    // plain identifier with the default the document gives.
+    // plain identifier with the default that file gives.
     void identifierTableMatchesTheDocument() {
         const QList<DocumentedId> documented = documentedIds();
         QVERIFY(documented.size() > 60);

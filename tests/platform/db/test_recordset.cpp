@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,20 +8,6 @@
 using platform::Database;
 using platform::Recordset;
 using platform::RuntimeError;
-
-namespace {
-
-// Runs f and returns the error number it raised, 0 when it raised none.
-template <typename F> int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 class TestRecordset : public QObject {
     Q_OBJECT

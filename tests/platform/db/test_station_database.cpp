@@ -1,5 +1,6 @@
 #include "platform/db/station_database.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,15 +13,6 @@ using platform::Recordset;
 using platform::RuntimeError;
 
 namespace {
-
-template <typename F> RuntimeError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e;
-    }
-    return RuntimeError(0, QStringLiteral("none"));
-}
 
 int runMkdb(const QStringList& args) {
     QProcess p;
@@ -106,16 +98,14 @@ class TestStationDatabase : public QObject {
     void missingDatabaseIsAnErrorAndNotCreated() {
         const QString folder = dir_.filePath(QStringLiteral("empty"));
         QDir().mkpath(folder);
-        const RuntimeError e = errorOf([&] { platform::openStationDatabase(folder); });
+        const RuntimeError e = raisedBy([&] { platform::openStationDatabase(folder); });
         QCOMPARE(e.number(), 3024);
         QVERIFY2(e.description().contains(platform::stationDatabasePath(folder)),
                  qPrintable(e.description()));
         QVERIFY(!QFile::exists(platform::stationDatabasePath(folder)));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0);
         // A missing folder as well.
-        QCOMPARE(errorOf([&] {
-                     platform::openStationDatabase(dir_.filePath(QStringLiteral("nowhere")));
-                 }).number(),
+        QCOMPARE(errorOf([&] { platform::openStationDatabase(dir_.filePath(QStringLiteral("nowhere"))); }),
                  3024);
     }
 
@@ -134,7 +124,7 @@ class TestStationDatabase : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        const RuntimeError e = errorOf([&] { platform::openStationDatabase(folder); });
+        const RuntimeError e = raisedBy([&] { platform::openStationDatabase(folder); });
         QCOMPARE(e.number(), 3343);
         QVERIFY(e.description().contains(QLatin1String("fdj97.mdb")));
         QCOMPARE(QFileInfo(f.fileName()).size(), content.size());
@@ -147,13 +137,13 @@ class TestStationDatabase : public QObject {
         db.execute(QStringLiteral("delete from sys"));
         Recordset sys = db.openRecordset(QStringLiteral("select * from sys"));
         QVERIFY(sys.bof() && sys.eof());
-        const RuntimeError e = errorOf([&] { sys.value(QStringLiteral("title")); });
+        const RuntimeError e = raisedBy([&] { sys.value(QStringLiteral("title")); });
         QCOMPARE(e.number(), 3021);
         QCOMPARE(e.description(), QStringLiteral("No current record."));
-        QCOMPARE(errorOf([&] { sys.edit(); }).number(), 3021);
+        QCOMPARE(errorOf([&] { sys.edit(); }), 3021);
 
         db.execute(QStringLiteral("drop table sys"));
-        const RuntimeError gone = errorOf([&] { db.openRecordset(QStringLiteral("select * from sys")); });
+        const RuntimeError gone = raisedBy([&] { db.openRecordset(QStringLiteral("select * from sys")); });
         QVERIFY2(gone.description().contains(QLatin1String("no such table: sys")),
                  qPrintable(gone.description()));
     }
@@ -174,7 +164,7 @@ class TestStationDatabase : public QObject {
         const QString insert = QStringLiteral("insert into fdj(bianhao,ed_v,riqi) values(?,?,?)");
         QCOMPARE(errorOf([&] {
                      db.execute(insert, {QStringLiteral("G1"), edV, QStringLiteral("True")});
-                 }).number(),
+                 }),
                  error);
         Recordset rs = db.openRecordset(QStringLiteral("select * from fdj"));
         QCOMPARE(rs.recordCount(), error ? 0 : 1);
@@ -183,7 +173,7 @@ class TestStationDatabase : public QObject {
         if (!error)
             QCOMPARE(errorOf([&] {
                          db.execute(insert, {QStringLiteral("G1"), 1, QStringLiteral("False")});
-                     }).number(),
+                     }),
                      3022);
     }
 
@@ -194,7 +184,7 @@ class TestStationDatabase : public QObject {
             Database db = Database::open(path);
             db.execute(QStringLiteral("update sys set title = ?"), {QStringLiteral("kept")});
         }
-        QCOMPARE(errorOf([&] { platform::createStationDatabase(path); }).number(), 58);
+        QCOMPARE(errorOf([&] { platform::createStationDatabase(path); }), 58);
         QVERIFY(!platform::stageStationDatabase(path));
         // Nothing is left behind beside it.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"fdj97.mdb"});

@@ -1,6 +1,6 @@
 #include "platform/runtime/conversions.h"
-#include "platform/runtime/error_of.h"
 #include "platform/runtime/number_format.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "platform/runtime/error_of.h"
 #include "platform/runtime/program_dir.h"
+#include "support/error_of.h"
 
 #include <QCoreApplication>
 #include <QDir>

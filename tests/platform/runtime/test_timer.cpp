@@ -1,6 +1,6 @@
-#include "platform/runtime/error_of.h"
 #include "platform/runtime/timer.h"
 #include "platform/runtime/wait.h"
+#include "support/error_of.h"
 
 #include <QSignalSpy>
 #include <QtTest>

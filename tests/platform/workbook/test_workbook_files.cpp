@@ -3,6 +3,7 @@
 #include "platform/workbook/vts_format.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xlsx_writer.h"
+#include "support/error_of.h"
 
 #include "support/private_mount.h"
 
@@ -78,16 +79,6 @@ void fillSample(Workbook& book) {
     ps.page_switch_c = true;
     ps.print_area = QStringLiteral("$a$1:$o$30");
     book.setPageSetup(ps);
-}
-
-int errorOf(const std::function<void()>& f, QString* description = nullptr) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 QByteArray run(const QString& program, const QStringList& args) {

@@ -1,6 +1,7 @@
 // The workbook model: cells, sizes, extent, selection, formats, copy and paste, pictures, settings.
 #include "platform/runtime/errors.h"
 #include "platform/workbook/workbook.h"
+#include "support/error_of.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -11,15 +12,6 @@ using platform::RuntimeError;
 using platform::Workbook;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QPicture chartPicture() {
     QPicture pic;

@@ -106,6 +106,7 @@ class TestBooks : public QObject {
     void generatorWritesLoadableBooks();
     void generatorRefusesAFaultyDescription();
     void stagingKeepsWhatTheProgramFolderHolds();
+    void stagingFailsOnABookItCannotPutInPlace();
 };
 
 void TestBooks::staticTable_data() {
@@ -328,6 +329,24 @@ void TestBooks::stagingKeepsWhatTheProgramFolderHolds() {
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     QVERIFY(QDir(folder + "/mode").entryList(QDir::Files).size() == 1);
     QCOMPARE(before.filter(".staging").size(), 0);
+}
+
+// A book the step cannot put in place (its name taken by a link to nowhere, which is no
+// file the step may keep) fails the build, naming the book; the folder keeps nothing of it.
+void TestBooks::stagingFailsOnABookItCannotPutInPlace() {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(QFile::link(folder + "/nowhere", folder + "/qxj.vts"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(STATION_CMAKE), {QStringLiteral("-DFROM=" STATION_DEFAULTS_DIR), "-DTO=" + folder,
+                                            QStringLiteral("-DNAMES=qxj.vts"), QStringLiteral("-P"),
+                                            QStringLiteral(STATION_SOURCE_DIR "/cmake/stage_missing.cmake")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(p.readAll());
+    QVERIFY2(p.exitCode() != 0, qPrintable(said));
+    QVERIFY2(said.contains("qxj.vts"), qPrintable(said));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{"qxj.vts"});
 }
 
 QTEST_GUILESS_MAIN(TestBooks)

@@ -126,6 +126,7 @@ class StationAppTest : public QObject {
     void readOnlyFolderStopsWithAMessage();
     void singleCopyLock();
     void secondCopyEndsSilently();
+    void everyHookIsFilled();
 };
 
 void StationAppTest::loginOutcomesSetTheMenus_data() {
@@ -354,6 +355,43 @@ void StationAppTest::readOnlyFolderStopsWithAMessage() {
     if (!run) QSKIP("no private mount namespace here");
     QVERIFY(run->exitCode != 0);
     QVERIFY2(run->output.contains("cannot be written (Read-only file system)"), run->output.constData());
+}
+
+// The started station fills every hook of the main window, so no menu, button or panel
+// of it reaches an empty one (a programming error).
+void StationAppTest::everyHookIsFilled() {
+    Station s;
+    const FrmMainHooks& h = s.frm->hooks();
+    const std::pair<const char*, bool> filled[] = {
+        {"phaseClick", bool(h.phaseClick)},
+        {"login", bool(h.login)},
+        {"recordNew", bool(h.recordNew)},
+        {"recordSave", bool(h.recordSave)},
+        {"recordEdit", bool(h.recordEdit)},
+        {"recordSearch", bool(h.recordSearch)},
+        {"recordDelete", bool(h.recordDelete)},
+        {"recordCancel", bool(h.recordCancel)},
+        {"recordPanelButton", bool(h.recordPanelButton)},
+        {"userWindow", bool(h.userWindow)},
+        {"compress", bool(h.compress)},
+        {"repair", bool(h.repair)},
+        {"testButton", bool(h.testButton)},
+        {"printCurve", bool(h.printCurve)},
+        {"cycleClick", bool(h.cycleClick)},
+        {"curveBoxClick", bool(h.curveBoxClick)},
+        {"stopClick", bool(h.stopClick)},
+        {"containerResize", bool(h.containerResize)},
+        {"unloadParameterWindow", bool(h.unloadParameterWindow)},
+        {"curveWindow", bool(h.curveWindow)},
+    };
+    QStringList empty;
+    for (const auto& [name, set] : filled)
+        if (!set) empty << QString::fromLatin1(name);
+    for (int i = 0; i < kFrmWindowCount; ++i) {
+        const auto it = h.windows.find(FrmWindow(i));
+        if (it == h.windows.end() || !it->second) empty << windowName(FrmWindow(i));
+    }
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(", ")));
 }
 
 void StationAppTest::singleCopyLock() {

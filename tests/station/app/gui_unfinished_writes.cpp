@@ -24,6 +24,8 @@ using namespace testing_support;
 namespace {
 
 constexpr const char* kSaveLoop = "STATION_TEST_SAVE_LOOP";
+// The kill moments come from a seed that the run logs; set it to replay a failed run.
+constexpr const char* kKillSeed = "STATION_TEST_KILL_SEED";
 
 // Child: saves templates into mode/ of the folder, over and over, new ones and one that each
 // third save replaces, saying "saved" after each, until it is killed.
@@ -100,6 +102,10 @@ class GuiUnfinishedWrites : public QObject {
         QDir(dir).mkdir("mode");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kSaveLoop, dir);
+        const quint32 seed = qEnvironmentVariableIsSet(kKillSeed) ? qEnvironmentVariable(kKillSeed).toUInt()
+                                                                  : QRandomGenerator::global()->generate();
+        qInfo("kill moments from %s=%u", kKillSeed, seed);
+        QRandomGenerator moments(seed);
         int kills = 0;
         for (; kills < 40; ++kills) {
             QProcess child;
@@ -109,7 +115,9 @@ class GuiUnfinishedWrites : public QObject {
             // One save done, then a kill at some moment of the ones that follow.
             while (!child.canReadLine())
                 QVERIFY2(child.waitForReadyRead(20000), child.readAllStandardError().constData());
-            ::usleep(QRandomGenerator::global()->bounded(30000u));
+            const quint32 after = moments.bounded(30000u);
+            qInfo("kill %d: %u us after the first save", kills + 1, after);
+            ::usleep(after);
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
 

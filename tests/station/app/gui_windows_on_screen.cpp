@@ -1,7 +1,7 @@
 // Every window of the started station, opened as the operator opens it: no caption,
 // label, button or tree item shows only part of its text, read-outs show their widest
-// values whole, and each window opens where its design puts it, with its title bar and
-// buttons on the screen.
+// values whole, a keyboard user reaches every control and a screen reader names it, and
+// each window opens where its design puts it, with its title bar and buttons on the screen.
 #include "platform/runtime/number_format.h"
 #include "platform/ui/screen_place.h"
 #include "station/app/station_app.h"
@@ -10,6 +10,7 @@
 #include "station/templates/format_dialog.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_qt.h"
+#include "support/accessibility_walk.h"
 #include "support/station_fixture.h"
 #include "support/text_fit.h"
 
@@ -102,6 +103,10 @@ struct Window {
     std::function<void(Station&)> open;
     int verticalShare = 2;
     std::function<void(QWidget*)> showAll = {}; // opens what the operator can open in it
+    QStringList designNames = {};               // controls a screen reader knows by their design name
+    // Whether the window, as opened, has controls of the station's own for the keyboard walk:
+    // the wait pop-up has none until OK is given, the print preview is the toolkit's dialog.
+    bool keyboardWalk = true;
 };
 
 const std::map<QString, Window>& windows() {
@@ -110,7 +115,8 @@ const std::map<QString, Window>& windows() {
         {"users", {"station::frm_operator", [](Station& s) { s.frm->mnuopt->trigger(); }}},
         {"message box",
          {"station::MessageBox", [](Station& s) { s.frm->StatusBar2_PanelClick(ExchangePanel); }}},
-        {"wait pop-up", {"station::FrmPress", [](Station& s) { s.frm->popup().showPopup(); }}},
+        {"wait pop-up",
+         {"station::FrmPress", [](Station& s) { s.frm->popup().showPopup(); }, 2, {}, {}, false}},
         {"kind chooser", {"station::frm_type", [](Station& s) { s.frm->mnubbadd->trigger(); }}},
         {"template designer",
          {"station::frm_design",
@@ -122,9 +128,8 @@ const std::map<QString, Window>& windows() {
                   });
           },
           2,
-          [](QWidget* designer) {
-              designer->findChild<QTreeWidget*>(QStringLiteral("Tree1"))->expandAll();
-          }}},
+          [](QWidget* designer) { designer->findChild<QTreeWidget*>(QStringLiteral("Tree1"))->expandAll(); },
+          {"Tree1"}}},
         {"template list", {"station::frm_menu", [](Station& s) { s.frm->mnubbgl->trigger(); }}},
         {"rounds test report", {"station::frm_bg", [](Station& s) { s.frm->ixjbg->trigger(); }, 3}},
         {"factory test record", {"station::frm_bg", [](Station& s) { s.frm->ichu->trigger(); }, 3}},
@@ -142,7 +147,7 @@ const std::map<QString, Window>& windows() {
         {"parameters",
          {"station::frm_qt", [](Station& s) { s.frm->hooks().windows[FrmWindow::frm_qt](*s.frm, false); }}},
         {"5172A control", {"station::frm_5172a", [](Station& s) { s.frm->mnukz->trigger(); }}},
-        {"curve print preview", {"QDialog", [](Station& s) { s.frm->iaddv->trigger(); }, 0}},
+        {"curve print preview", {"QDialog", [](Station& s) { s.frm->iaddv->trigger(); }, 0, {}, {}, false}},
         // The designer's format dialogs (font, fill, alignment, number, border).
         {"format dialog: font", {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Font); }, 0}},
         {"format dialog: fill", {"QDialog", [](Station&) { formatDialog(FormatDialogKind::Fill); }, 0}},
@@ -235,6 +240,23 @@ class WindowsOnScreenTest : public QObject {
         }
         cuts.removeIf(placeTooSmall);
         QVERIFY2(cuts.isEmpty(), qPrintable(report(cuts)));
+    }
+
+    // The main window's panels have a keyboard test of their own (gui_frm_main).
+    void everyWindowServesKeyboardAndScreenReader_data() {
+        QTest::addColumn<QString>("window");
+        for (const auto& [name, window] : windows())
+            if (window.keyboardWalk) QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyWindowServesKeyboardAndScreenReader() {
+        QFETCH(QString, window);
+        Station s;
+        const Window& w = windows().at(window);
+        QStringList faults{QStringLiteral("not opened")};
+        QVERIFY(withOpened(
+            w.className, [&] { w.open(s); },
+            [&](QWidget* shown) { faults = testing_support::keyboardFaults(shown, w.designNames); }));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void readOutsShowTheirWidestValues_data() {

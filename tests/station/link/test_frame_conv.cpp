@@ -1,6 +1,6 @@
 #include "platform/runtime/conversions.h"
-#include "platform/runtime/error_of.h"
 #include "station/link/frame_conv.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 #include <limits>

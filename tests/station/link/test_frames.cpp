@@ -1,7 +1,7 @@
 // The frame tables: every command's lengths, every field's place, encode and
 // decode agreeing with each other and with replies written out byte by byte.
-#include "platform/runtime/error_of.h"
 #include "station/link/frames.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 

@@ -93,7 +93,7 @@ class FrmMainTest : public QObject {
     void senderReportsIntoPanelAndPopup();
     void countdownEndGivesTheControlsBack();
     void rightsMembersStartLocked();
-    void placeholdersForLaterWindows();
+    void emptyHooksAreProgrammingErrors();
     void tabFollowsTheRecordRows_data();
     void tabFollowsTheRecordRows();
     void statusPanelsReadTheirText();
@@ -595,19 +595,21 @@ void FrmMainTest::rightsMembersStartLocked() {
     QVERIFY(!f.setMemberState(QStringLiteral("mnunothing"), false, true));
 }
 
-void FrmMainTest::placeholdersForLaterWindows() {
+void FrmMainTest::emptyHooksAreProgrammingErrors() {
     Window w;
     frm_main& f = *w.frm;
+    // Logged for the developer; the operator is shown nothing.
+    QTest::ignoreMessage(QtCriticalMsg, "frm_main: no hook for Test report: the program fills every hook");
     f.ixjbg->trigger();
     QCOMPARE(w.state.report_kind, 0);
-    QCOMPARE(dialogs.messages().last(), QStringLiteral("Test report is not built yet."));
+    QTest::ignoreMessage(QtCriticalMsg, "frm_main: no hook for Wave: the program fills every hook");
     f.mnulb->trigger();
-    QCOMPARE(dialogs.messages().last(), QStringLiteral("Wave is not built yet."));
+    QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().join('|')));
     bool opened = false;
     f.hooks().windows[FrmWindow::frm_5172a] = [&](frm_main&, bool modal) { opened = modal; };
     f.mnukz->trigger();
     QVERIFY(opened);
-    QCOMPARE(dialogs.messages().size(), 2);
+    QVERIFY(dialogs.messages().isEmpty());
     // Search on the tool bar hides the strip chart before the record search.
     f.Check2[9]->setChecked(true);
     f.VirtualForm[0]->show();
@@ -775,10 +777,12 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     for (QWidget* stop : walk)
         QVERIFY2(!covered->isAncestorOf(stop), qPrintable(stop->objectName()));
     // A test button is pressed through the bus as by the mouse.
+    int pressed = -1;
+    f.hooks().testButton = [&pressed](frm_main&, int index) { pressed = index; };
     QAccessibleInterface* harmonic = QAccessible::queryAccessibleInterface(f.xpcmdbutton1[5]);
     QCOMPARE(harmonic->text(QAccessible::Name), QStringLiteral("Harmonic test"));
     harmonic->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!dialogs.log().isEmpty()); // no console in this window: it says so
+    QCOMPARE(pressed, 5);
 }
 
 void FrmMainTest::menuBarOpensFromTheKeyboard_data() {

@@ -1,5 +1,5 @@
-#include "platform/runtime/error_of.h"
 #include "station/main/harmonics.h"
+#include "support/error_of.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

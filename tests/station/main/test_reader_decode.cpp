@@ -3,7 +3,6 @@
 // reply leaves every cell as it was with the bad-reply texts.
 #include "reader_test_host.h"
 
-#include "platform/runtime/error_of.h"
 #include "station/link/frames.h"
 #include "station/main/reader_adjust.h"
 #include "station/main/reader_curves.h"
@@ -11,6 +10,7 @@
 #include "station/main/reader_harmonics.h"
 #include "station/main/reader_modulation.h"
 #include "station/main/reader_static.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 

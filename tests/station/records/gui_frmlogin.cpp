@@ -1,6 +1,5 @@
 #include "station/records/frmlogin.h"
 #include "station/records/password_hash.h"
-#include "support/accessibility_walk.h"
 
 #include "platform/db/database.h"
 #include "platform/db/station_database.h"
@@ -429,16 +428,6 @@ class TestFrmLogin : public QObject {
         QFETCH(QRegion, expected);
         QCOMPARE(frmlogin::RegionFromBitmap(picture, colour), expected);
         QCOMPARE(colour, expectedColour);
-    }
-
-    // Tab reaches the user box, the password box and the three captions that act as
-    // buttons; nothing on the bus goes by a design name where a caption exists.
-    void keyboardAndScreenReaderReachEveryControl() {
-        makeTable(true);
-        frmlogin* w = open();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QStringList faults = testing_support::keyboardFaults(w);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

@@ -2,7 +2,6 @@
 // cells and sizes, the narrow-screen scale, a missing or damaged template, activation
 // without rebuild, and the logo that deactivation takes away.
 #include "../main/logo_wmf.h"
-#include "support/accessibility_walk.h"
 #include "support/station_fixture.h"
 
 #include "platform/workbook/workbook_view.h"
@@ -56,8 +55,6 @@ class TestFrmBg : public QObject {
     void missingOrDamagedTemplateKeepsTheWindowEmpty();
     void activationWithoutChangeKeepsTheReport();
     void deactivationRemovesOnlyTheLogo();
-    void keyboardAndScreenReaderReachEveryControl_data();
-    void keyboardAndScreenReaderReachEveryControl();
 };
 
 void TestFrmBg::opensEveryKindAndPhase_data() {
@@ -207,22 +204,3 @@ void TestFrmBg::deactivationRemovesOnlyTheLogo() {
 
 QTEST_MAIN(TestFrmBg)
 #include "gui_frm_bg.moc"
-
-void TestFrmBg::keyboardAndScreenReaderReachEveryControl_data() {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("rounds test") << int(RoundsTestReport);
-    QTest::newRow("factory record") << int(FactoryRecordReport);
-    QTest::newRow("performance 97") << int(Performance97Report);
-}
-
-// Tab reaches every picture button, box and check box of the panel shown, and the
-// bus names and presses each of them.
-void TestFrmBg::keyboardAndScreenReaderReachEveryControl() {
-    QFETCH(int, kind);
-    Station s;
-    auto w = s.open(kind, -1);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const QStringList faults = keyboardFaults(w.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-}

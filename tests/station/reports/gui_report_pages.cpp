@@ -10,6 +10,8 @@
 
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,6 +19,66 @@ using namespace station;
 using namespace testing_support;
 
 namespace {
+
+// A paint device that keeps what is drawn as text: each line shown and its box.
+class TextRecorder : public QPaintDevice {
+  public:
+    // The pieces drawn (a line comes in several where a font falls back for some letters).
+    QString shown() const { return engine_.lines.join(QString()); }
+    QRectF box() const { return engine_.box; }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 24;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+  private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            lines << item.text();
+            box |= QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        }
+        Type type() const override { return User; }
+        QStringList lines;
+        QRectF box;
+    };
+    mutable Engine engine_;
+};
+
+struct Painted {
+    QString shown; // what is drawn, every piece in order
+    QRectF box;
+};
+
+// What the cell painter itself draws of a cell's text in the cell's box, nothing clipped.
+Painted painted(const platform::CellStyle& style, const QString& text, const QRectF& cell, double unit) {
+    TextRecorder device;
+    QPainter p(&device);
+    platform::paintCellText(p, style, text, cell, QRectF(-1e7, -1e7, 2e7, 2e7), unit);
+    p.end();
+    return {device.shown(), device.box()};
+}
 
 // Texts of the sheet that do not fit where the cell painter lets them run, or that run into
 // each other: `unit` painter units per point, columnSize(c) the width of column c and rowSize(r)
@@ -41,25 +103,17 @@ QStringList cutTexts(const platform::BookData& book, int sheetNo, int lastRow, i
         const auto [left, right] = platform::textExtent(
             style, cell.text, unit, c, 1, lastColumn, empty, [&](int k) { return xs[size_t(k - 1)]; },
             [&](int k) { return xs[size_t(k)]; });
-        const QFontMetricsF fm(platform::cellFont(style, unit));
-        const double l = xs[size_t(c - 1)], r2 = xs[size_t(c)];
-        if (style.wrapText) {
-            // Broken into lines within the cell, each word whole.
-            const double room = r2 - l - 3.0 * unit;
-            const QRectF lines = fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, cell.text);
-            if (lines.width() > room + 0.01 || lines.height() > rowSize(r) + 0.01)
-                cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
-            boxes[r].append({l, r2, cell.text});
-            continue;
-        }
-        const double width = fm.horizontalAdvance(cell.text) + 3.0 * unit; // padding on both sides
-        int h = style.horizontalAlignment;
-        if (h == 0) h = platform::looksNumeric(cell.text) ? 3 : 1;
-        const double from = h == 1 ? l : h == 3 ? r2 - width : (l + r2 - width) / 2;
-        const bool fitsAcross = from >= left - 0.01 && from + width <= right + 0.01;
-        const bool fitsDown = fm.ascent() + fm.descent() <= rowSize(r) + 0.01;
-        if (!fitsAcross || !fitsDown) cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
-        boxes[r].append({from, from + width, cell.text});
+        // Where the painter puts the text; a number it marks "###" is not shown whole.
+        const QRectF cellBox(xs[size_t(c - 1)], 0, xs[size_t(c)] - xs[size_t(c - 1)], rowSize(r));
+        const Painted drawn = painted(style, cell.text, cellBox, unit);
+        const QRectF box = drawn.box;
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const bool whole = letters(drawn.shown) == letters(cell.text);
+        const bool fitsAcross = box.left() >= left - 0.01 && box.right() <= right + 0.01;
+        const bool fitsDown = box.top() >= -0.01 && box.bottom() <= rowSize(r) + 0.01;
+        if (!whole || !fitsAcross || !fitsDown)
+            cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
+        boxes[r].append({box.left(), box.right(), cell.text});
     }
     for (auto& row : boxes) {
         std::sort(row.begin(), row.end());

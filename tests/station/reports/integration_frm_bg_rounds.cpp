@@ -144,7 +144,7 @@ class IntegrationFrmBgRounds : public QObject {
         QCOMPARE(s.book().text(12, 3), values[0]);
     }
 
-    // Rows come at the Part's seconds: for "30" 29 and 57 s after the start, for
+    // Rows come at the interval's seconds: for "30" 29 and 57 s after the start, for
     // "1800" 1799 and 3597 s, and only the second of those autosaves.
     void ticksAcquireAtTheirSeconds_data() {
         QTest::addColumn<QString>("interval");

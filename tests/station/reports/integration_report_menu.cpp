@@ -88,7 +88,10 @@ class IntegrationReportMenu : public QObject {
         const QString shots = qEnvironmentVariable("REPORT_SHOTS");
         const std::pair<QAction*, const char*> entries[] = {
             {frm.ixjbg, "rounds"}, {frm.xn97, "report97"}, {frm.ichu, "factory"}, {frm.xn90, "report90"}};
-        for (const auto& [action, name] : entries) {
+        for (const auto& entry : entries) {
+            // Named, not bound: a lambda below takes the name.
+            QAction* const action = entry.first;
+            const char* const name = entry.second;
             QVERIFY(action->isEnabled());
             QString number, title, called;
             bool seen = false;

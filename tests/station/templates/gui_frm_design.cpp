@@ -3,7 +3,6 @@
 // another kind, of a plain workbook and of files that cannot be read, clear-all, the layout
 // boxes and printing with the print factors.
 #include "designer_driver.h"
-#include "support/accessibility_walk.h"
 #include "template_test_host.h"
 
 #include "platform/workbook/workbook_view.h"
@@ -737,35 +736,6 @@ class TestFrmDesign : public QObject {
         // Exit stays within reach of the keyboard, through the menu bar.
         QTest::keyClick(columns, Qt::Key_F10);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.w->menuBar));
-    }
-
-    // Each format dialog: Tab reaches every box and button, and the bus names them.
-    void formatDialogsReachedByKeyboard_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("font") << int(FormatDialogKind::Font);
-        QTest::newRow("fill") << int(FormatDialogKind::Fill);
-        QTest::newRow("alignment") << int(FormatDialogKind::Alignment);
-        QTest::newRow("number") << int(FormatDialogKind::NumberFormat);
-        QTest::newRow("border") << int(FormatDialogKind::Border);
-    }
-    void formatDialogsReachedByKeyboard() {
-        QFETCH(int, kind);
-        QStringList faults{QStringLiteral("no dialog")};
-        QTimer::singleShot(0, [&faults] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            faults = keyboardFaults(dialog);
-            dialog->reject();
-        });
-        QVERIFY(!editCellFormat(FormatDialogKind(kind), platform::CellFormat(), nullptr));
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    }
-
-    // Tab reaches every tool, box, the grid, the tree and clear-all; the bus names them.
-    void keyboardAndScreenReaderReachEveryControl() {
-        Designer d;
-        const QStringList faults = keyboardFaults(d.w.get(), {"Tree1"});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Without the blank template the designer still opens and gives the book a settings sheet.

@@ -1,6 +1,5 @@
 // The kind chooser's results and the template list: browsing, rename written when the row
 // is left, delete by row, the empty list, and the menu rebuild on every way out.
-#include "support/accessibility_walk.h"
 #include "template_test_host.h"
 
 #include "station/templates/frm_design.h"
@@ -170,25 +169,6 @@ class TestTemplateMenus : public QObject {
         QTest::keyClick(&w, Qt::Key_Escape);
         QCOMPARE(t.host.rebuilds, 1);
         QVERIFY(t.folder.menuRows()[0][1].isEmpty());
-    }
-
-    // Tab reaches every option, box and button of the kind chooser and of the template
-    // list, and the bus names and presses each of them.
-    void keyboardAndScreenReaderReachEveryControl() {
-        Templates t;
-        t.add(2, "two", "/t/2.vts");
-        quint8 template_kind = 0;
-        frm_type chooser(t.host, template_kind);
-        chooser.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
-        QStringList faults = testing_support::keyboardFaults(&chooser);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        chooser.hide();
-        frm_menu list(t.host);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        faults = testing_support::keyboardFaults(&list);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

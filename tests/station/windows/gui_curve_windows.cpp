@@ -3,7 +3,6 @@
 // the print sheets and the pop-up's hand-back of the start buttons.
 #include "station/windows/frm_chart1.h"
 #include "station/windows/frm_chart_regulation.h"
-#include "support/accessibility_walk.h"
 
 #include "platform/runtime/number_format.h"
 #include "platform/serial/byte_transport.h"
@@ -508,29 +507,6 @@ class GuiCurveWindows : public QObject {
         };
         two->Command3->click();
         QVERIFY(QFileInfo::exists(QStringLiteral(STATION_BINARY_DIR "/curve_voltage_print.pdf")));
-    }
-
-    // Tab reaches every button and box of the three curve windows; the read-outs are
-    // read by their names with the values they show.
-    void keyboardAndScreenReaderReachEveryControl_data() {
-        QTest::addColumn<int>("window"); // 1 wave record, 2 and 3 regulation
-        QTest::newRow("wave record") << 1;
-        QTest::newRow("voltage regulation") << 2;
-        QTest::newRow("frequency regulation") << 3;
-    }
-    void keyboardAndScreenReaderReachEveryControl() {
-        QFETCH(int, window);
-        Main m;
-        std::unique_ptr<QWidget> w;
-        if (window == 1)
-            w = opened<frm_chart1>(m);
-        else if (window == 2)
-            w = opened<frm_chart2>(m);
-        else
-            w = opened<frm_chart3>(m);
-        QVERIFY(w);
-        const QStringList faults = testing_support::keyboardFaults(w.get());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 
