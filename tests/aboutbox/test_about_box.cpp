@@ -264,7 +264,7 @@ void TestAboutBox::keyboardAndBusFollowTheLink() {
     QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Tarnwell, Ltd."));
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(links.size(), 3);
+    QTRY_COMPARE(links.size(), 3); // the bus press answers first, the link follows
     QCOMPARE(links.first(), QUrl(QString::fromLatin1(zglobals::kMakerWebLink)));
     QVERIFY(box.isVisible()); // following the link leaves the box open
 }

@@ -778,7 +778,7 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     QAccessibleInterface* harmonic = QAccessible::queryAccessibleInterface(f.xpcmdbutton1[5]);
     QCOMPARE(harmonic->text(QAccessible::Name), QStringLiteral("Harmonic test"));
     harmonic->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!dialogs.log().isEmpty()); // no console in this window: it says so
+    QTRY_VERIFY(!dialogs.log().isEmpty()); // no console in this window: it says so
 }
 
 void FrmMainTest::menuBarOpensFromTheKeyboard_data() {
