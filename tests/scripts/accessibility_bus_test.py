@@ -261,6 +261,8 @@ def main_flow(station):
     phase("start screen")
     check_hidden(main, "start screen")
     log_in(station)
+    phase("start screen after the login")
+    check_hidden(main, "start screen after the login")
     new = find(main, "push button", "New")
     wait_until(lambda: sensitive(new), "New after the login")
     timed_press(new, "New")
