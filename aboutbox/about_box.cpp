@@ -4,10 +4,10 @@
 
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/ole_colour.h"
+#include "platform/press/press.h"
 #include "zglobals/zglobals.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,38 +24,11 @@ namespace zephra {
 
 namespace {
 
-const char* const kLinkProperty = "aboutWebLink";
-
 void openMakerLink() {
     zglobals::SystemInfo::OpenWebLink(QLatin1String(zglobals::kMakerWebLink));
 }
 
 // The maker's name reads as a link on the accessibility bus, which can follow it.
-class WebLinkAccessible : public QAccessibleWidget {
-  public:
-    explicit WebLinkAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Link) {}
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            openMakerLink();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QLatin1String(zglobals::kMakerWebLink);
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* webLinkFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") && object && object->property(kLinkProperty).toBool())
-        return new WebLinkAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
 
 constexpr int kTwips = 15;
 
@@ -153,16 +126,9 @@ AboutBox::AboutBox(const LibraryInfo& library, std::optional<double> colourCount
     lblWebLink = label(this, QStringLiteral("Tarnwell, Ltd."), twips(2655, 1290, 1200, 195), true);
     setColour(lblWebLink, kDarkBlue);
     lblWebLink->setCursor(pointingHand());
-    // Tab reaches the link and Space or Enter follows it, as a click does.
-    static const bool linkFactory = [] {
-        QAccessible::installFactory(webLinkFactory);
-        return true;
-    }();
-    Q_UNUSED(linkFactory);
-    lblWebLink->setProperty(kLinkProperty, true);
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(lblWebLink);
-        made && made->role() != QAccessible::Link) // made before it was marked as the link
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    // Tab reaches the link and Space or Enter follows it, as a click does; on the
+    // accessibility bus it reads as a link that presses.
+    platform::markPressable(lblWebLink, openMakerLink, QAccessible::Link);
     lblWebLink->setFocusPolicy(Qt::TabFocus);
     lblRightsLine = label(this, QStringLiteral("All Rights Reserved."), twips(945, 1500, 1440, 195), true);
     lblDescription = label(this,
@@ -297,8 +263,7 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
                (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         setLinkHover(event->type() == QEvent::FocusIn); // the keyboard is on the link
     } else if (watched == lblWebLink && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (platform::isPressKey(static_cast<QKeyEvent*>(event))) {
             openMakerLink();
             return true;
         }

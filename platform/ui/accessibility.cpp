@@ -1,5 +1,7 @@
 #include "platform/ui/accessibility.h"
 
+#include "platform/press/press.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,16 +14,41 @@
 #include <QProxyStyle>
 #include <QShortcut>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
 
 namespace {
 
+// Qt's own combo interface reads the current text as the name; here the label names
+// the combo, and the rest is as Qt gives it: the list of items as the first child, the
+// current item selected in it, and the edit field, where there is one, as the second.
 class ComboAccessible : public QAccessibleWidget {
   public:
-    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        followCurrentItem(combo);
+    }
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    int childCount() const override { return editField() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && editField()) return QAccessible::queryAccessibleInterface(editField());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == combo()->view()) return 0;
+        if (editField() && child->object() == editField()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (editField() && editField()->isVisible() &&
+            QRect(editField()->mapToGlobal(QPoint(0, 0)), editField()->size()).contains(x, y))
+            return child(1);
+        return nullptr;
+    }
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -35,8 +62,7 @@ class ComboAccessible : public QAccessibleWidget {
             return {};
         }
         case QAccessible::Value:
-            return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text()
-                                                                : combo()->currentText();
+            return editField() ? editField()->text() : combo()->currentText();
         default:
             return QAccessibleWidget::text(t);
         }
@@ -68,6 +94,28 @@ class ComboAccessible : public QAccessibleWidget {
         if (action == showMenuAction()) return {QStringLiteral("Alt+Down")};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
+
+  private:
+    QLineEdit* editField() const { return combo()->isEditable() ? combo()->lineEdit() : nullptr; }
+
+    // The closed list keeps the current item selected, so a screen reader reads the value
+    // from the list as it does from an open one.
+    static void selectCurrent(QComboBox* combo) {
+        QAbstractItemView* view = combo->view();
+        if (!view || !view->selectionModel() || view->isVisible()) return;
+        const QModelIndex current =
+            combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+        if (current.isValid())
+            view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        else
+            view->selectionModel()->clearSelection();
+    }
+    static void followCurrentItem(QComboBox* combo) {
+        if (combo->property("accessibleFollowsItem").toBool()) return;
+        combo->setProperty("accessibleFollowsItem", true);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { selectCurrent(combo); });
+        selectCurrent(combo);
+    }
 };
 
 QAccessibleInterface* comboFactory(const QString& className, QObject* object) {
@@ -78,12 +126,48 @@ QAccessibleInterface* comboFactory(const QString& className, QObject* object) {
 
 const char* const kReadOut = "accessibleReadOut";
 
-class ReadOutAccessible : public QAccessibleWidget {
+// A read-out reads as its name (what it shows) with its current text through the text
+// interface, which the bus carries for labels, as it does for a line edit.
+class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit ReadOutAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return static_cast<QLabel*>(widget())->text();
+        if (t == QAccessible::Value) return label()->text();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    // The text interface: the whole text, nothing selected, no caret.
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = label()->text();
+        startOffset = std::clamp(startOffset, 0, int(all.size()));
+        endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(label()->text().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = std::max(offset, characterCount());
+        return {};
     }
 };
 
@@ -100,8 +184,8 @@ class ReadOutWatcher : public QObject {
         // A new text always repaints the label, so the paint request is the moment to look.
         if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
             if (label_->text() != last_) {
+                QAccessibleTextUpdateEvent changed(label_, 0, last_, label_->text());
                 last_ = label_->text();
-                QAccessibleValueChangeEvent changed(label_, last_);
                 QAccessible::updateAccessibility(&changed);
             }
         }
@@ -113,45 +197,8 @@ class ReadOutWatcher : public QObject {
     QString last_;
 };
 
-// What a pressable picture runs when the bus presses it.
-class PressHandler : public QObject {
-  public:
-    PressHandler(QWidget* owner, std::function<void()> press) : QObject(owner), press_(std::move(press)) {
-        setObjectName(QStringLiteral("accessiblePress"));
-    }
-    void press() const { press_(); }
-
-  private:
-    std::function<void()> press_;
-};
-
-PressHandler* pressHandlerOf(QObject* object) {
-    for (QObject* child : object->children())
-        if (child->objectName() == QLatin1String("accessiblePress")) return static_cast<PressHandler*>(child);
-    return nullptr;
-}
-
-class PressableAccessible : public QAccessibleWidget {
-  public:
-    explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (widget()->isEnabled()) names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (widget()->isEnabled())
-                if (PressHandler* handler = pressHandlerOf(widget())) handler->press();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-};
-
 QAccessibleInterface* labelFactory(const QString& className, QObject* object) {
     if (className != QLatin1String("QLabel") || !object) return nullptr;
-    if (pressHandlerOf(object)) return new PressableAccessible(static_cast<QWidget*>(object));
     if (object->property(kReadOut).toBool()) return new ReadOutAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
@@ -210,21 +257,7 @@ class CoveredPasser : public QObject {
     int depth_ = 0;
 };
 
-// An interface Qt made for the object before it was marked stays cached as the plain
-// one: it goes, so that the next query asks the factories again.
-template <class Wanted> void dropCachedInterface(QObject* object) {
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
-    if (made && !dynamic_cast<Wanted*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
 } // namespace
-
-void markPressable(QWidget* widget, std::function<void()> press) {
-    installAccessibility();
-    new PressHandler(widget, std::move(press));
-    dropCachedInterface<PressableAccessible>(widget);
-}
 
 void passOverWhenCovered(QWidget* widget) {
     auto* passer = new CoveredPasser(widget);
@@ -238,6 +271,7 @@ void installAccessibility() {
     std::call_once(installed, [] {
         QAccessible::installFactory(comboFactory);
         QAccessible::installFactory(labelFactory);
+        installPressable();
     });
 }
 
@@ -245,7 +279,8 @@ void markReadOut(QLabel* label) {
     installAccessibility();
     if (label->property(kReadOut).toBool()) return;
     label->setProperty(kReadOut, true);
-    dropCachedInterface<ReadOutAccessible>(label);
+    if (!dynamic_cast<ReadOutAccessible*>(QAccessible::queryAccessibleInterface(label)))
+        renewInterface(label);
     new ReadOutWatcher(label);
 }
 

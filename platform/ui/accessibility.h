@@ -10,7 +10,8 @@ class QWidget;
 
 namespace platform {
 
-// Installs the accessibility factories once per process. A combo box then reads as
+// Installs the accessibility factories once per process; the program does so before its
+// first window, so that no widget gets a plain interface first. A combo box then reads as
 // its accessible name (its label) with its text as the value; Qt's own interface
 // on Linux reads the value as the name, so a row of combos all sound like numbers.
 void installAccessibility();
@@ -18,10 +19,6 @@ void installAccessibility();
 // A label that shows a changing value (a read-out, a status line): read as its
 // accessible name with its current text as the value, and announced when it changes.
 void markReadOut(QLabel* label);
-
-// A widget drawn as a button (a picture that answers clicks) reads as a push button on
-// the accessibility bus, and its press action runs press.
-void markPressable(QWidget* widget, std::function<void()> press);
 
 // Tab and Shift+Tab pass over the widget and its children while another widget
 // (a movable panel) lies over its middle, so the keyboard never lands where nobody sees.

@@ -1,7 +1,7 @@
 #include "station/controls/message_box.h"
 
 #include "platform/controlhost/ole_colour.h"
-#include "platform/ui/accessibility.h"
+#include "platform/press/press.h"
 #include "platform/ui/screen_place.h"
 
 #include <QApplication>
@@ -433,10 +433,8 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::FocusIn) setLook(b, Look::Hover); // where the keyboard is
         if (type == QEvent::FocusOut) setLook(b, Look::Normal);
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool answers =
-                key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (!answers || key->isAutoRepeat()) return QDialog::eventFilter(watched, event);
+            if (!platform::isPressKey(static_cast<QKeyEvent*>(event)))
+                return QDialog::eventFilter(watched, event);
             if (type == QEvent::KeyPress)
                 setLook(b, Look::Pressed);
             else if (looks_[b] == Look::Pressed)

@@ -1,14 +1,13 @@
 #include "station/controls/xpcmdbutton.h"
 
+#include "platform/press/press.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <mutex>
 
 namespace station {
 
@@ -16,45 +15,6 @@ using platform::PropertyDef;
 using platform::PropertyType;
 
 namespace {
-
-// Screen readers read the button by the caption it shows now (a name set by the
-// host only stands in while the caption is empty), and can press it.
-class ButtonAccessible : public QAccessibleWidget {
-  public:
-    explicit ButtonAccessible(xpcmdbutton* b) : QAccessibleWidget(b, QAccessible::Button) {
-        addControllingSignal(QStringLiteral("Click()"));
-    }
-    xpcmdbutton* button() const { return static_cast<xpcmdbutton*>(widget()); }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            const QString caption = button()->Caption().trimmed();
-            if (!caption.isEmpty()) return caption;
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (button()->Enabled() && button()->isEnabled()) names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (button()->Enabled() && button()->isEnabled()) emit button()->Click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction()) return {QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-};
-
-QAccessibleInterface* buttonFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("station::xpcmdbutton") && object && object->isWidgetType())
-        return new ButtonAccessible(static_cast<xpcmdbutton*>(object));
-    return nullptr;
-}
 
 QColor mix(QColor a, QColor b, double t) {
     return QColor(int(a.red() + (b.red() - a.red()) * t + 0.5),
@@ -182,8 +142,6 @@ std::array<std::pair<QRect, QRect>, 9> xpcmdbutton::ninePieces(int W, int H) {
 }
 
 xpcmdbutton::xpcmdbutton(QWidget* parent) : UserControl(parent), font_(ambient().font) {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(buttonFactory); });
     // Tab reaches the button and Space or Enter presses it, so the keyboard can start
     // a test; a mouse click does not take the focus, and no key events are raised.
     setFocusPolicy(Qt::TabFocus);
@@ -200,6 +158,10 @@ xpcmdbutton::xpcmdbutton(QWidget* parent) : UserControl(parent), font_(ambient()
     connect(&Timer1, &QTimer::timeout, this, &xpcmdbutton::pollPointer);
     resize(sizeHint());
     refreshLook();
+    // Screen readers read the button by the caption it shows now (a name set by the
+    // host only stands in while the caption is empty), and can press it.
+    platform::markPressable(
+        this, [this] { emit Click(); }, QAccessible::Button, [this] { return Caption(); });
 }
 
 const platform::PropertyTable& xpcmdbutton::properties() {
@@ -359,27 +321,21 @@ void xpcmdbutton::focusOutEvent(QFocusEvent* event) {
     refreshLook();
 }
 
-bool xpcmdbutton::isPressKey(int key) {
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 void xpcmdbutton::keyPressEvent(QKeyEvent* event) {
-    if (isPressKey(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (!event->isAutoRepeat()) {
-            keyDown_ = true;
-            drawCell(Pressed);
-        }
+    if (platform::isPressKey(event)) {
+        keyDown_ = true;
+        drawCell(Pressed);
         return;
     }
+    if (keyDown_ && event->isAutoRepeat()) return; // the held key
     UserControl::keyPressEvent(event);
 }
 
 void xpcmdbutton::keyReleaseEvent(QKeyEvent* event) {
-    if (isPressKey(event->key()) && !event->isAutoRepeat()) {
-        const bool click = keyDown_;
+    if (keyDown_ && platform::isPressKey(event)) {
         keyDown_ = false;
         refreshLook();
-        if (click) emit Click();
+        emit Click();
         return;
     }
     UserControl::keyReleaseEvent(event);

@@ -88,7 +88,6 @@ class xpcmdbutton : public platform::UserControl {
     void drawCell(int cell);
     void placeCaption();
     void pollPointer();
-    static bool isPressKey(int key);
 
     QLabel* lbl_ = nullptr;
     QTimer Timer1;

@@ -263,8 +263,8 @@ void TestAboutBox::keyboardAndBusFollowTheLink() {
     QCOMPARE(link->role(), QAccessible::Link);
     QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Tarnwell, Ltd."));
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(links.size(), 3); // the bus press answers first, the link follows
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(links.size(), 3);
     QCOMPARE(links.first(), QUrl(QString::fromLatin1(zglobals::kMakerWebLink)));
     QVERIFY(box.isVisible()); // following the link leaves the box open
 }

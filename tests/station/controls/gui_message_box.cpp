@@ -224,6 +224,7 @@ void TestMessageBox::keyboardAndBusAnswer() {
         if (how == QLatin1String("bus")) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!box.isVisible()); // the press answers the bus first, then the box answers
         } else {
             target->setFocus(Qt::TabFocusReason);
             QTest::keyClick(target, how == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);

@@ -286,7 +286,8 @@ class TestXpCmdButton : public QObject {
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QSignalSpy clicked(&b, &xpcmdbutton::Click);
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.size(), 0); // the caller has its answer before the click runs its work
+        QTRY_COMPARE(clicked.size(), 1);
 
         b.setCaption(QStringLiteral("Stop"));
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Stop"));
@@ -296,6 +297,7 @@ class TestXpCmdButton : public QObject {
         b.setEnabled(false);
         QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
         QCOMPARE(clicked.size(), 1);
     }
 

@@ -782,7 +782,7 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     QAccessibleInterface* harmonic = QAccessible::queryAccessibleInterface(f.xpcmdbutton1[5]);
     QCOMPARE(harmonic->text(QAccessible::Name), QStringLiteral("Harmonic test"));
     harmonic->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(pressed, 5);
+    QTRY_COMPARE(pressed, 5); // the bus press returns first; the click follows
 }
 
 void FrmMainTest::menuBarOpensFromTheKeyboard_data() {

@@ -1,0 +1,80 @@
+#include "platform/press/press.h"
+
+#include <QAccessibleActionInterface>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+using namespace platform;
+
+class TestPress : public QObject {
+    Q_OBJECT
+  private slots:
+    void keyRule_data();
+    void keyRule();
+    void busPressAnswersFirst();
+};
+
+void TestPress::keyRule_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+    QTest::newRow("held Space repeating") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << false;
+    QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << false << false;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << false
+                               << false;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << false;
+}
+
+void TestPress::keyRule() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, repeat);
+    QFETCH(bool, presses);
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), repeat);
+    QCOMPARE(isPressKey(&event), presses);
+}
+
+// A press over the bus answers before the work starts (the work may run a dialog of its
+// own); the work runs right after, once, and not on a disabled widget.
+void TestPress::busPressAnswersFirst() {
+    QLabel picture;
+    picture.setAccessibleName(QStringLiteral("picture"));
+    int presses = 0;
+    bool answered = false;
+    markPressable(&picture, [&] {
+        QVERIFY(answered);
+        ++presses;
+    });
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&picture);
+    QCOMPARE(made->role(), QAccessible::Button);
+    QCOMPARE(made->text(QAccessible::Name), QStringLiteral("picture"));
+    QVERIFY(made->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    made->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    answered = true;
+    QCOMPARE(presses, 0);
+    QTRY_COMPARE(presses, 1);
+
+    picture.setEnabled(false);
+    QVERIFY(!made->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    made->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(presses, 1);
+
+    // Marked again (a link that reads by a caption of its own): the same object on the bus.
+    picture.setEnabled(true);
+    markPressable(
+        &picture, [&] { presses += 10; }, QAccessible::Link, [] { return QStringLiteral("caption"); });
+    QCOMPARE(QAccessible::queryAccessibleInterface(&picture), made);
+    QCOMPARE(made->text(QAccessible::Name), QStringLiteral("caption"));
+    made->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(presses, 11);
+}
+
+QTEST_MAIN(TestPress)
+#include "gui_press.moc"

@@ -1,0 +1,332 @@
+"""The station through the accessibility bus alone, as a screen reader and its user
+reach it: log in, start a record, read every combo and read-out, press the buttons
+(each press answers at once and does its work), open the parameter and load unit
+windows, save and search, and press the test panel again. Nothing covered may be a
+Tab stop or pressable. Every finding is listed; the test fails if there is one.
+
+Argument: the staged program folder. Runs inside xvfb-run and dbus-run-session."""
+
+import sys
+import time
+
+from bus_session import (SKIPPED_ROLES, CALL_PATIENCE_MS, PRESS_ACTIONS, gone, Atspi, Events, GLib, pump, Station, action_names, covered, find, find_wait, has, press, role,
+                         showing, switch_bus_on, text_of, wait_until, walk)
+
+PROMPT = 1.0  # seconds a press may hold the caller; a held one waits for a whole exchange
+findings = []
+
+
+STARTED = time.monotonic()
+
+
+def phase(text):
+    print("%5.1f s  %s" % (time.monotonic() - STARTED, text), flush=True)
+
+
+def finding(item, text):
+    findings.append((item, text))
+    print("FAIL [%s] %s" % (item, text), flush=True)
+
+
+def sensitive(a):
+    return has(a, Atspi.StateType.SENSITIVE)
+
+
+def check_hidden(window, where):
+    """Nothing under another control is a Tab stop or pressable."""
+    seen = {}
+    # A combo's list is part of the combo, reached through it, shown only as its popup.
+    for a, path in walk(window, skip=SKIPPED_ROLES | {"combo box"}):
+        if not path:
+            continue
+        st = a.get_state_set()
+        if not st.contains(Atspi.StateType.SHOWING) or not st.contains(Atspi.StateType.SENSITIVE):
+            continue
+        tab_stop = st.contains(Atspi.StateType.FOCUSABLE)
+        pressable = tab_stop and any(n in PRESS_ACTIONS for n in action_names(a))
+        if not tab_stop:
+            continue
+        over = covered(window, path, seen)
+        if over:
+            what = " and ".join(k for k, on in (("a Tab stop", tab_stop), ("pressable", pressable)) if on)
+            finding("hidden", "%s: %s %r lies under %s and is %s" % (where, role(a), a.get_name(), over, what))
+
+
+def check_buttons(window, where):
+    for a, _ in walk(window):
+        if role(a) == "push button" and showing(a) and sensitive(a):
+            if not any(n in PRESS_ACTIONS for n in action_names(a)):
+                finding("press", "%s: push button %r has no press action" % (where, a.get_name()))
+
+
+def combo_parts(combo):
+    lists = [c for c in children(combo) if role(c) in ("list", "list box", "menu")]
+    edits = [c for c in children(combo) if role(c) == "text"]
+    return (lists[0] if lists else None), (edits[0] if edits else None)
+
+
+def children(a):
+    return [c for c in (a.get_child_at_index(i) for i in range(a.get_child_count())) if c is not None]
+
+
+def combo_value(combo):
+    """What a screen reader reads as the combo's value: the edit field's text, or the
+    selected entry of its list."""
+    items, edit = combo_parts(combo)
+    if edit is not None:
+        return text_of(edit)
+    if items is None:
+        return None
+    chosen = [c.get_name() for c in children(items) if has(c, Atspi.StateType.SELECTED)]
+    return chosen[0] if len(chosen) == 1 else None
+
+
+def check_combos(window, where):
+    count = 0
+    for a, _ in walk(window):
+        if role(a) != "combo box" or not showing(a):
+            continue
+        count += 1
+        items, _ = combo_parts(a)
+        entries = [c.get_name() for c in children(items)] if items is not None else []
+        value = combo_value(a)
+        if not entries:
+            finding("combo", "%s: combo %r lists no items" % (where, a.get_name()))
+        if value is None:
+            finding("combo", "%s: combo %r gives no value" % (where, a.get_name()))
+        elif entries and not a.get_name():
+            finding("combo", "%s: combo with value %r has no name" % (where, value))
+    if count == 0:
+        finding("combo", "%s: no combo box found" % where)
+
+
+def read_out(window, name):
+    a = find(window, "label", name)
+    if a is None:
+        finding("read-out", "read-out %r is not on the bus" % name)
+        return None
+    if text_of(a) is None:
+        finding("read-out", "read-out %r gives no text, only its name" % name)
+        return None
+    return a
+
+
+def wait_text(a, test, what, events, patience=30):
+    """Waits until the read-out's text passes test; the change must be heard as an event."""
+    try:
+        wait_until(lambda: test(text_of(a) or ""), what, patience)
+    except TimeoutError:
+        finding("read-out", "%s: the text stayed %r" % (what, text_of(a)))
+        return
+    if not any(t.startswith("object:text-changed") and source.path == a.path for t, source, _ in events.heard):
+        finding("read-out", "%s: no text change was announced" % what)
+
+
+def timed_press(a, what, opens_modal=False):
+    try:
+        held = press(a, opens_modal=opens_modal)
+    except Exception as e:  # the bus gives up on a press that does not answer
+        finding("prompt", "%s: the press did not answer (%s)" % (what, e))
+        return False
+    if held > PROMPT:
+        finding("prompt", "%s: the press held the caller %.1f s" % (what, held))
+    return True
+
+
+def log_in(station):
+    login = station.window("Login")
+    user = find_wait(login, "combo box", "Username:")
+    Atspi.EditableText.set_text_contents(combo_parts(user)[1], "mervash")
+    Atspi.EditableText.set_text_contents(find(login, "password text", "Password:"), "mervash")
+    press(find(login, "push button", "OK"))
+    wait_until(lambda: gone(login), "the login to close")
+
+
+def static_reading(station, main, button, events, where):
+    sim = station.sim
+    sim.control("clear")
+    events.clear()
+    # A slow reply: a press that waits for the exchange is caught holding the caller.
+    sim.control("slow 3000")
+    sim.control("fault slow 1")
+    if not timed_press(button, where + ": static parameters"):
+        return
+    try:
+        wait_until(lambda: sim.history(), "a reading request at the simulator", 20)
+    except TimeoutError:
+        finding("press", "%s: pressing static parameters sent nothing to the instrument" % where)
+        return
+    panel = read_out(main, "status panel 5")
+    if panel is not None:
+        wait_text(panel, lambda t: "Success" in t, where + ": status panel 5 tells the reading's success", events)
+    wait_until(lambda: sensitive(button) and action_names(button), "the panel to be free again")
+
+
+def parameter_window(station, main, events):
+    timed_press(find(main, "push button", "Other parameter..."), "Other parameter...")
+    window = station.window("test[")
+    check_buttons(window, "parameter window")
+    check_combos(window, "parameter window")
+    check_hidden(window, "parameter window")
+    station.sim.control("unbalance 230 220 225")
+    degree = read_out(window, "voltage unbalance degree")
+    if degree is not None:
+        events.clear()
+        timed_press(find(window, "push button", "CALL unbalance"), "CALL unbalance")
+        wait_text(degree, lambda t: t.strip() not in ("", "0"), "parameter window: unbalance degree", events)
+        answer_message(station, "CALL unbalance")
+    close(window, "parameter")
+
+
+def load_unit(station, main, events):
+    entry = find(main.get_child_at_index(0), "menu item", "5172A control", skip={"table"})
+    press(entry, opens_modal=True)  # Qt's menu entries answer when the window closes
+    window = station.window("5172A control")
+    check_buttons(window, "load unit")
+    check_combos(window, "load unit")
+    check_hidden(window, "load unit")
+    station.sim.control("unit environment 27.18 55 101.3")
+    # The unit hangs on the second port: typed into the port box, as its user does.
+    Atspi.EditableText.set_text_contents(combo_parts(find(window, "combo box", "Port:"))[1], "2")
+    temperature = read_out(window, "Environmental temperature")
+    state = read_out(window, "communication condition")
+    events.clear()
+    timed_press(find(window, "push button", "Call environmental parameter"), "Call environmental parameter")
+    if temperature is not None:
+        wait_text(temperature, lambda t: "27.18" in t, "load unit: temperature", events)
+    print("load unit says:", answer_message(station, "Call environmental parameter"), flush=True)
+    if state is not None:
+        wait_until(lambda: "wait" not in (text_of(state) or ""), "the environment call to end")
+    close(window, "load unit")
+
+
+def close(window, where):
+    """Exit; a window refuses to close while its exchange runs, so it is pressed again."""
+    exit_button = find(window, "push button", "Exit")
+    timed_press(exit_button, where + " Exit")
+    deadline = time.monotonic() + 30
+    while not gone(window) and time.monotonic() < deadline:
+        try:
+            wait_until(lambda: gone(window), "the %s window to close" % where, 2)
+        except TimeoutError:
+            press(exit_button)
+    if not gone(window):
+        finding("flow", "the %s window does not close; showing: %s" % (where, showing_windows(window.get_parent())))
+
+
+def answer_message(station, what):
+    """The message box a call ends with, answered through the bus by its first button."""
+    try:
+        box = wait_until(lambda: next((w for w in children(station.app) if role(w) == "alert" and not gone(w)), None),
+                         "a message after " + what, 30)
+    except TimeoutError:
+        finding("flow", "%s: no message came" % what)
+        return None
+    said = [a.get_name() for a, _ in walk(box) if role(a) in ("label", "text") and a.get_name()]
+    button = next(a for a, _ in walk(box) if role(a) == "push button" and showing(a))
+    timed_press(button, "the message's " + button.get_name())
+    wait_until(lambda: gone(box), "the message to close")
+    return said
+
+
+def showing_windows(app):
+    out = []
+    for w in children(app):
+        if not gone(w):
+            texts = [a.get_name() for a, _ in walk(w) if role(a) in ("label", "text") and a.get_name()]
+            out.append("%s %r %s" % (role(w), w.get_name(), texts[:6]))
+    return "; ".join(out)
+
+
+def save_and_search(station, main):
+    save = find(main, "push button", "Save")
+    timed_press(save, "Save")
+    search = find(main, "push button", "Search")
+    wait_until(lambda: sensitive(search), "Search after saving")
+    press(search, opens_modal=True)
+    dialog = station.window("Search")
+    timed_press(find(dialog, "push button", "OK"), "Search OK")
+    wait_until(lambda: gone(dialog), "the search to close")
+    # The record found is shown; Edit frees the test panel again.
+    edit = find(main, "push button", "Edit")
+    wait_until(lambda: sensitive(edit), "Edit after the search")
+    timed_press(edit, "Edit")
+
+
+def main_flow(station):
+    events = Events("object:text-changed", "object:property-change:accessible-value")
+    arrivals = Events("object:children-changed")
+    main = station.window("test system of alternator")
+    # The start picture lies over the working panel until a record is made or found.
+    phase("start screen")
+    check_hidden(main, "start screen")
+    log_in(station)
+    phase("start screen after the login")
+    check_hidden(main, "start screen after the login")
+    new = find(main, "push button", "New")
+    wait_until(lambda: sensitive(new), "New after the login")
+    timed_press(new, "New")
+    wait_until(lambda: sensitive(find(main, "push button", "Save")), "Save after New")
+    phase("main window")
+    check_hidden(main, "main window")
+    check_buttons(main, "main window")
+    check_combos(main, "main window")
+    for i in range(1, 7):
+        read_out(main, "status panel %d" % i)
+
+    # A client keeps what it walked: the same object must still press after a reload.
+    button = find(main, "push button", "static parameters")
+    phase("static reading")
+    static_reading(station, main, button, events, "main window")
+    phase("parameter window")
+    parameter_window(station, main, events)
+    phase("load unit")
+    load_unit(station, main, events)
+    phase("save and search")
+    save_and_search(station, main)
+    try:
+        static_reading(station, main, button, events, "after Save and Search")
+    except Exception as e:
+        finding("dead", "after Save and Search the test panel's static parameters answers %s" % e)
+    phase("announced objects")
+    check_announced(arrivals)
+
+
+def check_announced(arrivals):
+    """Every object announced on the bus and not withdrawn still answers: a client that
+    keeps what it heard can still read and press it."""
+    pump()
+    alive = {}
+    for kind, _, child in arrivals.heard:
+        if isinstance(child, Atspi.Accessible):
+            alive[child.path] = child if kind.endswith(":add") else None
+    for path, child in alive.items():
+        if child is None:
+            continue
+        try:
+            child.get_index_in_parent()
+        except GLib.Error as e:
+            finding("dead", "an object announced on the bus answers nothing: %s (%s)" % (path, e.message))
+
+
+def run(stage):
+    switch_bus_on()
+    Atspi.set_timeout(CALL_PATIENCE_MS, 0)
+    station = Station(stage)
+    started = time.monotonic()
+    try:
+        main_flow(station)
+    except Exception as e:
+        finding("flow", "%s: %s" % (type(e).__name__, e))
+    finally:
+        log = station.log_text()
+        station.stop()
+    dropped = [line for line in log.splitlines() if "dropping" in line.lower() or "no such object" in line.lower()]
+    for line in sorted(set(dropped)):
+        finding("read-out" if "value" in line.lower() else "dead", "the program logged: " + line)
+    print("%d finding(s) in %.0f s" % (len(findings), time.monotonic() - started))
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(run(sys.argv[1]))
