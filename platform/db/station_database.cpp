@@ -18,7 +18,12 @@ QString stationDatabasePath(const QString& folder) {
 }
 
 Database openStationDatabase(const QString& folder) {
-    return Database::open(stationDatabasePath(folder));
+    Database db = Database::open(stationDatabasePath(folder));
+    // The tables the schema adds to an older database; nothing is written when they are there.
+    for (const QString& sql : splitSqlScript(stationSchemaSql()))
+        if (sql.startsWith(QLatin1String("CREATE TABLE IF NOT EXISTS "), Qt::CaseInsensitive))
+            db.execute(sql);
+    return db;
 }
 
 QStringList splitSqlScript(const QString& script) {

@@ -14,7 +14,8 @@ inline constexpr const char* kStationDatabaseName = "fdj97.mdb";
 QString stationDatabasePath(const QString& folder);
 
 // Opens the station database in a folder; a missing file raises 3024
-// "Could not find file '...fdj97.mdb'." and is never created.
+// "Could not find file '...fdj97.mdb'." and is never created. An older database gets the
+// tables the schema has added since (its "CREATE TABLE IF NOT EXISTS" statements).
 Database openStationDatabase(const QString& folder);
 
 // Builds a fresh database (schema and seed) at path. The file appears complete or

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,35 +43,78 @@ QByteArray partialWriteName(const QString& path) {
 
 namespace {
 
-// Removes the unfinished writes among the files of `folder`; with a `prefix`, only those of
-// the file of that name.
-QStringList removeLeftovers(const QString& folder, const QString& prefix) {
+// Removes the unfinished writes among the files of `folder` whose written file's name passes
+// `ofFile`.
+QStringList removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ofFile) {
     static const QRegularExpression current(
-        QStringLiteral("\\.writing-[A-Za-z0-9]{6}(-wal|-shm|-journal)?$"));
+        QStringLiteral("^(.+)\\.writing-[A-Za-z0-9]{6}(-wal|-shm|-journal)?$"));
     QStringList removed;
     const QDir dir(folder);
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink()) continue;
         const QString name = info.fileName();
-        if (info.isSymLink() || name.size() <= prefix.size() || !name.startsWith(prefix)) continue;
         // Only this version's own mark: an earlier version's "<file>.XXXXXX" cannot be told
         // from an operator's "qxj.vts.backup", so it stays.
-        const QRegularExpressionMatch now = current.match(name);
-        const bool leftover = now.hasMatch() && now.capturedStart() > 0 &&
-                              (prefix.isEmpty() || now.capturedStart() == prefix.size());
-        if (leftover && QFile::remove(info.filePath())) removed << name;
+        const QRegularExpressionMatch m = current.match(name);
+        if (m.hasMatch() && ofFile(m.captured(1)) && QFile::remove(info.filePath())) removed << name;
     }
     return removed;
 }
 
 } // namespace
 
-QStringList removeUnfinishedWrites(const QString& folder) {
-    return removeLeftovers(folder, QString());
+QStringList removeUnfinishedWrites(const QString& folder, const QStringList& names) {
+    QList<QRegularExpression> patterns;
+    for (const QString& n : names)
+        patterns << QRegularExpression::fromWildcard(n, Qt::CaseSensitive);
+    return removeLeftovers(folder, [&patterns](const QString& file) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&file](const QRegularExpression& p) { return p.match(file).hasMatch(); });
+    });
 }
 
 void removeUnfinishedWritesOf(const QString& path) {
     const QFileInfo info(path);
-    removeLeftovers(info.absolutePath(), info.fileName());
+    const QString name = info.fileName();
+    removeLeftovers(info.absolutePath(), [&name](const QString& file) { return file == name; });
+}
+
+QByteArray readWholeFile(const QString& path, qint64 limit) {
+    const QByteArray name = QFile::encodeName(path);
+    // Not blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) raise(53, QStringLiteral("File not found: %1").arg(path));
+        raise(75, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) raise(75, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
+    if (!S_ISREG(st.st_mode)) raise(75, QStringLiteral("Cannot read %1: not a regular file").arg(path));
+    const auto tooLarge = [&] {
+        raise(321, QStringLiteral("Invalid file format: %1 is larger than %2 bytes").arg(path).arg(limit));
+    };
+    if (st.st_size > limit) tooLarge();
+    // One byte more than the size shows the end; a file that grows meanwhile still stops at the
+    // limit.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > limit) tooLarge();
+            bytes.resize(qsizetype(std::min<qint64>(limit + 1, 2 * qint64(done))));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) raise(75, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
 }
 
 void renameFile(const QString& from, const QString& to) {

@@ -11,14 +11,22 @@ namespace platform {
 // reason as the system gives it ("No space left on device"); nothing of the new file is left behind.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// Reads the whole of the regular file at `path`, refusing one larger than `limit` bytes before
+// reading a byte of it. Raises 53 "File not found: <path>" for a missing file, 75 "Cannot read
+// <path>: <reason>" for one that cannot be opened or is no regular file (a device, a folder, a
+// pipe), 321 "Invalid file format: <path> is larger than <limit> bytes" for a larger one.
+QByteArray readWholeFile(const QString& path, qint64 limit);
+
 // The mkstemp template of the temporary file a write of `path` goes to. A process killed during
 // a write leaves that file behind; removeUnfinishedWrites clears them.
 QByteArray partialWriteName(const QString& path);
 
-// Removes the files that writes into `folder` left unfinished: temporary files of writeWholeFile
-// (with the companions a database under such a name has). Earlier versions' "<file>.XXXXXX"
-// stay: such a name cannot be told from an operator's copy. Returns the names removed.
-QStringList removeUnfinishedWrites(const QString& folder);
+// Removes the temporary files of writeWholeFile (with the companions a database under such a
+// name has) that writes of the files named by `names` (wildcards: "*.vts") left in `folder`.
+// Only those: an operator's "notes.writing-backup" cannot be told from a leftover by its mark,
+// only by the file it would belong to. Earlier versions' "<file>.XXXXXX" stay as well. Returns
+// the names removed.
+QStringList removeUnfinishedWrites(const QString& folder, const QStringList& names);
 
 // Removes what unfinished writes of `path` itself left beside it; other files of its folder stay.
 void removeUnfinishedWritesOf(const QString& path);

@@ -761,11 +761,9 @@ BookData parseVts(const QByteArray& bytes) {
 }
 
 BookData readVts(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) raise(53, QStringLiteral("File not found: %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly)) raise(75, QStringLiteral("Cannot read %1").arg(path));
+    const QByteArray bytes = readWholeFile(path, kMaxVtsBytes);
     try {
-        return parseVts(file.readAll());
+        return parseVts(bytes);
     } catch (const RuntimeError& e) {
         raise(e.number(), QStringLiteral("%1: %2").arg(path, e.description()));
     }

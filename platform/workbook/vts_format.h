@@ -6,8 +6,13 @@ namespace platform {
 
 constexpr int kVtsVersion = 2; // version 1 files are read too
 
-// Reads a whole book; raises 53 when the file is missing and 321 when it is damaged,
-// of another version or not a workbook.
+// The largest book file read: a template or record of any real use is far smaller, and a
+// larger file is refused before it is read into memory.
+inline constexpr qint64 kMaxVtsBytes = 64 * 1024 * 1024;
+
+// Reads a whole book; raises 53 when the file is missing, 75 when it is no regular file or
+// cannot be read, and 321 when it is larger than kMaxVtsBytes, damaged, of another version
+// or not a workbook.
 BookData readVts(const QString& path);
 BookData parseVts(const QByteArray& bytes); // raises 321 with the reason
 

@@ -662,9 +662,10 @@ void Workbook::setSetting(int id, int value) {
 }
 
 void Workbook::readFile(const QString& path) {
-    QFileInfo info(path);
-    if (!info.isFile()) raise(53, QStringLiteral("File not found: %1").arg(path));
-    BookData data = looksLikeXls(path) ? readXls(path) : readVts(path);
+    const QFileInfo info(path);
+    if (!info.exists()) raise(53, QStringLiteral("File not found: %1").arg(path));
+    // A device or a pipe is left to the book reader, which refuses it without waiting on it.
+    BookData data = info.isFile() && looksLikeXls(path) ? readXls(path) : readVts(path);
     replaceData(std::move(data));
 }
 

@@ -45,7 +45,19 @@ CREATE TABLE user (
 CREATE TABLE menu (
     id   INTEGER PRIMARY KEY,
     name TEXT,
-    vts  TEXT                 -- full path of the template file
+    vts  TEXT                 -- the template file: relative to the program folder when inside it
+);
+
+-- Tables added after the first release are made IF NOT EXISTS: the program runs the
+-- statements of this kind at every opening, so an older database gets them too.
+
+-- Files a save is replacing, by path relative to the program folder, until the save has
+-- committed and tidied up: a start after a kill or a power cut puts back what did not
+-- commit and clears what a committed save left.
+CREATE TABLE IF NOT EXISTS file_journal (
+    path      TEXT PRIMARY KEY,
+    had       INTEGER NOT NULL CHECK (had IN (0, 1)),           -- a file was there before
+    committed INTEGER NOT NULL DEFAULT 0 CHECK (committed IN (0, 1))
 );
 
 PRAGMA user_version = 1;

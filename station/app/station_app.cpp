@@ -1,5 +1,8 @@
 #include "station/app/station_app.h"
 
+#include "platform/db/file_commit.h"
+#include "platform/db/recordset.h"
+#include "platform/db/station_database.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "platform/runtime/whole_file.h"
@@ -13,10 +16,11 @@
 #include "station/records/frmlogin.h"
 #include "station/records/master_account.h"
 #include "station/records/record_controller.h"
+#include "station/records/record_files.h"
 #include "station/records/record_store.h"
 #include "station/records/user_table.h"
 #include "station/reports/frm_bg.h"
-#include "station/templates/template_save.h"
+#include "station/templates/template_format.h"
 #include "station/templates/template_windows.h"
 #include "station/windows/frm_5172a.h"
 #include "station/windows/frm_chart1.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -229,14 +234,59 @@ QString lockProblem(const QString& folder) {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// An earlier version journaled its saves in tables of its own: their entries join the file
+// journal, so the start finishes them as any (one naming a file of another folder is dropped).
+void adoptEarlierJournals(platform::Database& db, const QString& folder) {
+    const auto exists = [&db](const QString& table) {
+        return !db.openRecordset(
+                      QStringLiteral("select name from sqlite_master where type = 'table' and name = ?"),
+                      {table})
+                    .eof();
+    };
+    const auto adopt = [&db, &folder](const QString& path, bool had) {
+        db.execute(
+            QStringLiteral("insert or ignore into file_journal (path, had, committed) values (?, ?, 0)"),
+            {platform::pathKeptInFolder(folder, path), int(had)});
+    };
+    platform::Transaction tx(db);
+    if (exists(QStringLiteral("save_journal"))) {
+        platform::Recordset rs =
+            db.openRecordset(QStringLiteral("select bianhao, had_static, had_data from save_journal"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString number = rs.value(0).toString();
+            adopt(recordFilePath(folder, RecordFile::Static, number), rs.value(1).toInt() != 0);
+            adopt(recordFilePath(folder, RecordFile::Data, number), rs.value(2).toInt() != 0);
+        }
+        rs.close();
+        db.execute(QStringLiteral("drop table save_journal"));
+    }
+    if (exists(QStringLiteral("template_journal"))) {
+        platform::Recordset rs = db.openRecordset(QStringLiteral("select vts, had from template_journal"));
+        for (; !rs.eof(); rs.moveNext())
+            adopt(rs.value(0).toString(), rs.value(1).toInt() != 0);
+        rs.close();
+        db.execute(QStringLiteral("drop table template_journal"));
+    }
+    tx.commit();
+}
+
 } // namespace
 
 void clearUnfinishedWrites(StationState& state, const QString& folder) {
-    platform::removeUnfinishedWrites(folder);
+    // Only what this program writes, where it writes it: an operator's file stays, and so does
+    // everything outside the program folder. A template save's files are the journal's.
+    const QStringList books{QStringLiteral("*.vts"), QStringLiteral("*.vts.saving")};
+    platform::removeUnfinishedWrites(folder,
+                                     books + QStringList{QString::fromLatin1(platform::kStationDatabaseName),
+                                                         QString::fromLatin1(MasterAccount::settingsFile)});
+    for (const QString& sub :
+         {QFileInfo(recordFilePath(folder, RecordFile::Static, QString())).absolutePath(),
+          QDir(folder).filePath(QString::fromUtf16(kTemplateFolder))})
+        platform::removeUnfinishedWrites(sub, books);
     if (state.main_db.isOpen()) {
         try {
-            finishInterruptedSaves(state.main_db, folder);
-            finishInterruptedTemplateSaves(state.main_db, folder);
+            adoptEarlierJournals(state.main_db, folder);
+            platform::finishInterruptedCommits(state.main_db, folder);
         } catch (const platform::RuntimeError& e) {
             platform::dialogs().message(e.description());
         }

@@ -43,8 +43,8 @@ void showLogin(frm_main& frm);
 FrmMainHooks stationHooks();
 
 // At start, before the main window shows: saves that a kill or a power cut interrupted are put
-// back, and what unfinished writes left in the folders the station writes (the program folder,
-// the records' and the templates') is cleared.
+// back, and what unfinished writes of the station's own files left in the folders it writes
+// them (the program folder, the records' and the templates') is cleared; nothing else.
 void clearUnfinishedWrites(StationState& state, const QString& folder);
 
 // Main: returns at once with 0 when another copy holds the program folder, and with 1

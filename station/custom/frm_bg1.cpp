@@ -289,11 +289,23 @@ bool frm_bg1::Form_Load() {
         kept_.page_setup.page_flag = true;
         Combo2->setCurrentIndex(0);
 
-        const QString path = platform::pathFromFolder(host_.programDir(), host_.entryTag(entry));
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            openTemplate(path);
-        else
+        // Only the entry of an empty table opens the blank template; a listed template that is
+        // not there or cannot be read is named, so the operator knows which entry to mend.
+        const QString tag = host_.entryTag(entry);
+        if (tag.isEmpty() || tag == QString::fromUtf16(kEmptyMenuTag)) {
             openBlank();
+        } else {
+            const QString path = platform::pathFromFolder(host_.programDir(), tag);
+            try {
+                book().readFile(path);
+            } catch (const platform::RuntimeError& e) {
+                if (e.number() != 53 && e.number() != 75) throw; // damaged: the message below
+                showError(QStringLiteral("The template %1 cannot be read: %2")
+                              .arg(QDir::toNativeSeparators(path), e.description()));
+                return false;
+            }
+            openTemplate();
+        }
 
         platform::Workbook& b = book();
         b.setPageSetup(kept_.page_setup);
@@ -321,9 +333,8 @@ bool frm_bg1::Form_Load() {
     return true;
 }
 
-void frm_bg1::openTemplate(const QString& path) {
+void frm_bg1::openTemplate() {
     platform::Workbook& b = book();
-    b.readFile(path);
     b.setSheet(kReportSheet);
     // Display columns above 26 are cut: the print area names its last column by one letter.
     const TemplateLayout layout = readTemplateLayout(b);

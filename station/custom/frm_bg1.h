@@ -113,7 +113,8 @@ class frm_bg1 : public QDialog {
 
   private:
     void build();
-    void openTemplate(const QString& path);
+    // The template just read: its layout, kind, range and panels.
+    void openTemplate();
     void openBlank();
     void showPanels();
     // One exchange of jt or bd; returns its status text.

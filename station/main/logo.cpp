@@ -2,7 +2,9 @@
 
 #include "station/main/frm_main.h"
 
-#include <QFile>
+#include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
+
 #include <QSvgRenderer>
 
 #include <cstring>
@@ -77,11 +79,12 @@ std::optional<QByteArray> wmfBytesToSvg(const QByteArray& wmf) {
 }
 
 std::optional<QByteArray> wmfToSvg(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // A logo is small; a huge file is not one.
-    if (f.size() > 16 * 1024 * 1024) return std::nullopt;
-    return wmfBytesToSvg(f.readAll());
+    try {
+        // A logo is small; a huge file is not one.
+        return wmfBytesToSvg(platform::readWholeFile(path, 16 * 1024 * 1024));
+    } catch (const platform::RuntimeError&) {
+        return std::nullopt;
+    }
 }
 
 bool loadLogo(frm_main& frm) {

@@ -41,18 +41,12 @@ enum class SaveOutcome {
 };
 
 // Writes the row and the two files of one record. isNew inserts (refusing a number
-// that has a row), otherwise the row keyed by storedNumber is updated. Both books
-// are first written whole beside their final names; the row is changed and both
-// files are moved into place inside one transaction, so any failure leaves the
-// previous row and files as they were. A journal in the database covers a process
-// that dies during the save (see finishInterruptedSaves). Raises on failure.
+// that has a row), otherwise the row keyed by storedNumber is updated. The row and both
+// files land as one unit (platform::commitFiles): any failure, and a kill or a power cut
+// at any moment, leaves the previous row and files as they were. Raises on failure.
 SaveOutcome writeRecord(platform::Database& db, const QString& programDir, const RecordValues& values,
                         bool isNew, const QString& storedNumber, const platform::BookData& staticBook,
                         const platform::BookData& dataStore);
-
-// Run at start, before any record is read: puts back the files of every save that died
-// before its commit, so each row and its two files come from the same save.
-void finishInterruptedSaves(platform::Database& db, const QString& programDir);
 
 // The LIKE pattern (escape character "\") for a search answer: the answer between
 // two "*", where "*" is any run of characters and "?" any one character; every other

@@ -577,7 +577,7 @@ void frm_design::mbout_Click() {
     try {
         writeTemplateLayout(book(), layout);
         // The file and its menu row are one: a failure of either leaves neither.
-        saveListedTemplate(host_.database(), path, name, platform::pathKeptInFolder(host_.programDir(), path),
+        saveListedTemplate(host_.database(), host_.programDir(), path, name,
                            [this](const QString& to) { book().writeFile(to, platform::kFileWorkbook); });
     } catch (const platform::RuntimeError& e) {
         platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")

@@ -45,6 +45,9 @@ class TestWholeFile : public QObject {
         QTest::newRow("database log") << "fdj97.mdb-wal" << 0644 << false;
         QTest::newRow("mark alone") << ".writing-Ab12Cd" << 0644 << false;
         QTest::newRow("mark cut short") << "qxj.vts.writing-Ab1" << 0644 << false;
+        // The mark of a file the station does not write is an operator's name.
+        QTest::newRow("operator's notes") << "notes.writing-backup" << 0644 << false;
+        QTest::newRow("operator's text file") << "readme.txt.writing-Ab12Cd" << 0600 << false;
     }
     void leftoversAreToldApart() {
         QFETCH(QString, name);
@@ -53,7 +56,8 @@ class TestWholeFile : public QObject {
         QTemporaryDir dir;
         makeFile(dir.filePath(name), mode_t(mode));
         makeFile(dir.filePath("keep.vts"), 0644);
-        QCOMPARE(platform::removeUnfinishedWrites(dir.path()), removed ? QStringList{name} : QStringList{});
+        QCOMPARE(platform::removeUnfinishedWrites(dir.path(), {"*.vts", "fdj97.mdb"}),
+                 removed ? QStringList{name} : QStringList{});
         QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
         QVERIFY(QFile::exists(dir.filePath("keep.vts")));
     }
@@ -76,6 +80,54 @@ class TestWholeFile : public QObject {
         platform::writeWholeFile(path, "whole");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  (QStringList{"x.vts", "x.vts.Zz9Yy8", "xy.vts.writing-Ab12Cd"}));
+    }
+
+    // Only a regular file, and only up to the limit, checked before a byte is read.
+    void wholeFileReads_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("error");
+        QTest::newRow("file") << "file" << 0;
+        QTest::newRow("empty file") << "empty" << 0;
+        QTest::newRow("file of the limit") << "limit" << 0;
+        QTest::newRow("one byte more") << "above" << 321;
+        QTest::newRow("huge, never read") << "huge" << 321;
+        QTest::newRow("missing") << "missing" << 53;
+        QTest::newRow("folder") << "folder" << 75;
+        QTest::newRow("endless device") << "/dev/zero" << 75;
+        QTest::newRow("pipe without a writer") << "pipe" << 75;
+    }
+    void wholeFileReads() {
+        QFETCH(QString, what);
+        QFETCH(int, error);
+        constexpr qint64 limit = 1000;
+        QTemporaryDir dir;
+        QString path = dir.filePath(what);
+        QByteArray content;
+        if (what == "file") content = "whole";
+        if (what == "limit") content = QByteArray(limit, 'x');
+        if (what == "above") content = QByteArray(limit + 1, 'x');
+        if (!content.isEmpty() || what == "empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        if (what == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(1) << 40)); // sparse: a terabyte that takes no room
+        }
+        if (what == "folder") QVERIFY(QDir().mkdir(path));
+        if (what == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (what.startsWith('/')) path = what;
+        QByteArray read;
+        try {
+            read = platform::readWholeFile(path, limit);
+            QCOMPARE(0, error);
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), error);
+            QVERIFY2(e.description().contains(path), qPrintable(e.description()));
+        }
+        if (error == 0) QCOMPARE(read, content);
     }
 
     void syncOfAMissingFolderFails() {

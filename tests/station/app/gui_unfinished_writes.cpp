@@ -1,5 +1,5 @@
 // Writes that a kill cut short: the start clears what they left in every folder the station
-// writes, and a template save killed at any moment leaves its file and its menu row together
+// writes, and only that, and a template save killed at any moment leaves its file and its menu row together
 // (both or neither).
 #include "support/station_fixture.h"
 
@@ -35,7 +35,7 @@ int saveLoop(const QString& folder) {
         const QString name = i % 3 == 2 ? QStringLiteral("again") : QStringLiteral("t%1").arg(i);
         platform::Workbook book;
         book.setText(1, 1, QStringLiteral("save %1").arg(i));
-        saveListedTemplate(db, folder + "/mode/" + name + ".vts", name, "mode/" + name + ".vts",
+        saveListedTemplate(db, folder, folder + "/mode/" + name + ".vts", name,
                            [&](const QString& to) { book.writeFile(to, platform::kFileWorkbook); });
         std::fputs("saved\n", stdout);
         std::fflush(stdout);
@@ -57,41 +57,59 @@ QStringList filesIn(const QString& folder) {
 class GuiUnfinishedWrites : public QObject {
     Q_OBJECT
   private slots:
-    // The program folder, qx97/ and mode/ lose what unfinished writes left, and so does the
-    // folder of a template listed elsewhere, beside that template only.
-    void startClearsEveryFolderTheStationWrites() {
+    // The start clears what unfinished writes of the station's own files left in the folders it
+    // writes them, and nothing else: an operator's file named like a leftover stays, and so does
+    // everything outside the program folder, beside a listed template or in a listed folder.
+    void startClearsOnlyTheStationsLeftovers() {
         ProgramFolder folder(WithDatabase | WithRecordFiles);
         QTemporaryDir elsewhere;
         const QString dir = folder.path();
         QDir(dir).mkdir("mode");
-        for (const char* name : {"tmp.vts", "qxj.vts", "mode/t.vts", "qx97/d7.vts", "qx97/hv7.vts"})
-            touch(dir + "/" + name);
-        touch(elsewhere.filePath("mine.vts"));
-        touch(elsewhere.filePath("theirs.vts.writing-Ab12Cd"));
-        folder.exec("insert into menu(name, vts) values(?, ?)", {"mine", elsewhere.filePath("mine.vts")});
-        const QStringList leftovers{"tmp.vts.writing-Ab12Cd",           "qxj.vts.writing-x9Y8z7",
-                                    "fdj97.mdb.writing-Q1w2E3",         "mode/t.vts.writing-Ab12Cd",
-                                    "mode/u.vts.saving.writing-Ab12Cd", "qx97/d7.vts.writing-Ab12Cd"};
-        for (const QString& name : leftovers)
-            touch(dir + "/" + name);
-        touch(elsewhere.filePath("mine.vts.writing-Zz9Yy8"));
+        QDir(elsewhere.path()).mkdir("reports");
+        // Each file ("~/" outside the program folder) and whether the start removes it.
+        const QList<std::pair<QString, bool>> files{
+            // the station's files
+            {"tmp.vts", false},
+            {"qxj.vts", false},
+            {"mode/t.vts", false},
+            {"qx97/d7.vts", false},
+            {"qx97/hv7.vts", false},
+            // what kills during their writes left
+            {"tmp.vts.writing-Ab12Cd", true},
+            {"qxj.vts.writing-x9Y8z7", true},
+            {"fdj97.mdb.writing-Q1w2E3", true},
+            {"fdj97.mdb.writing-Q1w2E3-wal", true},
+            {"login.ini.writing-Ab12Cd", true},
+            {"mode/t.vts.writing-Ab12Cd", true},
+            {"mode/u.vts.saving.writing-Ab12Cd", true},
+            {"qx97/d7.vts.writing-Ab12Cd", true},
+            // an operator's files with the mark, in the folders the station writes
+            {"notes.writing-backup", false},
+            {"mode/notes.writing-backup", false},
+            {"qx97/readme.txt.writing-Ab12Cd", false},
+            // outside: a listed template, what lies beside it, a listed folder's files
+            {"~/mine.vts", false},
+            {"~/mine.vts.writing-Zz9Yy8", false},
+            {"~/mine.vts.previous", false},
+            {"~/theirs.vts.writing-Ab12Cd", false},
+            {"~/reports/x.vts.writing-Ab12Cd", false},
+        };
+        const auto pathOf = [&](const QString& name) {
+            return name.startsWith("~/") ? elsewhere.filePath(name.mid(2)) : dir + "/" + name;
+        };
+        for (const auto& [name, goes] : files)
+            touch(pathOf(name));
+        // Menu rows: a template outside, a folder, a device and one inside.
+        for (const QString& row :
+             {pathOf("~/mine.vts"), pathOf("~/reports") + "/", QString("/dev/null"), QString("mode/t.vts")})
+            folder.exec("insert into menu(name, vts) values(?, ?)", {"row", row});
         StationState state;
         state.program_dir = dir;
         state.main_db = platform::openStationDatabase(dir);
-        const QStringList before = filesIn(dir), beforeMode = filesIn(dir + "/mode"),
-                          beforeRecords = filesIn(dir + "/qx97");
         clearUnfinishedWrites(state, dir);
-
-        auto without = [&](QStringList names, const QString& prefix) {
-            for (const QString& l : leftovers)
-                if (l.startsWith(prefix) && !l.mid(prefix.size()).contains('/'))
-                    names.removeAll(l.mid(prefix.size()));
-            return names;
-        };
-        QCOMPARE(filesIn(dir), without(before, ""));
-        QCOMPARE(filesIn(dir + "/mode"), without(beforeMode, "mode/"));
-        QCOMPARE(filesIn(dir + "/qx97"), without(beforeRecords, "qx97/"));
-        QCOMPARE(filesIn(elsewhere.path()), (QStringList{"mine.vts", "theirs.vts.writing-Ab12Cd"}));
+        for (const auto& [name, goes] : files)
+            QVERIFY2(QFileInfo::exists(pathOf(name)) != goes,
+                     qPrintable(name + (goes ? " stayed" : " went")));
     }
 
     // A save killed anywhere: after the next start every template file in mode/ is listed and

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace station;
 using testing_support::TemplateBuilder;
 using testing_support::TestHost;
@@ -51,7 +53,7 @@ class GuiFrmBg1Open : public QObject {
     void blankFallback_data() {
         QTest::addColumn<QString>("tag");
         QTest::newRow("empty menu table") << QString::fromUtf8("空模板");
-        QTest::newRow("template deleted after registering") << "/nowhere/gone.vts";
+        QTest::newRow("entry without a path") << "";
     }
     void blankFallback() {
         QFETCH(QString, tag);
@@ -257,6 +259,29 @@ class GuiFrmBg1Open : public QObject {
         QCOMPARE(f.book().textSRC(1, 3, 2), QString("Ua0%"));
     }
 
+    // A listed template that is not there or is no file to read is named; the window does not
+    // open and nothing waits on a device or a pipe.
+    void unreadableTemplates_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("template deleted after registering") << "/nowhere/gone.vts";
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+    }
+    void unreadableTemplates() {
+        QFETCH(QString, what);
+        Opened f;
+        QString path = what;
+        if (what == "folder") QVERIFY(QDir().mkpath(path = f.host.path("mode/reports")));
+        if (what == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path = f.host.path("t.vts")).constData(), 0600), 0);
+        f.open(path);
+        QVERIFY(!f.ok);
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY2(f.dialogs.messages()[0].startsWith("The template " + path + " cannot be read: "),
+                 qPrintable(f.dialogs.messages()[0]));
+    }
+
     // Any step that cannot be done ends the opening with the one message.
     void damagedTemplates_data() {
         QTest::addColumn<QString>("what");
@@ -322,7 +347,7 @@ class GuiFrmBg1Open : public QObject {
             path = QStringLiteral(TEST_DATA_DIR "/damaged/templates/%1.vts").arg(what.mid(8));
         if (what == "blank") {
             QFile::remove(f.host.blankPath());
-            path = f.host.path("missing.vts");
+            path = QString::fromUtf8("空模板");
         }
         f.host.choose("my report", path);
         if (what == "entry") f.host.chosen = 3;

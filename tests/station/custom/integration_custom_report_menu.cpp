@@ -1,7 +1,7 @@
 // As the user does it: a designed rounds-test template registered in table
 // menu, chosen from the main window's "define" menu, run against the simulator
-// for a few rounds, then saved as an Excel file; and a damaged template chosen
-// from the menu gives its message and leaves the main window as it was.
+// for a few rounds, then saved as an Excel file; and a damaged, oversized or unreadable
+// template chosen from the menu gives its message and leaves the main window as it was.
 #include "custom_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/station_fixture.h"
@@ -11,6 +11,9 @@
 #include "station/custom/custom_report_main.h"
 #include "station/custom/frm_bg1.h"
 
+#include "platform/runtime/program_dir.h"
+#include "platform/workbook/vts_format.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace station;
 using testing_support::SimFixture;
@@ -113,23 +118,52 @@ class IntegrationCustomReportMenu : public QObject {
         QVERIFY(strings.contains("GEN-42"));
     }
 
-    void damagedTemplateFromTheMenu() {
+    // Menu rows as a hand-edited or copied database may hold them, chosen from the menu: a
+    // damaged or oversized file gives the damaged-template message, a row that names no file
+    // to read gives a message naming it; no report window opens and nothing hangs.
+    void hostileMenuRows_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("not a workbook") << "broken.vts" << true;
+        QTest::newRow("climbing out to a system file") << "../../../../../../../../../../etc/passwd" << true;
+        QTest::newRow("larger than any template") << "huge.vts" << true;
+        QTest::newRow("endless device") << "/dev/zero" << false;
+        QTest::newRow("missing file") << "mode/gone.vts" << false;
+        QTest::newRow("folder") << "mode/" << false;
+        QTest::newRow("pipe") << "pipe.vts" << false;
+    }
+    void hostileMenuRows() {
+        QFETCH(QString, row);
+        QFETCH(bool, damaged);
         testing_support::ScriptedDialogs dialogs;
         testing_support::MainWindowFixture w;
         frm_main& frm = *w.frm;
         installCustomReport(frm.hooks());
         frm.Form_Load();
-        const QString path = w.folder.filePath("broken.vts");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a workbook");
-        f.close();
+        QDir(w.folder.path()).mkdir("mode");
+        QFile broken(w.folder.filePath("broken.vts"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a workbook");
+        broken.close();
+        QFile huge(w.folder.filePath("huge.vts"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(platform::kMaxVtsBytes + 1)); // sparse: never read
+        huge.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(w.folder.filePath("pipe.vts")).constData(), 0600), 0);
         w.state.main_db.execute(QStringLiteral("insert into menu (id, name, vts) values (?, ?, ?)"),
-                                {1, QStringLiteral("broken"), path});
+                                {1, QStringLiteral("hostile"), row});
         frm.menu_zdy();
         dialogs.service.clear();
         frm.izdy[0]->trigger();
-        QCOMPARE(dialogs.service.messages(), QStringList{QString::fromUtf8("报表已损坏,将Exit!")});
+        QCOMPARE(dialogs.service.messages().size(), 1);
+        const QString shown = dialogs.service.messages()[0];
+        if (damaged) {
+            QCOMPARE(shown, QString::fromUtf8("报表已损坏,将Exit!"));
+        } else {
+            const QString path = platform::pathFromFolder(w.folder.path(), row);
+            QVERIFY2(shown.startsWith(QStringLiteral("The template %1 cannot be read: ").arg(path)),
+                     qPrintable(shown));
+        }
         QVERIFY(!openReportWindow());
     }
 };

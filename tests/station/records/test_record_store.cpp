@@ -3,6 +3,7 @@
 #include "station/records/record_files.h"
 #include "station/records/record_store.h"
 
+#include "platform/db/file_commit.h"
 #include "platform/db/station_database.h"
 #include "platform/runtime/errors.h"
 #include "platform/workbook/workbook.h"
@@ -244,7 +245,7 @@ class TestRecordStore : public QObject {
             const int reported = lines.last().toInt();
 
             platform::Database db = platform::openStationDatabase(dir.path());
-            finishInterruptedSaves(db, dir.path());
+            platform::finishInterruptedCommits(db, dir.path());
             const Generations g = readGenerations(db, dir.path());
             const QString seen = QStringLiteral("round %1: reported %2, row %3, static %4, data %5")
                                      .arg(round)
