@@ -1,5 +1,7 @@
 #include "zglobals/zglobals.h"
 
+#include "platform/controlhost/control_error.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -49,6 +51,14 @@ CursorClip& cursorClip() {
 }
 
 } // namespace
+
+void requireFontSize(double points) {
+    if (!fontSizeAccepted(points)) platform::raise(platform::kErrInvalidPropertyValue);
+}
+
+void requireFont(const QFont& f) {
+    if (!fontAccepted(f)) platform::raise(platform::kErrInvalidPropertyValue);
+}
 
 void SystemInfo::GetCursorPosition(int& x, int& y) {
     const QPoint p = QCursor::pos();
