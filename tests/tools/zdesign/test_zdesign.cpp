@@ -10,12 +10,15 @@
 #include "support/text_fit.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
+#include "tools/zdesign/fuzz_input.h"
 #include "zglobals/zglobals.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,8 @@ class TestZDesign : public QObject {
     void loadedLabelIsLaidOutAsSaved();
     void oneFontLimitForBothLibraries_data();
     void oneFontLimitForBothLibraries();
+    void fuzzInputReachesEveryEnumerationValue_data();
+    void fuzzInputReachesEveryEnumerationValue();
     void designALabelThroughItsPages();
     void pagesShowWhatTheLibraryDescribes_data();
     void pagesShowWhatTheLibraryDescribes();
@@ -385,6 +390,52 @@ void TestZDesign::oneFontLimitForBothLibraries() {
     QCOMPARE(c.font().pointSizeF(), double(largest));
     font.setPointSizeF(past);
     QCOMPARE(refusal("Font", font).first, fontError);
+}
+
+// Random inputs of the bag fuzz target, built into bags, reach every value of every
+// enumeration of both controls (a virtual-form caption bar among them) and the
+// largest font size.
+void TestZDesign::fuzzInputReachesEveryEnumerationValue_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel";
+    QTest::newRow("container") << "ZephraContainer"
+                               << "ZephraContainer.ZPContainer";
+}
+
+void TestZDesign::fuzzInputReachesEveryEnumerationValue() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    const platform::PropertyTable& table = window.control()->propertyTable();
+    const auto keys = zdesign::fuzzing::keysOf(table);
+    QSet<QPair<QString, int>> seen; // key, whole-number value
+    bool largestFont = false;
+    QRandomGenerator random(41);
+    QByteArray input(256, '\0');
+    for (int n = 0; n < 3000; ++n) {
+        for (char& b : input)
+            b = char(random.generate() & 0xFF);
+        zdesign::fuzzing::Reader r(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+        const platform::PropertyBag bag = zdesign::fuzzing::bagFrom(r, keys);
+        for (const auto& e : bag.entries()) {
+            if (e.value.metaType().id() == QMetaType::Int) seen.insert({e.key, e.value.toInt()});
+            if (e.key == QLatin1String("FontSize") && e.value.toDouble() == zglobals::kMaxFontPoints)
+                largestFont = true;
+        }
+    }
+    QStringList missing;
+    int enumerated = 0;
+    for (const platform::PropertyDef& d : table.defs()) {
+        enumerated += d.enumeration.isEmpty() ? 0 : 1;
+        for (int v = 0; v < d.enumeration.size(); ++v)
+            if (!seen.contains({d.key, v})) missing << QStringLiteral("%1 %2").arg(d.key).arg(v);
+    }
+    QVERIFY(enumerated >= 3);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    QVERIFY(largestFont);
 }
 
 void TestZDesign::damagedFilesAreRefused() {
