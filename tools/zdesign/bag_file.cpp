@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,7 +108,8 @@ std::optional<qint64> decodedBytes(const QByteArray& png) {
     const QImage::Format format = reader.imageFormat();
     const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4; // lines are padded to 32 bits
-    return bytesPerLine * size.height();
+    // Taken no further than past the bound, so that sums of many cannot overflow.
+    return qint64(std::min(double(bytesPerLine) * size.height(), double(kMaxPicturesMegabytes << 20) + 1));
 }
 
 bool isPicture(const QJsonObject& o) {
