@@ -29,9 +29,6 @@ const QString kAnimateWarning = QStringLiteral(
 
 std::atomic<int> liveObjects{0};
 
-// The largest size the font object takes, in points (and its pixels at 96 per inch).
-constexpr double kMaxFontPoints = 2048;
-
 OleColor rgbOf(OleColor c) {
     return OleColor(platform::translateColour(OleColour(c)));
 }
@@ -336,7 +333,7 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
         QWidget::setEnabled(fwEnabled_);
     }
     // A font the font object refuses leaves the font as it was.
-    if (auto v = read(QStringLiteral("Font")); v && zglobals::fontAccepted(v->value<QFont>(), kMaxFontPoints))
+    if (auto v = read(QStringLiteral("Font")); v && zglobals::fontAccepted(v->value<QFont>()))
         QWidget::setFont(v->value<QFont>());
     if (auto v = read(QStringLiteral("MousePointer"))) mousePointer_ = qint16(v->toInt());
     if (auto v = read(QStringLiteral("MouseIcon"))) mouseIcon_ = v->value<QImage>();
@@ -359,8 +356,7 @@ void ZPAniLabel::ReadProperties(const platform::PropertyBag& bag) {
     if (auto v = read(QStringLiteral("FontBold"))) f.setBold(v->toBool());
     if (auto v = read(QStringLiteral("FontItalic"))) f.setItalic(v->toBool());
     if (auto v = read(QStringLiteral("FontName")); v && !v->toString().isEmpty()) f.setFamily(v->toString());
-    if (auto v = read(QStringLiteral("FontSize"));
-        v && zglobals::fontSizeAccepted(v->toFloat(), kMaxFontPoints))
+    if (auto v = read(QStringLiteral("FontSize")); v && zglobals::fontSizeAccepted(v->toFloat()))
         f.setPointSizeF(v->toFloat());
     if (auto v = read(QStringLiteral("FontStrikethru"))) f.setStrikeOut(v->toBool());
     if (auto v = read(QStringLiteral("FontUnderline"))) f.setUnderline(v->toBool());
@@ -545,9 +541,13 @@ void ZPAniLabel::applyFontChange(const QFont& f, const QString& name) {
 }
 
 void ZPAniLabel::setFont(const QFont& v) {
-    if (!zglobals::fontAccepted(v, kMaxFontPoints))
+    // The font object's refusal reaches the caller as the label's own font error.
+    try {
+        zglobals::requireFont(v);
+    } catch (const platform::RuntimeError&) {
         platform::raiseControlError(30009, QStringLiteral("Invalid Font."),
                                     QStringLiteral("ZephraAniLabel.Font"));
+    }
     applyFontChange(v, QStringLiteral("Font"));
 }
 
@@ -577,7 +577,7 @@ void ZPAniLabel::setFontName(const QString& v) {
 
 void ZPAniLabel::setFontSize(float v) {
     if (v == FontSize()) return;
-    if (!zglobals::fontSizeAccepted(v, kMaxFontPoints)) platform::raise(380); // the font object's own range
+    zglobals::requireFontSize(v);
     QFont f = font();
     f.setPointSizeF(v);
     applyFontChange(f, QStringLiteral("FontSize"));
@@ -794,7 +794,7 @@ void ZPAniLabel::setColorTextShadow(OleColour v) {
 
 void ZPAniLabel::setTextShadowDepth(qint16 v) {
     if (v == textShadowDepth_) return;
-    textShadowDepth_ = std::clamp<qint16>(v, 0, 64);
+    textShadowDepth_ = qint16(std::clamp<int>(v, 0, kMaxShadowDepth));
     Relayout();
     PropertyChanged(QStringLiteral("TextShadowDepth"));
 }

@@ -23,33 +23,40 @@ void BackBuffer::clear(QRgb colour) {
     image_.fill(colour);
 }
 
-void BackBuffer::plot(int x, int y, QRgb colour) {
+void BackBuffer::plot(qint64 x, qint64 y, QRgb colour) {
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = colour;
+    reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = colour;
 }
 
-void BackBuffer::fill(int x1, int y1, int x2, int y2, QRgb colour) {
+void BackBuffer::fill(qint64 x1, qint64 y1, qint64 x2, qint64 y2, QRgb colour) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, image_.width() - 1);
-    y2 = std::min(y2, image_.height() - 1);
-    for (int y = y1; y <= y2; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    x1 = std::max<qint64>(x1, 0);
+    y1 = std::max<qint64>(y1, 0);
+    x2 = std::min<qint64>(x2, image_.width() - 1);
+    y2 = std::min<qint64>(y2, image_.height() - 1);
+    // A rectangle wholly beside the buffer clamps to a reversed range: nothing to fill.
+    if (x1 > x2 || y1 > y2) return;
+    for (qint64 y = y1; y <= y2; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(int(y)));
         std::fill(row + x1, row + x2 + 1, colour);
     }
 }
 
 void BackBuffer::line(int x1, int y1, int x2, int y2, QRgb colour) {
-    // Bresenham from the first point; the end point itself is not drawn.
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    // Bresenham from the first point; the end point itself is not drawn. Wide
+    // arithmetic, as the ends may lie anywhere in the int range.
+    const qint64 dx = std::abs(qint64(x2) - x1), dy = -std::abs(qint64(y2) - y1);
+    // A line whose bounding box misses the buffer touches none of it.
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= image_.width() ||
+        std::min(y1, y2) >= image_.height())
+        return;
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1, y = y1;
+    qint64 err = dx + dy;
+    qint64 x = x1, y = y1;
     while (x != x2 || y != y2) {
         plot(x, y, colour);
-        const int e2 = 2 * err;
+        const qint64 e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x += sx;
@@ -58,6 +65,8 @@ void BackBuffer::line(int x1, int y1, int x2, int y2, QRgb colour) {
             err += dx;
             y += sy;
         }
+        // Once past the buffer in the direction of travel, nothing more lands on it.
+        if ((sx > 0 ? x >= image_.width() : x < 0) || (sy > 0 ? y >= image_.height() : y < 0)) return;
     }
 }
 
@@ -65,7 +74,7 @@ void BackBuffer::box(int x1, int y1, int x2, int y2, QRgb colour, int pen) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     pen = std::max(pen, 1);
-    const int lo = pen / 2, hi = pen - 1 - lo;
+    const qint64 lo = pen / 2, hi = pen - 1 - lo;
     fill(x1 - lo, y1 - lo, x2 + hi, y1 + hi, colour);
     fill(x1 - lo, y2 - lo, x2 + hi, y2 + hi, colour);
     fill(x1 - lo, y1 - lo, x1 + hi, y2 + hi, colour);

@@ -3,7 +3,8 @@
 // primitives the face is composed of. A line stops one pixel short of its end
 // point; a box and a filled box include both corners; fractional corners are
 // taken to the nearest pixel, so consecutive gradient bands share a column and
-// the later one paints it.
+// the later one paints it. Every primitive keeps to the image: whatever falls
+// outside it, however far, is left out.
 #include <QFont>
 #include <QImage>
 #include <QRgb>
@@ -40,8 +41,10 @@ class BackBuffer {
     QImage& image() { return image_; }
 
   private:
-    void plot(int x, int y, QRgb colour);
-    void fill(int x1, int y1, int x2, int y2, QRgb colour);
+    // Both keep to the image whatever the coordinates; wide, so that a pen's
+    // reach past an edge near the int range cannot overflow.
+    void plot(qint64 x, qint64 y, QRgb colour);
+    void fill(qint64 x1, qint64 y1, qint64 x2, qint64 y2, QRgb colour);
 
     QImage image_;
     QFont font_;

@@ -252,7 +252,11 @@ QRect ContainerFace::drawCaptionButtons(const ContainerProps& p, bool closePress
     auto glyphColour = [&](const CaptionButtonInfo& info) {
         return rgb(info.Enabled ? p.ColorCaptionButton : p.ColorShadow);
     };
-    if (p.CloseButton) {
+    // A button whose slot reaches left of the title bar (a large font on a narrow
+    // control) is left out, undrawn and not shown, and so are the ones after it.
+    bool room = true;
+    auto fits = [&] { return room = room && L >= m_.TitleLeft; };
+    if (p.CloseButton && fits()) {
         place(m_.CloseInfo);
         drawButtonFrame(p, closePressed, L, T, R, B);
         drawCloseGlyph(glyphColour(m_.CloseInfo), closePressed, L, T, R, B, s);
@@ -261,7 +265,7 @@ QRect ContainerFace::drawCaptionButtons(const ContainerProps& p, bool closePress
     } else {
         m_.CloseInfo.Shown = false;
     }
-    if (p.MaxButton) {
+    if (p.MaxButton && fits()) {
         place(m_.MaxInfo);
         drawButtonFrame(p, maxPressed, L, T, R, B);
         if (p.WindowState == zphMaximized)
@@ -273,7 +277,7 @@ QRect ContainerFace::drawCaptionButtons(const ContainerProps& p, bool closePress
     } else {
         m_.MaxInfo.Shown = false;
     }
-    if (p.MinButton) {
+    if (p.MinButton && fits()) {
         place(m_.MinInfo);
         drawButtonFrame(p, minPressed, L, T, R, B);
         if (p.WindowState == zphMinimized)
@@ -283,7 +287,7 @@ QRect ContainerFace::drawCaptionButtons(const ContainerProps& p, bool closePress
     } else {
         m_.MinInfo.Shown = false;
     }
-    return QRect(QPoint(L, T), QPoint(m_.TitleRight - 2, B));
+    return QRect(QPoint(L, T), QPoint(m_.TitleRight - 2, B)).intersected(buffer_.image().rect());
 }
 
 void ContainerFace::drawButtonFrame(const ContainerProps& p, bool pressed, int L, int T, int R, int B) {

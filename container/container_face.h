@@ -59,7 +59,7 @@ class ContainerFace {
     // only the clearing itself may throw.
     void compose(const ContainerProps& props);
     // Lays the caption buttons out and draws them with the given pressed
-    // flags; returns the strip (inclusive pixels) that a copy onto the control
+    // flags; returns the strip (inclusive pixels, within the buffer) that a copy onto the control
     // takes. Throws on failure, leaving later buttons undrawn.
     QRect drawCaptionButtons(const ContainerProps& props, bool closePressed, bool maxPressed,
                              bool minPressed);

@@ -46,9 +46,6 @@ QRgb toRgb(quint32 ole) {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-// The font object's range of sizes, in points (and its pixels at 96 per inch).
-constexpr double kMaxFontPoints = 2160;
-
 // Holds a flag set for the length of a scope.
 struct ScopedFlag {
     bool& flag;
@@ -460,7 +457,7 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
              [](QFont& f, const QVariant& v) { f.setFamily(v.toString()); });
     // A size the font object refuses leaves the font as it was.
     fontAttr("FontSize", PropertyType::Single, 8.f, [](QFont& f, const QVariant& v) {
-        if (zglobals::fontSizeAccepted(v.toFloat(), kMaxFontPoints)) f.setPointSizeF(v.toFloat());
+        if (zglobals::fontSizeAccepted(v.toFloat())) f.setPointSizeF(v.toFloat());
     });
     fontAttr("FontStrikethru", PropertyType::Boolean, false,
              [](QFont& f, const QVariant& v) { f.setStrikeOut(v.toBool()); });
@@ -627,7 +624,7 @@ void ZPContainer::fontChanged(const char* name, bool autoSize, bool enforce) {
 }
 
 void ZPContainer::setFontProperty(const QFont& value) {
-    if (!zglobals::fontAccepted(value, kMaxFontPoints)) platform::raise(platform::kErrInvalidPropertyValue);
+    zglobals::requireFont(value);
     setFont(value);
     fontChanged("Font", true, true);
 }
@@ -654,8 +651,7 @@ void ZPContainer::setFontName(const QString& value) {
 }
 
 void ZPContainer::setFontSize(float value) {
-    if (!zglobals::fontSizeAccepted(value, kMaxFontPoints))
-        platform::raise(platform::kErrInvalidPropertyValue);
+    zglobals::requireFontSize(value);
     QFont f = font();
     f.setPointSizeF(value);
     setFont(f);
@@ -770,11 +766,14 @@ void ZPContainer::PopupMenu(QMenu* menu, const QVariant& flags, const QVariant& 
                             const QVariant& defaultMenu) {
     Q_UNUSED(flags);
     if (!menu) platform::raise(5);
-    // X and Y are twips of the control; omitted, the cursor's place.
+    // X and Y are twips of the control; omitted, the cursor's place. A screen place
+    // past the Long range is error 6, as in the other members.
     QPoint at = QCursor::pos();
-    if (x.isValid() && y.isValid())
-        at = mapToGlobal(
-            QPoint(int(x.toFloat() / platform::kTwipsPerPixel), int(y.toFloat() / platform::kTwipsPerPixel)));
+    if (x.isValid() && y.isValid()) {
+        const QPoint origin = mapToGlobal(QPoint(0, 0));
+        at = QPoint(platform::clng(origin.x() + x.toDouble() / platform::kTwipsPerPixel),
+                    platform::clng(origin.y() + y.toDouble() / platform::kTwipsPerPixel));
+    }
     QAction* def = defaultMenu.value<QAction*>();
     if (popup_) {
         popup_(menu, at, def);

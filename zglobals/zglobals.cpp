@@ -1,5 +1,7 @@
 #include "zglobals/zglobals.h"
 
+#include "platform/controlhost/control_error.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -49,6 +51,14 @@ CursorClip& cursorClip() {
 }
 
 } // namespace
+
+void requireFontSize(double points) {
+    if (!fontSizeAccepted(points)) platform::raise(platform::kErrInvalidPropertyValue);
+}
+
+void requireFont(const QFont& f) {
+    if (!fontAccepted(f)) platform::raise(platform::kErrInvalidPropertyValue);
+}
 
 void SystemInfo::GetCursorPosition(int& x, int& y) {
     const QPoint p = QCursor::pos();
@@ -261,13 +271,14 @@ void DrawSurface::TransparentBlt(const QImage& picture, OleColour transparent, i
     if (picture.isNull()) return;
     const QRgb key = platform::toQColor(transparent).rgb() & 0xFFFFFF;
     const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    // Wide sums: a place near the int range cannot overflow.
     for (int sy = 0; sy < src.height(); ++sy) {
-        const int ty = y + sy;
+        const qint64 ty = qint64(y) + sy;
         if (ty < 0 || ty >= image_.height()) continue;
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(ty));
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(int(ty)));
         for (int sx = 0; sx < src.width(); ++sx) {
-            const int tx = x + sx;
+            const qint64 tx = qint64(x) + sx;
             if (tx < 0 || tx >= image_.width() || (in[sx] & 0xFFFFFF) == key) continue;
             out[tx] = in[sx] | 0xFF000000u;
         }

@@ -26,15 +26,22 @@ inline constexpr const char* kMakerWebLink = "https://www.tarnwell.example/";
 // The click sound's file name in SoundDirectory().
 inline constexpr const char* kClickSoundName = "ZephraClickz.wav";
 
-// Whether a font size lies in the range a control's font object takes: above 0
-// and at most maxPoints points (pixels count 96 to the inch).
-inline bool fontSizeAccepted(double points, double maxPoints) {
-    return points > 0 && points <= maxPoints;
+// The largest font size the font object takes, in points; a font sized in pixels
+// counts 96 of them to the inch. Both control libraries' fonts go by it.
+inline constexpr double kMaxFontPoints = 2160;
+
+// Whether the font object takes a size or a font: above 0 and at most kMaxFontPoints.
+inline bool fontSizeAccepted(double points) {
+    return points > 0 && points <= kMaxFontPoints;
 }
-inline bool fontAccepted(const QFont& f, double maxPoints) {
-    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF(), maxPoints);
-    return f.pixelSize() > 0 && f.pixelSize() <= maxPoints * 96 / 72;
+inline bool fontAccepted(const QFont& f) {
+    if (f.pointSizeF() > 0) return fontSizeAccepted(f.pointSizeF());
+    return f.pixelSize() > 0 && f.pixelSize() <= kMaxFontPoints * 96 / 72;
 }
+// The font object's refusal of a size or a font it does not take: error 380
+// "Invalid property value".
+void requireFontSize(double points);
+void requireFont(const QFont& f);
 
 class WindowsVersion {
   public:

@@ -241,7 +241,7 @@ void TestAniLabelStored::storedSizesAreBoundedWhenDrawn_data() {
     QFont huge(QStringLiteral("Liberation Sans"));
     huge.setPointSizeF(3000);
     QFont largest = huge;
-    largest.setPointSizeF(2048);
+    largest.setPointSizeF(zglobals::kMaxFontPoints);
     QTest::newRow("shadow depth 30000 draws at 64")
         << Entries{{"TextShadow", 1}, {"TextShadowDepth", 30000}} << "TextShadowDepth" << QVariant(64);
     // A refused size leaves the font as the Font entry (here the host's) made it.
@@ -289,7 +289,7 @@ void TestAniLabelStored::storedSizesAreBoundedWhenDrawn() {
     };
     auto l = place(bag);
     QVERIFY(l->size() != QSize(10, 10));
-    QVERIFY(l->FontSize() <= 2048);
+    QVERIFY(l->FontSize() <= zglobals::kMaxFontPoints);
     const QImage& picture = l->picture();
     QVERIFY(!picture.isNull());
     QVERIFY2(qint64(picture.width()) * picture.height() <= kMaxCanvasPixels,

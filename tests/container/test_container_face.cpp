@@ -2,11 +2,15 @@
 // caption placement, control-box icon, caption buttons and their glyphs, the
 // border rings and the picture's clipping.
 #include "container/container_face.h"
+#include "platform/runtime/errors.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
+
+#include <functional>
+#include <limits>
 
 using namespace container;
 
@@ -122,7 +126,12 @@ QRectF pixels(const CaptionButtonInfo& i) {
     return QRectF(QPointF(i.Left / 15, i.Top / 15), QPointF(i.Right / 15, i.Bottom / 15));
 }
 
+// Draws on a back buffer with every coordinate moved by (d, d).
+using Drawing = std::function<void(BackBuffer&, int d)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Drawing)
 
 class TestContainerFace : public QObject {
     Q_OBJECT
@@ -498,6 +507,127 @@ class TestContainerFace : public QObject {
         // The caption step is skipped; the buttons and the border are still drawn.
         QVERIFY(face.metrics().CloseInfo.Shown);
         QCOMPARE(face.buffer().image().pixel(199, 40), kOutline);
+    }
+
+    // What a primitive draws on a small buffer is what it draws on a larger one
+    // around it, cut to the small one's place: nothing beside the buffer lands in
+    // it, wrapped into another row or past its end.
+    void primitivesKeepToTheBuffer_data() {
+        QTest::addColumn<Drawing>("draw");
+        const QRgb c = kGlyph;
+        const int W = 20, H = 10;
+        auto filled = [c](int x1, int y1, int x2, int y2) {
+            return Drawing([=](BackBuffer& b, int d) { b.filledBox(x1 + d, y1 + d, x2 + d, y2 + d, c); });
+        };
+        auto boxed = [c](int x1, int y1, int x2, int y2, int pen) {
+            return Drawing([=](BackBuffer& b, int d) { b.box(x1 + d, y1 + d, x2 + d, y2 + d, c, pen); });
+        };
+        auto lined = [c](int x1, int y1, int x2, int y2) {
+            return Drawing([=](BackBuffer& b, int d) { b.line(x1 + d, y1 + d, x2 + d, y2 + d, c); });
+        };
+        QTest::newRow("filled box left of it") << filled(-12, 2, -3, 5);
+        QTest::newRow("filled box right of it") << filled(W + 3, 2, W + 12, 5);
+        QTest::newRow("filled box above it") << filled(2, -9, 8, -2);
+        QTest::newRow("filled box below it") << filled(2, H + 2, 8, H + 9);
+        QTest::newRow("filled box beyond a corner") << filled(W + 1, H + 1, W + 5, H + 5);
+        QTest::newRow("filled box across it") << filled(-5, -5, W + 5, H + 5);
+        QTest::newRow("filled box over the right edge") << filled(W - 3, 3, W + 8, 6);
+        QTest::newRow("box right of it") << boxed(W + 2, 1, W + 9, 8, 1);
+        QTest::newRow("box left of it, wide pen reaching in") << boxed(-12, 1, -2, 8, 5);
+        QTest::newRow("box around it, wide pen") << boxed(-1, -1, W, H, 4);
+        QTest::newRow("box over the corner") << boxed(W - 4, H - 4, W + 6, H + 6, 3);
+        QTest::newRow("line beside it") << lined(W + 2, -5, W + 8, H + 5);
+        QTest::newRow("line across it") << lined(-7, -3, W + 9, H + 4);
+        QTest::newRow("line into it from below") << lined(W / 2, H + 9, 3, 2);
+        QTest::newRow("line out of it to the left") << lined(W - 2, 1, -30, H - 2);
+        QTest::newRow("gradient band beside it") << Drawing(
+            [c](BackBuffer& b, int d) { b.filledBoxF(W + 0.6 + d, 1.5 + d, W + 7.5 + d, 3 + d, c); });
+    }
+    void primitivesKeepToTheBuffer() {
+        QFETCH(Drawing, draw);
+        const int W = 20, H = 10, margin = 40;
+        BackBuffer small, large;
+        small.setSize(W, H);
+        large.setSize(W + 2 * margin, H + 2 * margin);
+        draw(small, 0);
+        draw(large, margin);
+        QCOMPARE(small.image(), large.image().copy(margin, margin, W, H));
+    }
+
+    // Coordinates at the ends of the int range: the buffer gets what lies on it,
+    // nothing overflows (the sanitizer build checks), a fraction past the Long
+    // range is error 6.
+    void primitivesAtTheEndsOfTheIntRange() {
+        constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        const int W = 12, H = 7;
+        BackBuffer b;
+        b.setSize(W, H);
+        QImage white = b.image().copy();
+        auto count = [&](QRgb c) {
+            int n = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    n += b.image().pixel(x, y) == c;
+            return n;
+        };
+        b.filledBox(hi - 5, 0, hi, H, kGlyph);
+        b.filledBox(lo, lo, lo + 5, hi, kGlyph);
+        b.box(hi - 9, hi - 9, hi, hi, kGlyph, hi);
+        b.line(W + 1, 0, hi, hi, kGlyph);
+        QCOMPARE(b.image(), white);
+        b.filledBox(lo, 2, hi, 2, kGlyph);
+        QCOMPARE(count(kGlyph), W);
+        b.box(lo, lo, hi, hi, kShadow, 3); // edges far outside
+        QCOMPARE(count(kShadow), 0);
+        b.box(-3, -3, W + 2, H + 2, kShadow, hi); // a pen that covers everything
+        QCOMPARE(count(kShadow), W * H);
+        b.line(3, 3, hi, 3, kGlyph); // from inside to far right: stops at the edge
+        QCOMPARE(count(kGlyph), W - 3);
+        try {
+            b.filledBoxF(-1e30, 0, 1e30, 1, kGlyph);
+            QFAIL("no error");
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 6);
+        }
+    }
+
+    // Caption buttons that would reach left of the title bar are left out, not
+    // drawn over the border and the control-box corner.
+    void captionButtonsThatDoNotFitAreLeftOut_data() {
+        QTest::addColumn<int>("W");
+        QTest::addColumn<int>("shown"); // buttons drawn, from the right
+        QTest::newRow("all three just fit") << 48 << 3;
+        QTest::newRow("one column short for minimize") << 47 << 2;
+        QTest::newRow("maximize just fits") << 36 << 2;
+        QTest::newRow("close only") << 35 << 1;
+        QTest::newRow("close just fits") << 22 << 1;
+        QTest::newRow("none fits") << 21 << 0;
+        QTest::newRow("narrower than the margins") << 6 << 0;
+    }
+    void captionButtonsThatDoNotFitAreLeftOut() {
+        QFETCH(int, W);
+        QFETCH(int, shown);
+        ContainerFace face = makeFace(W, 60);
+        ContainerProps p = exampleProps();
+        p.ControlBox = false;
+        face.compose(p);
+        const FaceMetrics& m = face.metrics();
+        const CaptionButtonInfo* buttons[] = {&m.CloseInfo, &m.MaxInfo, &m.MinInfo};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(buttons[i]->Shown, i < shown);
+            if (buttons[i]->Shown) QVERIFY(pixels(*buttons[i]).left() >= m.TitleLeft);
+        }
+        // Between the border's rings and the title bar no button colour shows.
+        const QImage& img = face.buffer().image();
+        if (W > 2 * m.TitleLeft) {
+            for (int y = 6; y <= 16; ++y)
+                for (int x = 2; x < m.TitleLeft; ++x)
+                    for (QRgb button : {kHighlight, kShadow, kOutline, kGlyph})
+                        QVERIFY2(img.pixel(x, y) != button,
+                                 qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+        const QRect strip = face.drawCaptionButtons(p, true, true, true);
+        QVERIFY(img.rect().contains(strip) || strip.isEmpty());
     }
 
     void unreadableUserModeDrawsNoTitleBar() {

@@ -6,9 +6,16 @@
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/control_error.h"
 
+#include "zglobals/zglobals.h"
+
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace container;
 using container_test::Host;
@@ -140,6 +147,94 @@ class TestZPContainer : public QObject {
         const QImage& image = h.box->face().buffer().image();
         QVERIFY(!image.isNull());
         QVERIFY(qint64(image.width()) * image.height() <= container::BackBuffer::kMaxPixels);
+    }
+
+    // Large fonts with every caption bar: caption buttons that do not fit the
+    // title bar are left out and the face stays within its buffer, whether the
+    // values come from a bag or through the setters a property page calls, up to
+    // the largest size the font object takes.
+    void largeFontsWithEveryCaptionBar_data() {
+        QTest::addColumn<float>("size");
+        QTest::addColumn<int>("titleBar");
+        QTest::addColumn<bool>("closeOnly");
+        for (float size : {48.f, 72.f, 150.f, float(zglobals::kMaxFontPoints)})
+            for (int bar : {zphNoTitleBar, zphTitleBarCaption, zphTitleBarVirtualForm})
+                for (bool closeOnly : {false, true})
+                    QTest::addRow("%g pt, bar %d%s", double(size), bar, closeOnly ? ", close only" : "")
+                        << size << bar << closeOnly;
+    }
+    void largeFontsWithEveryCaptionBar() {
+        QFETCH(float, size);
+        QFETCH(int, titleBar);
+        QFETCH(bool, closeOnly);
+        platform::PropertyBag bag;
+        bag.set(QStringLiteral("TitleBar"), titleBar);
+        bag.set(QStringLiteral("FontSize"), size);
+        bag.set(QStringLiteral("CloseButton"), true);
+        bag.set(QStringLiteral("MaxButton"), !closeOnly);
+        bag.set(QStringLiteral("MinButton"), !closeOnly);
+        bag.set(QStringLiteral("ControlBox"), true);
+        Host read;
+        read.box->ReadProperties(bag);
+        Host set;
+        set.box->InitProperties();
+        set.box->setControlBox(true);
+        set.box->setCloseButton(true);
+        set.box->setMaxButton(!closeOnly);
+        set.box->setMinButton(!closeOnly);
+        set.box->setTitleBar(titleBar);
+        set.box->setFontSize(size);
+        QCOMPARE(set.box->FontSize(), size);
+        for (Host* h : {&read, &set}) {
+            h->box->Refresh();
+            const FaceMetrics& m = h->box->metrics();
+            QVERIFY(!h->box->WindowPicture().isNull());
+            if (titleBar != zphNoTitleBar) QVERIFY(m.TitleHeight > size); // the font reached the title bar
+            int shown = 0;
+            for (const CaptionButtonInfo* b : {&m.CloseInfo, &m.MaxInfo, &m.MinInfo}) {
+                if (!b->Shown) continue;
+                ++shown;
+                QVERIFY(b->Left / 15 >= m.TitleLeft && b->Right / 15 <= m.TitleRight);
+            }
+            if (titleBar != zphTitleBarVirtualForm) QCOMPARE(shown, 0);
+        }
+    }
+
+    // The pop-up place converts as the other members do: past the Long range, or
+    // not a number, it is error 6 and no menu opens.
+    void popupMenuPlace_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QPoint>("at"); // pixels of the control; none: error 6
+        const QPoint none(-1, -1);
+        QTest::newRow("twips") << 150.0 << 300.0 << QPoint(10, 20);
+        QTest::newRow("fractions to the nearest pixel") << 22.0 << 37.0 << QPoint(1, 2);
+        QTest::newRow("huge, huge below") << 1e30 << -1e30 << none;
+        QTest::newRow("just past the Long range") << 15 * 2147483648.0 << 0.0 << none;
+        QTest::newRow("not a number") << 0.0 << std::nan("") << none;
+        QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << 0.0 << none;
+    }
+    void popupMenuPlace() {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(QPoint, at);
+        Host h;
+        h.box->ReadProperties(container_test::stationBag());
+        std::optional<QPoint> shownAt;
+        h.box->setPopup([&](QMenu*, QPoint place, QAction*) {
+            shownAt = place;
+            return true;
+        });
+        QMenu menu;
+        try {
+            h.box->PopupMenu(&menu, {}, x, y);
+            QVERIFY2(at != QPoint(-1, -1), "no error");
+            QCOMPARE(shownAt, std::optional<QPoint>(h.box->mapToGlobal(at)));
+        } catch (const platform::RuntimeError& e) {
+            QCOMPARE(e.number(), 6);
+            QCOMPARE(at, QPoint(-1, -1));
+            QVERIFY(!shownAt);
+        }
     }
 
     void captionFollowsTheInstanceName() {

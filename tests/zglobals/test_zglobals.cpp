@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <dlfcn.h>
 
+#include <limits>
+
 using namespace zglobals;
 
 class TestZGlobals : public QObject {
@@ -112,6 +114,28 @@ class TestZGlobals : public QObject {
         s.setForeColor(0);
         s.PrintText(QStringLiteral("W"));
         QVERIFY(s.CurrentX > 0);
+    }
+
+    // A transparent copy keeps to the surface wherever it is put: what lies
+    // beside it, up to the ends of the int range (the sanitizer build checks the
+    // sums), is left out.
+    void transparentCopyKeepsToTheSurface() {
+        constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        DrawSurface s;
+        s.SetSize(4, 3);
+        s.setBackColor(platform::rgbLong(0, 0, 255));
+        const QImage blank = s.Image();
+        QImage pic(3, 3, QImage::Format_RGB32);
+        pic.fill(QColor(0, 255, 0));
+        for (const QPoint at :
+             {QPoint(hi - 1, 0), QPoint(0, hi - 1), QPoint(lo, lo), QPoint(-3, 0), QPoint(4, 3)}) {
+            s.TransparentBlt(pic, platform::rgbLong(255, 0, 255), at.x(), at.y());
+            QCOMPARE(s.Image(), blank);
+        }
+        s.TransparentBlt(pic, platform::rgbLong(255, 0, 255), 2, -2);
+        QCOMPARE(s.Image().pixelColor(3, 0), QColor(0, 255, 0));
+        QCOMPARE(s.Image().pixelColor(1, 0), QColor(0, 0, 255));
+        QCOMPARE(s.Image().pixelColor(2, 1), QColor(0, 0, 255));
     }
 
     void soundIsBundledAndMissingFilesAreSilent() {

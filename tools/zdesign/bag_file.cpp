@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,10 @@ constexpr int kFormat = 1;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 // A stored picture decodes to no more than this (megabytes).
 constexpr int kMaxPictureMegabytes = 64;
+// All pictures of one stored control together (a label's collection may hold
+// thousands) decode to no more than this; checked from their headers before any
+// is decoded.
+constexpr qint64 kMaxPicturesMegabytes = 256;
 
 // JSON has no NaN or infinities: they are written as these texts.
 QJsonValue numberToJson(double d) {
@@ -92,6 +97,29 @@ QImage pictureFromPng(const QByteArray& png) {
     return reader.read();
 }
 
+// What a stored picture decodes to, in bytes, from its header alone; nothing
+// when the header cannot be read.
+std::optional<qint64> decodedBytes(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4; // lines are padded to 32 bits
+    // Taken no further than past the bound, so that sums of many cannot overflow.
+    return qint64(std::min(double(bytesPerLine) * size.height(), double(kMaxPicturesMegabytes << 20) + 1));
+}
+
+bool isPicture(const QJsonObject& o) {
+    return o.value(QStringLiteral("type")).toString() == QLatin1String("picture");
+}
+
+QByteArray pictureBytes(const QJsonObject& o) {
+    return QByteArray::fromBase64(o.value(QStringLiteral("value")).toString().toLatin1());
+}
+
 QJsonObject entryToJson(const platform::PropertyBag::Entry& e) {
     QJsonObject o;
     o[QStringLiteral("key")] = e.key;
@@ -160,7 +188,7 @@ std::optional<QVariant> entryFromJson(const QJsonObject& o) {
         return QVariant(*f);
     }
     if (type == QLatin1String("picture") && v.isString()) {
-        const QImage image = pictureFromPng(QByteArray::fromBase64(v.toString().toLatin1()));
+        const QImage image = pictureFromPng(pictureBytes(o));
         if (image.isNull()) return std::nullopt;
         return QVariant(image);
     }
@@ -205,6 +233,19 @@ std::optional<StoredControl> loadBag(const QString& path, QString* error) {
     if (control.progId.isEmpty()) return fail(QStringLiteral("it names no control class"));
     const QJsonValue entries = root.value(QStringLiteral("entries"));
     if (!entries.isArray()) return fail(QStringLiteral("it holds no entries"));
+    qint64 pictureBytesTotal = 0;
+    for (const QJsonValue& item : entries.toArray()) {
+        const QJsonObject o = item.toObject();
+        if (!isPicture(o)) continue;
+        // A header that cannot be read leaves the picture to be refused as damaged below.
+        pictureBytesTotal += decodedBytes(pictureBytes(o)).value_or(0);
+    }
+    if (pictureBytesTotal > kMaxPicturesMegabytes << 20)
+        return fail(
+            QStringLiteral("it is damaged: its pictures together decode to %1 MB, more than the %2 MB "
+                           "of one stored control")
+                .arg((pictureBytesTotal + (1 << 20) - 1) >> 20)
+                .arg(kMaxPicturesMegabytes));
     for (const QJsonValue& item : entries.toArray()) {
         const QJsonObject o = item.toObject();
         const QString key = o.value(QStringLiteral("key")).toString();

@@ -8,10 +8,12 @@
 #include "tools/zdesign/bag_file.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -93,6 +95,7 @@ DesignWindow::DesignWindow(const QString& library, const QString& progId, QWidge
     }
     placeControl(control);
     control->InitProperties();
+    settleControl(*control);
     buildPages();
     showClassInfo();
 }
@@ -125,8 +128,14 @@ void DesignWindow::placeControl(platform::UserControl* control) {
     site->setName(control->objectName());
     site->setDisplayName(control->objectName());
     site->setUserMode(runMode_->isChecked());
-    control->setGeometry(20, 20, 320, 60);
-    control->show();
+}
+
+void settleControl(platform::UserControl& control) {
+    control.setGeometry(20, 20, 320, 60);
+    // Told at once, shown or not: a self-sizing control takes its own size here.
+    QResizeEvent resized(control.size(), QSize());
+    QCoreApplication::sendEvent(&control, &resized);
+    control.show();
 }
 
 namespace {
@@ -235,6 +244,7 @@ bool DesignWindow::load(const QString& path, QString* error) {
     delete control_;
     placeControl(control);
     control->ReadProperties(stored->bag);
+    settleControl(*control);
     buildPages();
     return true;
 }

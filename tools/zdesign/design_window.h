@@ -15,6 +15,11 @@ class QTabWidget;
 
 namespace zdesign {
 
+// Lays out a control that has taken its properties (new or read from a bag), as a
+// form does when it loads: placed at its size on the design surface, told of that
+// size (a self-sizing control sizes itself then), and shown.
+void settleControl(platform::UserControl& control);
+
 class DesignWindow : public QWidget {
     Q_OBJECT
   public:
@@ -39,6 +44,7 @@ class DesignWindow : public QWidget {
     void pageChanged();
 
   private:
+    // Names the control and attaches its site; settleControl() places it.
     void placeControl(platform::UserControl* control);
     void buildPages();
     void showClassInfo();

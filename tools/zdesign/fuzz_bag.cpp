@@ -5,7 +5,8 @@
 // Input: byte 0 picks the control class (bit 0), whether the rest is the file
 // itself (bit 1) or a list of entries (key, type, value) built into a bag, and
 // whether the whole window loads it, pages included (bits 2 and 3 both set), or only the control
-// as the window places it (faster).
+// as the window lays it out (faster). Among the values of an entry are every value
+// of the key's enumeration and the small whole numbers that pick a kind or a style.
 //
 // Without the address sanitizer (whose allocator libFuzzer's -malloc_limit_mb
 // needs), any single allocation above 256 MB ends the run here.
@@ -15,6 +16,7 @@
 #include "platform/ui/scripted_dialog_service.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
+#include "tools/zdesign/fuzz_input.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +78,10 @@ int posix_memalign(void** out, size_t alignment, size_t n) {
 }
 #endif
 
+using zdesign::fuzzing::bagFrom;
+using zdesign::fuzzing::keysOf;
+using zdesign::fuzzing::Reader;
+
 namespace {
 
 struct Harness {
@@ -91,115 +97,6 @@ Harness* harness = nullptr;
 
 const char* const kClasses[2] = {"ZephraAniLabel.ZPAniLabel", "ZephraContainer.ZPContainer"};
 const char* const kLibraries[2] = {"ZephraAniLabel", "ZephraContainer"};
-
-// Reads the input from the front; past its end every read gives zeros.
-class Reader {
-  public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool atEnd() const { return pos_ >= size_; }
-    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    template <typename T> T raw() {
-        T v{};
-        uint8_t bytes[sizeof(T)] = {};
-        for (auto& b : bytes)
-            b = byte();
-        std::memcpy(&v, bytes, sizeof(T));
-        return v;
-    }
-    QString text() {
-        const int n = byte() % 48;
-        QString t;
-        for (int i = 0; i < n; ++i)
-            t += QChar(u' ' + byte() % 95);
-        return t;
-    }
-
-  private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-double number(Reader& r) {
-    static const double interesting[] = {0,
-                                         1,
-                                         -1,
-                                         0.5,
-                                         45.5,
-                                         64,
-                                         65,
-                                         -5,
-                                         360,
-                                         720,
-                                         2048,
-                                         2049,
-                                         3000,
-                                         30000,
-                                         32767,
-                                         -32768,
-                                         2147483647.0,
-                                         -2147483648.0,
-                                         4294967295.0,
-                                         1e10,
-                                         -1e10,
-                                         1e30,
-                                         -1e30,
-                                         3.4e38,
-                                         std::numeric_limits<double>::quiet_NaN(),
-                                         std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity()};
-    const uint8_t pick = r.byte();
-    if (pick < 200) return interesting[pick % std::size(interesting)];
-    return r.raw<double>();
-}
-
-QVariant value(Reader& r) {
-    switch (r.byte() % 8) {
-    case 0:
-        return QVariant(bool(r.byte() & 1));
-    case 1: {
-        const double d = number(r);
-        if (std::isfinite(d) && d >= -2147483648.0 && d <= 2147483647.0) return QVariant(int(d));
-        return QVariant(r.raw<qint32>());
-    }
-    case 2: {
-        const double d = number(r);
-        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return QVariant(float(0));
-        return QVariant(float(d));
-    }
-    case 3:
-        return QVariant(number(r));
-    case 4:
-        return QVariant(r.text());
-    case 5: {
-        QFont f;
-        f.setFamily(r.text());
-        const double size = number(r);
-        if (size > 0 && size <= 1e6) f.setPointSizeF(size);
-        f.setBold(r.byte() & 1);
-        f.setItalic(r.byte() & 1);
-        return QVariant(f);
-    }
-    case 6: {
-        const int w = 1 + r.byte() % 64, h = 1 + r.byte() % 64;
-        QImage image(w, h, QImage::Format_ARGB32);
-        image.fill(QColor::fromRgba(r.raw<quint32>()));
-        return QVariant(image);
-    }
-    default:
-        return QVariant(QString(QString::number(number(r))));
-    }
-}
-
-QStringList keysOf(const platform::UserControl& control) {
-    QStringList keys;
-    for (const auto& d : control.propertyTable().defs())
-        if (d.stored()) keys << d.key;
-    for (int n = 1; n <= 3; ++n)
-        keys << QStringLiteral("Image%1").arg(n) << QStringLiteral("ImageWait%1").arg(n);
-    keys << QStringLiteral("PictureType");
-    return keys;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -234,8 +131,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 namespace {
 
-// Places a control as the window does, reads the stored form into it and draws it.
-std::unique_ptr<platform::UserControl> placeAndRead(const zdesign::StoredControl& stored) {
+// Reads the stored form into a new control, lays it out as the window does and draws it.
+std::unique_ptr<platform::UserControl> readAndPlace(const zdesign::StoredControl& stored) {
     std::unique_ptr<platform::UserControl> control(qobject_cast<platform::UserControl*>(
         platform::ClassRegistry::instance().create(stored.progId, harness->surface.get())));
     if (!control) std::abort();
@@ -243,9 +140,8 @@ std::unique_ptr<platform::UserControl> placeAndRead(const zdesign::StoredControl
     site->setName(QStringLiteral("Control1"));
     site->setDisplayName(QStringLiteral("Control1"));
     site->setUserMode(false);
-    control->setGeometry(20, 20, 320, 60);
-    control->show();
     control->ReadProperties(stored.bag);
+    zdesign::settleControl(*control);
     (void)control->grab();
     return control;
 }
@@ -255,7 +151,7 @@ void loadControlOnly(const QString& in, const QString& out, const QString& progI
     QString error;
     const auto stored = zdesign::loadBag(in, &error);
     if (!stored || stored->progId.compare(progId, Qt::CaseInsensitive) != 0) return; // refused
-    auto control = placeAndRead(*stored);
+    auto control = readAndPlace(*stored);
     zdesign::StoredControl saved{progId, {}};
     control->WriteProperties(saved.bag);
     if (!zdesign::saveBag(out, saved, &error)) std::abort();
@@ -264,7 +160,7 @@ void loadControlOnly(const QString& in, const QString& out, const QString& progI
         std::fprintf(stderr, "saved control refused: %s\n", qPrintable(error));
         std::abort();
     }
-    placeAndRead(*again);
+    readAndPlace(*again);
 }
 
 } // namespace
@@ -279,12 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 2) {
         writeFile(in, QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
     } else {
-        const QStringList keys = keysOf(*window.control());
-        zdesign::StoredControl stored{QString::fromLatin1(kClasses[mode & 1]), {}};
-        for (int n = 0; n < 40 && !r.atEnd(); ++n) {
-            const QString key = keys[r.byte() % keys.size()];
-            stored.bag.set(key, value(r));
-        }
+        const zdesign::StoredControl stored{QString::fromLatin1(kClasses[mode & 1]),
+                                            bagFrom(r, keysOf(window.control()->propertyTable()))};
         QString error;
         if (!zdesign::saveBag(in, stored, &error)) std::abort();
         // What the harness writes, it reads back.

@@ -1,6 +1,7 @@
 // The design harness: stored controls on disk, and a label designed through its
 // pages, applied, saved and loaded again.
 #include "platform/controlhost/class_registry.h"
+#include "platform/controlhost/control_error.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/property_page.h"
 #include "platform/controlhost/user_control.h"
@@ -9,10 +10,15 @@
 #include "support/text_fit.h"
 #include "tools/zdesign/bag_file.h"
 #include "tools/zdesign/design_window.h"
+#include "tools/zdesign/fuzz_input.h"
+#include "zglobals/zglobals.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +39,13 @@ class TestZDesign : public QObject {
     void damagedFilesAreRefused();
     void damagedBagsLoadAndWhatIsSavedReadsBack_data();
     void damagedBagsLoadAndWhatIsSavedReadsBack();
+    void picturesOfOneControlAreBoundedTogether_data();
+    void picturesOfOneControlAreBoundedTogether();
+    void loadedLabelIsLaidOutAsSaved();
+    void oneFontLimitForBothLibraries_data();
+    void oneFontLimitForBothLibraries();
+    void fuzzInputReachesEveryEnumerationValue_data();
+    void fuzzInputReachesEveryEnumerationValue();
     void designALabelThroughItsPages();
     void pagesShowWhatTheLibraryDescribes_data();
     void pagesShowWhatTheLibraryDescribes();
@@ -143,18 +156,54 @@ void TestZDesign::damagedFilesAreRefused_data() {
         << "\"Font\" is damaged";
 }
 
+// Bags that broke the harness, and a container at font sizes from the smallest to the
+// largest the font object takes with every kind of caption bar (a large font leaves
+// the caption buttons no room), each loaded, drawn, saved and loaded again.
 void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack_data() {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("library");
-    for (const char* name : {"container-font-name-with-commas", "label-font-name-with-commas",
-                             "label-font-size-1e30", "label-shadow-depth-30000"})
-        QTest::newRow(name) << QStringLiteral(TEST_DATA_DIR "/damaged/bags/%1.json").arg(QLatin1String(name))
-                            << (QByteArray(name).startsWith("label") ? "ZephraAniLabel" : "ZephraContainer");
+    QTest::addColumn<int>("maxSide"); // of the control, in pixels
+    for (const char* name :
+         {"container-font-name-with-commas", "label-font-name-with-commas", "label-font-size-1e30",
+          "label-shadow-depth-30000", "container-caption-buttons-font-48"}) {
+        QFile f(QStringLiteral(TEST_DATA_DIR "/damaged/bags/%1.json").arg(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << f.readAll()
+                            << (QByteArray(name).startsWith("label") ? "ZephraAniLabel" : "ZephraContainer")
+                            << 4096;
+    }
+    const QByteArray container = R"({"format":1,"class":"ZephraContainer.ZPContainer","entries":[
+        {"key":"TitleBar","type":"int","value":%1},{"key":"FontSize","type":"single","value":%2},
+        {"key":"CloseButton","type":"bool","value":true},{"key":"MaxButton","type":"bool","value":%3},
+        {"key":"MinButton","type":"bool","value":%3},{"key":"ControlBox","type":"bool","value":true}]})";
+    // A virtual form grows to its caption's width; the largest font makes that wide.
+    const int anySide = QWIDGETSIZE_MAX;
+    for (double size : {0.5, 8.0, 48.0, 72.0, 150.0, zglobals::kMaxFontPoints}) {
+        for (int bar : {0, 1, 2}) {
+            for (bool three : {true, false}) {
+                if (!three && (bar != 2 || size < 150)) continue; // close alone matters from 150 pt
+                QTest::addRow("%g pt, caption bar %d%s", size, bar, three ? "" : ", close alone")
+                    << QString::fromLatin1(container)
+                           .arg(bar)
+                           .arg(size)
+                           .arg(three ? QLatin1String("true") : QLatin1String("false"))
+                           .toLatin1()
+                    << "ZephraContainer" << anySide;
+            }
+        }
+    }
 }
 
 void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack() {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
     QFETCH(QString, library);
+    QFETCH(int, maxSide);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stored.json"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
     platform::ScriptedDialogService dialogs;
     platform::ScopedControlDialogs scope(dialogs);
     const auto stored = loadBag(file, nullptr);
@@ -164,9 +213,9 @@ void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack() {
     QString error;
     QVERIFY2(window.load(file, &error), qPrintable(error));
     QVERIFY(!window.grab().isNull()); // drawn within bounds
-    QVERIFY(window.control()->width() < 4096 && window.control()->height() < 4096);
+    QVERIFY(!window.control()->grab().isNull());
+    QVERIFY(window.control()->width() <= maxSide && window.control()->height() <= maxSide);
 
-    QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("saved.json"));
     QVERIFY2(window.save(saved, &error), qPrintable(error));
     platform::PropertyBag first;
@@ -183,6 +232,210 @@ void TestZDesign::damagedBagsLoadAndWhatIsSavedReadsBack() {
         else
             QCOMPARE(second.entries()[i].value, first.entries()[i].value);
     }
+}
+
+namespace {
+
+QByteArray png(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A stored label whose collection holds `count` copies of one PNG picture.
+QByteArray labelWithPictures(const QByteArray& picture, int count) {
+    const QByteArray value = picture.toBase64();
+    QByteArray json = R"({"format":1,"class":"ZephraAniLabel.ZPAniLabel","entries":[)";
+    json += R"({"key":"ImageCount","type":"int","value":)" + QByteArray::number(count) + "}";
+    for (int n = 1; n <= count; ++n)
+        json +=
+            R"(,{"key":"Image)" + QByteArray::number(n) + R"(","type":"picture","value":")" + value + "\"}";
+    return json + "]}";
+}
+
+} // namespace
+
+// The pictures of one stored control are bounded together, from their headers,
+// before any is decoded: many large pictures that compress small are refused.
+void TestZDesign::picturesOfOneControlAreBoundedTogether_data() {
+    QTest::addColumn<QByteArray>("picture"); // PNG
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused");
+    QImage colour(4000, 4000, QImage::Format_RGB32);
+    colour.fill(QColor(40, 90, 160));
+    const QByteArray colourPng = png(colour);
+    QImage mono(4000, 4000, QImage::Format_Mono);
+    mono.fill(1);
+    QTest::newRow("48 pictures of 4000 x 4000") << colourPng << 48 << true;
+    // Cut after the header: decoding would find every picture damaged first.
+    QTest::newRow("headers alone refuse it") << colourPng.left(64) << 48 << true;
+    // 2 MB each as they decode, though 64 MB at four bytes a pixel.
+    QTest::newRow("4000 x 4000 at one bit a pixel fit") << png(mono) << 12 << false;
+}
+
+void TestZDesign::picturesOfOneControlAreBoundedTogether() {
+    QFETCH(QByteArray, picture);
+    QFETCH(int, count);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pictures.json"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(labelWithPictures(picture, count));
+    f.close();
+    QVERIFY(f.size() < 4 * 1024 * 1024);
+
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedControlDialogs scope(dialogs);
+    DesignWindow window(QStringLiteral("ZephraAniLabel"), QStringLiteral("ZephraAniLabel.ZPAniLabel"));
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    platform::UserControl* before = window.control();
+    QString error;
+    const bool loaded = window.load(path, &error);
+    if (!refused) {
+        QVERIFY2(loaded, qPrintable(error));
+        platform::PropertyBag bag;
+        window.control()->WriteProperties(bag);
+        QCOMPARE(bag.read(QStringLiteral("ImageCount"), 0).toInt(), count);
+        return;
+    }
+    QVERIFY(!loaded);
+    QVERIFY2(error.contains(path) && error.contains(QLatin1String("damaged")) &&
+                 error.contains(QLatin1String("pictures together decode to")) &&
+                 error.contains(QLatin1String("256 MB")),
+             qPrintable(error));
+    QCOMPARE(window.control(), before); // the control shown stays
+}
+
+// A label saved self-sizing, turned and shadowed shows on loading as it did when
+// it was saved: laid out at its own size, not at the place it was put.
+void TestZDesign::loadedLabelIsLaidOutAsSaved() {
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedControlDialogs scope(dialogs);
+    DesignWindow designed(QStringLiteral("ZephraAniLabel"), QStringLiteral("ZephraAniLabel.ZPAniLabel"));
+    QVERIFY2(designed.problem().isEmpty(), qPrintable(designed.problem()));
+    designed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designed));
+    platform::UserControl* label = designed.control();
+    const QList<QPair<QString, QVariant>> values{{"Caption", QStringLiteral("Turned label")},
+                                                 {"FontSize", 16.f},
+                                                 {"TextShadow", 1},
+                                                 {"TextShadowDepth", 3},
+                                                 {"AutoSize", true},
+                                                 {"RotationAngle", 30.f}};
+    for (const auto& [name, value] : values)
+        platform::setProperty(label->propertyTable(), *label, name, value, label->ambient(),
+                              label->className());
+    QVERIFY(label->size() != QSize(320, 60));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("turned.json"));
+    QString error;
+    QVERIFY2(designed.save(path, &error), qPrintable(error));
+
+    DesignWindow loaded(QStringLiteral("ZephraAniLabel"), QStringLiteral("ZephraAniLabel.ZPAniLabel"));
+    loaded.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&loaded));
+    QVERIFY2(loaded.load(path, &error), qPrintable(error));
+    QCOMPARE(loaded.control()->size(), label->size());
+    QCOMPARE(loaded.control()->grab().toImage(), label->grab().toImage());
+}
+
+// Both libraries' fonts take sizes up to the font object's largest and refuse the
+// next one with its one error, through the setters a property page calls. The
+// label's Font turns the refusal into its own font error.
+void TestZDesign::oneFontLimitForBothLibraries_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<int>("fontError");
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel" << 30009;
+    QTest::newRow("container") << "ZephraContainer"
+                               << "ZephraContainer.ZPContainer" << 380;
+}
+
+void TestZDesign::oneFontLimitForBothLibraries() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    QFETCH(int, fontError);
+    platform::ScriptedDialogService dialogs;
+    platform::ScopedControlDialogs scope(dialogs);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    platform::UserControl& c = *window.control();
+    auto set = [&](const char* name, const QVariant& value) {
+        platform::setProperty(c.propertyTable(), c, QLatin1String(name), value, c.ambient(), c.className());
+    };
+    auto size = [&] { return c.propertyTable().find(QStringLiteral("FontSize"))->get(c).toFloat(); };
+    auto refusal = [&](const char* name, const QVariant& value) -> std::pair<int, QString> {
+        try {
+            set(name, value);
+        } catch (const platform::RuntimeError& e) {
+            return {e.number(), e.description()};
+        }
+        return {0, {}};
+    };
+    const float largest = float(zglobals::kMaxFontPoints);
+    const float past = std::nextafter(largest, 1e9f);
+    set("FontSize", largest);
+    QCOMPARE(size(), largest);
+    set("FontSize", 10.f);
+    QCOMPARE(refusal("FontSize", past), std::make_pair(380, QStringLiteral("Invalid property value")));
+    QCOMPARE(refusal("FontSize", 0.f).first, 380);
+    QCOMPARE(size(), 10.f);
+    QFont font = c.font();
+    font.setPointSizeF(largest);
+    set("Font", font);
+    QCOMPARE(c.font().pointSizeF(), double(largest));
+    font.setPointSizeF(past);
+    QCOMPARE(refusal("Font", font).first, fontError);
+}
+
+// Random inputs of the bag fuzz target, built into bags, reach every value of every
+// enumeration of both controls (a virtual-form caption bar among them) and the
+// largest font size.
+void TestZDesign::fuzzInputReachesEveryEnumerationValue_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("progId");
+    QTest::newRow("label") << "ZephraAniLabel"
+                           << "ZephraAniLabel.ZPAniLabel";
+    QTest::newRow("container") << "ZephraContainer"
+                               << "ZephraContainer.ZPContainer";
+}
+
+void TestZDesign::fuzzInputReachesEveryEnumerationValue() {
+    QFETCH(QString, library);
+    QFETCH(QString, progId);
+    DesignWindow window(library, progId);
+    QVERIFY2(window.problem().isEmpty(), qPrintable(window.problem()));
+    const platform::PropertyTable& table = window.control()->propertyTable();
+    const auto keys = zdesign::fuzzing::keysOf(table);
+    QSet<QPair<QString, int>> seen; // key, whole-number value
+    bool largestFont = false;
+    QRandomGenerator random(41);
+    QByteArray input(256, '\0');
+    for (int n = 0; n < 3000; ++n) {
+        for (char& b : input)
+            b = char(random.generate() & 0xFF);
+        zdesign::fuzzing::Reader r(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+        const platform::PropertyBag bag = zdesign::fuzzing::bagFrom(r, keys);
+        for (const auto& e : bag.entries()) {
+            if (e.value.metaType().id() == QMetaType::Int) seen.insert({e.key, e.value.toInt()});
+            if (e.key == QLatin1String("FontSize") && e.value.toDouble() == zglobals::kMaxFontPoints)
+                largestFont = true;
+        }
+    }
+    QStringList missing;
+    int enumerated = 0;
+    for (const platform::PropertyDef& d : table.defs()) {
+        enumerated += d.enumeration.isEmpty() ? 0 : 1;
+        for (int v = 0; v < d.enumeration.size(); ++v)
+            if (!seen.contains({d.key, v})) missing << QStringLiteral("%1 %2").arg(d.key).arg(v);
+    }
+    QVERIFY(enumerated >= 3);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    QVERIFY(largestFont);
 }
 
 void TestZDesign::damagedFilesAreRefused() {
