@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOption>
 
 #include <mutex>
 
@@ -113,6 +114,29 @@ class ReadOutWatcher : public QObject {
     QString last_;
 };
 
+const char* const kCaption = "accessibleCaption";
+
+class CaptionAccessible : public QAccessibleWidget {
+  public:
+    explicit CaptionAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLineEdit*>(widget())->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.focusable = false;
+        return s;
+    }
+};
+
+QAccessibleInterface* captionFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLineEdit") && object && object->property(kCaption).toBool())
+        return new CaptionAccessible(static_cast<QLineEdit*>(object));
+    return nullptr;
+}
+
 // What a pressable picture runs when the bus presses it.
 class PressHandler : public QObject {
   public:
@@ -166,6 +190,20 @@ class MenuKeysStyle : public QProxyStyle {
                   QStyleHintReturn* returned) const override {
         if (hint == SH_MenuBar_AltKeyNavigation) return 1;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    // The style marks a title only while its menu is open; the title the keyboard is on
+    // is marked the same way, so the operator sees where F10 or Alt went.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -226,6 +264,15 @@ void markPressable(QWidget* widget, std::function<void()> press) {
     dropCachedInterface<PressableAccessible>(widget);
 }
 
+void markCaption(QLineEdit* box) {
+    installAccessibility();
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAccessibleName(QString()); // its text is its name, the box beside it has its own
+    box->setProperty(kCaption, true);
+    dropCachedInterface<CaptionAccessible>(box);
+}
+
 void passOverWhenCovered(QWidget* widget) {
     auto* passer = new CoveredPasser(widget);
     widget->installEventFilter(passer);
@@ -238,6 +285,7 @@ void installAccessibility() {
     std::call_once(installed, [] {
         QAccessible::installFactory(comboFactory);
         QAccessible::installFactory(labelFactory);
+        QAccessible::installFactory(captionFactory);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QWidget;
 
@@ -18,6 +19,10 @@ void installAccessibility();
 // A label that shows a changing value (a read-out, a status line): read as its
 // accessible name with its current text as the value, and announced when it changes.
 void markReadOut(QLabel* label);
+
+// A locked box that only shows the caption of the box beside it: read as that caption,
+// static and read-only, never as a second box to type into.
+void markCaption(QLineEdit* box);
 
 // A widget drawn as a button (a picture that answers clicks) reads as a push button on
 // the accessibility bus, and its press action runs press.
