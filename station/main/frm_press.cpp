@@ -153,6 +153,7 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
 
     Picture2_ = new QWidget(this);
     Picture2_->setObjectName(QStringLiteral("Picture2"));
+    Picture2_->setAccessibleName(QStringLiteral("Picture2"));
     Picture2_->setAccessibleDescription(QStringLiteral("message panel"));
     Picture2_->setGeometry(0, 0, kPanelW, kPanelH);
     setBackground(Picture2_, QColor(255, 192, 128));
@@ -174,12 +175,13 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
 
     Picture1_ = new QWidget(this);
     Picture1_->setObjectName(QStringLiteral("Picture1"));
+    Picture1_->setAccessibleName(QStringLiteral("Picture1"));
     Picture1_->setAccessibleDescription(QStringLiteral("countdown panel"));
     setBackground(Picture1_, palette().color(QPalette::Button));
 
     bkCProg1_ = new bkCProg(Picture1_);
     bkCProg1_->setObjectName(QStringLiteral("bkCProg1"));
-    bkCProg1_->setAccessibleName(QStringLiteral("countdown"));
+    bkCProg1_->setAccessibleName(QStringLiteral("bkCProg1"));
     bkCProg1_->setGeometry(0, 0, 94, 90);
     bkCProg1_->ReadProperties(gaugeStoredForm());
 
