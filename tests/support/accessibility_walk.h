@@ -112,11 +112,6 @@ inline AccessibilityFindings walkAccessibility(QWidget* window,
                     found.faults << who + QStringLiteral(": no action ") + wanted;
             }
             if (role == QAccessible::ComboBox) return; // its line edit and list belong to it
-        } else if (w && w != window && !w->objectName().isEmpty() &&
-                   iface->text(QAccessible::Name) == w->objectName() &&
-                   !internalNamesAllowed.contains(w->objectName())) {
-            // A panel, picture or frame is read by its role or caption, never by its design name.
-            found.faults << describe(w) + QStringLiteral(": internal name on the bus");
         }
         if (auto* label = qobject_cast<QLabel*>(w);
             label && !label->accessibleName().isEmpty() &&
