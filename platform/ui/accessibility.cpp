@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <mutex>
@@ -197,6 +198,29 @@ class ReadOutWatcher : public QObject {
     QString last_;
 };
 
+const char* const kCaption = "accessibleCaption";
+
+class CaptionAccessible : public QAccessibleWidget {
+  public:
+    explicit CaptionAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLineEdit*>(widget())->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.focusable = false;
+        return s;
+    }
+};
+
+QAccessibleInterface* captionFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLineEdit") && object && object->property(kCaption).toBool())
+        return new CaptionAccessible(static_cast<QLineEdit*>(object));
+    return nullptr;
+}
+
 QAccessibleInterface* labelFactory(const QString& className, QObject* object) {
     if (className != QLatin1String("QLabel") || !object) return nullptr;
     if (object->property(kReadOut).toBool()) return new ReadOutAccessible(static_cast<QLabel*>(object));
@@ -213,6 +237,20 @@ class MenuKeysStyle : public QProxyStyle {
                   QStyleHintReturn* returned) const override {
         if (hint == SH_MenuBar_AltKeyNavigation) return 1;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    // The style marks a title only while its menu is open; the title the keyboard is on
+    // is marked the same way, so the operator sees where F10 or Alt went.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -259,6 +297,16 @@ class CoveredPasser : public QObject {
 
 } // namespace
 
+void markCaption(QLineEdit* box) {
+    installAccessibility();
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAccessibleName(QString()); // its text is its name, the box beside it has its own
+    if (box->property(kCaption).toBool()) return;
+    box->setProperty(kCaption, true);
+    if (!dynamic_cast<CaptionAccessible*>(QAccessible::queryAccessibleInterface(box))) renewInterface(box);
+}
+
 void passOverWhenCovered(QWidget* widget) {
     auto* passer = new CoveredPasser(widget);
     widget->installEventFilter(passer);
@@ -272,6 +320,7 @@ void installAccessibility() {
         QAccessible::installFactory(comboFactory);
         QAccessible::installFactory(labelFactory);
         installPressable();
+        QAccessible::installFactory(captionFactory);
     });
 }
 

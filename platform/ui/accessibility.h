@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QWidget;
 
@@ -19,6 +20,10 @@ void installAccessibility();
 // A label that shows a changing value (a read-out, a status line): read as its
 // accessible name with its current text as the value, and announced when it changes.
 void markReadOut(QLabel* label);
+
+// A locked box that only shows the caption of the box beside it: read as that caption,
+// static and read-only, never as a second box to type into.
+void markCaption(QLineEdit* box);
 
 // Tab and Shift+Tab pass over the widget and its children while another widget
 // (a movable panel) lies over its middle, so the keyboard never lands where nobody sees.

@@ -41,8 +41,13 @@ FormBuilder::FormBuilder(QWidget* root, CustomFactory custom) : root_(root), cus
 QString FormBuilder::accessibleNameOf(const ControlEntry& entry) {
     if (!entry.accessible.isEmpty()) return entry.accessible;
     const QString caption = entry.caption.trimmed();
-    if (isBox(entry.kind) || caption.isEmpty()) return entry.name;
-    return caption;
+    if (isBox(entry.kind)) return entry.name;
+    if (!caption.isEmpty()) return caption;
+    // Panels, pictures, frames and lines are read by their role: a design name tells a
+    // listener nothing. What is operated keeps one, so that it can be told apart at all.
+    const bool container = entry.kind == ControlKind::Panel || entry.kind == ControlKind::Picture ||
+                           entry.kind == ControlKind::Frame || entry.kind == ControlKind::Label;
+    return container ? QString() : entry.name;
 }
 
 void FormBuilder::missing(const QString& name) {

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -237,6 +238,10 @@ WorkbookView::WorkbookView(QWidget* parent)
     tabs_->setShape(QTabBar::RoundedSouth);
     tabs_->setExpanding(false);
     tabs_->setAccessibleName(QStringLiteral("Sheets"));
+    // The arrows that scroll the sheet tabs are for the pointer: on the focused tabs the
+    // arrow keys do their work, so Tab does not stop at them.
+    for (QToolButton* arrow : tabs_->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

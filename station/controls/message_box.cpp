@@ -293,7 +293,6 @@ MessageBox::MessageBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
     micon = new QLabel(this);
     micon->setObjectName(QStringLiteral("micon"));
-    micon->setAccessibleName(QStringLiteral("micon"));
     micon->setGeometry(pxRect(60, 540, 480, 480));
 
     QFont captionFont(QStringLiteral("Arial"));

@@ -5,6 +5,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace station {
 
@@ -215,10 +218,8 @@ void frm_bg1::build() {
     form.fill(QStringLiteral("Frame1"), Frame1);
     form.fill(QStringLiteral("Text1"), Text1);
     // The caption boxes are labels: read as what they show, passed over by Tab.
-    for (QLineEdit* caption : {Text1[10], Text1[11]}) {
-        caption->setFocusPolicy(Qt::NoFocus);
-        caption->setAccessibleName(caption->text().trimmed());
-    }
+    for (QLineEdit* caption : {Text1[10], Text1[11]})
+        platform::markCaption(caption);
     form.fill(QStringLiteral("xpcmdbutton1"), xpcmdbutton1);
     Combo1 = form.get<QComboBox>("Combo1");
     Combo2 = form.get<QComboBox>("Combo2");
@@ -231,6 +232,17 @@ void frm_bg1::build() {
     xpcmdbutton6 = form.get<xpcmdbutton>("xpcmdbutton6");
     xpcmdbutton14 = form.get<xpcmdbutton>("xpcmdbutton14");
     F1Book1 = form.get<platform::WorkbookView>("F1Book1");
+    // The interval box is as wide as its longest interval ("1800") needs; the unit and the
+    // check box beside it move along and the check box keeps to its frame.
+    if (Combo2->sizeHint().width() > Combo2->width()) {
+        auto* unit = form.get<QLabel>("Label2");
+        const int grow = Combo2->sizeHint().width() - Combo2->width();
+        Combo2->resize(Combo2->sizeHint().width(), Combo2->height());
+        unit->move(unit->x() + grow, unit->y());
+        const int room = Check1->parentWidget()->width() - 4 - (Check1->x() + grow);
+        Check1->setGeometry(Check1->x() + grow, Check1->y(), std::min(Check1->width(), room),
+                            Check1->height());
+    }
 
     // The title twice, 60 twips apart: white under blue.
     for (QLabel* l : Label1) {

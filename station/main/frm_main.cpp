@@ -344,14 +344,34 @@ void frm_main::en_btn() {
     F1Book1[CurveBook]->setEnabled(true);
     CurtButton2[OtherParameterTool]->setEnabled(true);
     Combo5->setEnabled(true);
+    keepKeyboardOnTest();
 }
 
 void frm_main::dis_btn() {
+    QWidget* before = focusWidget(); // the window's own, also while the pop-up is in front
     for (xpcmdbutton* b : xpcmdbutton1)
         b->setEnabled(false);
     F1Book1[CurveBook]->setEnabled(false);
     CurtButton2[OtherParameterTool]->setEnabled(false);
     Combo5->setEnabled(false);
+    // Disabling the focused button hands the keyboard to the next control ("cycle"),
+    // where the next Space would do something else.
+    if (keyboardTest_ && before == keyboardTest_) focusWhileOff_ = focusWidget();
+}
+
+void frm_main::keepKeyboardOnTest() {
+    if (!keyboardTest_ || !keyboardTest_->isEnabled() || !keyboardTest_->isVisible()) return;
+    QWidget* at = focusWidget();
+    // The end step's curve book counts as untouched too: the keyboard started the test.
+    if (at && at != keyboardTest_ && at != focusWhileOff_ && at != F1Book1[CurveBook]) {
+        keyboardTest_ = nullptr;
+        return;
+    }
+    keyboardTest_->setFocus(Qt::OtherFocusReason);
+    // Within the click the test may still move it (its end step); the click's end looks again.
+    if (inTestClick_) return;
+    keyboardTest_ = nullptr;
+    focusWhileOff_ = nullptr;
 }
 
 CurveWindowButtons* frm_main::curveWindow(const QString& tag) {
@@ -440,6 +460,16 @@ void frm_main::StatusBar2_PanelClick(int panel) {
 }
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1[1] &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        Picture1[0]->setVisible(event->type() == QEvent::HideToParent);
+    if (watched == centralWidget() && event->type() == QEvent::Resize) fitWorkingPanel();
+    if (watched == VirtualForm[0]) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Move ||
+            type == QEvent::Resize)
+            coverCurveBook();
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 6; ++i) {
             if (watched == StatusPanels[i]) {
@@ -573,10 +603,16 @@ void frm_main::printCurve_Click(const QString& entry) {
 // ---------------------------------------------------------------- controls of the panels
 
 void frm_main::xpcmdbutton1_Click(int index) {
+    // A mouse click does not take the focus: a focused button was pressed by key.
+    keyboardTest_ = xpcmdbutton1[index]->hasFocus() ? xpcmdbutton1[index] : nullptr;
+    focusWhileOff_ = nullptr;
+    inTestClick_ = true;
     if (hooks_.testButton)
         platform::runShowingError([&] { hooks_.testButton(*this, index); });
     else
         hookMissing(QStringLiteral("test console"));
+    inTestClick_ = false;
+    keepKeyboardOnTest(); // a test still counting down gets it at its en_btn
 }
 
 // Without the record controller, "Return" and "other" still switch the panels.

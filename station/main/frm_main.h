@@ -24,6 +24,7 @@
 #include "platform/workbook/workbook_view.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -255,11 +256,18 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     void connectControls();
     void buildStatusBar();
     void loadDefaultBooks();
+    // The working panel ends where the client area does, with the books inside it.
+    void fitWorkingPanel();
+    // The curve book is hidden while the strip chart's container lies over its middle.
+    void coverCurveBook();
     // frm_main_menus.cpp
     void buildMenus();
 
     // Control handlers.
     void xpcmdbutton1_Click(int index);
+    // A test started from the keyboard leaves the keyboard on its button once the
+    // buttons are back, unless the operator has moved it meanwhile.
+    void keepKeyboardOnTest();
     void CurtButton1_Click(int index);
     void Check1_Click();
     void Check2_Click(int index);
@@ -283,6 +291,10 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     QTimer* clock_ = nullptr; // status panel 6
     QString helpFile_;
     int pendingCountdownMs_ = 0;
+    QPointer<QWidget> keyboardTest_;  // the test button Space or Enter pressed
+    QPointer<QWidget> focusWhileOff_; // where the keyboard went while that button was off
+    bool inTestClick_ = false;
+    std::map<QWidget*, int> designedHeights_; // what fitWorkingPanel shortens
     bool loadCompleted_ = false;
     bool unloaded_ = false;
 };

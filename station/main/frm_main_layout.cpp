@@ -194,8 +194,8 @@ const ControlEntry kBooksAndStripChart[] = {
     {K::Custom, "F1Book1(0)", "", {3360, 3960, 11775, 5775}, kWork, {}, "curve book"},
     {K::Custom, kStrip, "static timed curve      ", {3360, 3900, 11805, 5820}, kWork, Hidden},
     {K::Custom, "Pego1", "", {}, kStrip, {}, "Real time curve"},
-    {K::Slider, "Slider1(0)", "", {}, kStrip},
-    {K::Slider, "Slider1(1)", "", {}, kStrip},
+    {K::Slider, "Slider1(0)", "", {}, kStrip, {}, "vertical scale"},
+    {K::Slider, "Slider1(1)", "", {}, kStrip, {}, "points in view"},
     {K::CheckBox, "Check2(0)", "Ua", {}, kStrip, Checked},
     {K::CheckBox, "Check2(1)", "Ub", {}, kStrip, Checked},
     {K::CheckBox, "Check2(2)", "Uc", {}, kStrip, Checked},
@@ -339,6 +339,12 @@ void frm_main::buildLayout() {
 
     form.fill(QStringLiteral("Picture1"), Picture1);
     form.fill(QStringLiteral("CurtButton2"), CurtButton2);
+    // Tab runs along the tool bar as it reads: Search was made fourth but stands last.
+    std::array<QWidget*, HelpTool + 1> tools{};
+    std::copy_n(CurtButton2.begin(), tools.size(), tools.begin());
+    std::stable_sort(tools.begin(), tools.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    for (std::size_t i = 1; i < tools.size(); ++i)
+        QWidget::setTabOrder(tools[i - 1], tools[i]);
     form.fill(QStringLiteral("xpcmdbutton1"), xpcmdbutton1);
     form.fill(QStringLiteral("CurtButton1"), CurtButton1);
     form.fill(QStringLiteral("F1Book1"), F1Book1);
@@ -388,9 +394,38 @@ void frm_main::buildLayout() {
     // The "other" panel lies under the main one until "other" shows it; hidden, Tab
     // does not walk into boxes nobody can see.
     Frame3[1]->hide();
-    // The strip chart's container can lie over the curve book.
-    platform::passOverWhenCovered(F1Book1[CurveBook]);
     Picture1[1]->raise();
+    // The start picture covers the whole working panel: while it shows, the panel is
+    // hidden, so neither Tab nor assistive technology reaches a button nobody sees.
+    Picture1[0]->setVisible(Picture1[1]->isHidden());
+    Picture1[1]->installEventFilter(this);
+
+    for (QWidget* w :
+         {Picture1[0], Picture1[1], static_cast<QWidget*>(xp_canvas1), static_cast<QWidget*>(F1Book1[0]),
+          static_cast<QWidget*>(F1Book1[1]), static_cast<QWidget*>(F1Book1[2])})
+        designedHeights_[w] = w->height();
+    central->installEventFilter(this);
+    // The strip chart's container can lie over the curve book: then the book is out of
+    // reach of Tab and of assistive technology, as it is out of sight.
+    VirtualForm[0]->installEventFilter(this);
+    coverCurveBook();
+}
+
+void frm_main::coverCurveBook() {
+    QWidget* strip = VirtualForm[0];
+    QWidget* book = F1Book1[CurveBook];
+    book->setVisible(strip->isHidden() || !strip->geometry().contains(book->geometry().center()));
+}
+
+// A screen shorter than the design (1280 x 720, maximised) leaves less room than the working
+// panel's height: the panel and the books in it end at the status bar, so the books' sheet
+// tabs stay in view. The strip chart's container is the operator's to place and size.
+void frm_main::fitWorkingPanel() {
+    const int room = std::max(0, centralWidget()->height() - Picture1[0]->y());
+    for (const auto& [w, designed] : designedHeights_) {
+        const int top = w->parentWidget() == Picture1[0] ? w->y() : 0;
+        w->resize(w->width(), std::clamp(room - top, 0, designed));
+    }
 }
 
 // Columns of caption and box; each column's captions get the room their text needs,

@@ -66,7 +66,6 @@ frm_operator::frm_operator(platform::Database* db, const LoginState& login, QWid
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAccessibleName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 120, 4875, 3435));
 
     Label1 = new QLabel(QStringLiteral("Operator"), Picture1);

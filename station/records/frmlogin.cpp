@@ -90,13 +90,11 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
 
     MoveForm = new QWidget(this);
     MoveForm->setObjectName(QStringLiteral("MoveForm"));
-    MoveForm->setAccessibleName(QStringLiteral("MoveForm"));
     MoveForm->setGeometry(twipsRect(360, 3720, 375, 375));
     MoveForm->installEventFilter(this);
 
     Maskk = new QLabel(this);
     Maskk->setObjectName(QStringLiteral("Maskk"));
-    Maskk->setAccessibleName(QStringLiteral("Maskk"));
     Maskk->move(240 / 15, 2520 / 15);
     Maskk->setPixmap(QPixmap::fromImage(loginMask()));
     Maskk->hide();
@@ -160,13 +158,14 @@ frmlogin::frmlogin(UserTable users, LoginState& state, MasterAccount master, QWi
     connect(lblCancel, &QPushButton::clicked, this, &frmlogin::lblCancel_Click);
     connect(lblClear, &QPushButton::clicked, this, &frmlogin::lblClear_Click);
 
-    // Lies outside the window; it is there so that Enter anywhere means OK.
+    // Lies outside the window; it is there so that Enter anywhere means OK. Hidden, it is
+    // no second "OK" for assistive technology: Enter reaches it through keyPressEvent.
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAccessibleName(QStringLiteral("OK")); // what Enter does, not its design name
     Command1->setGeometry(twipsRect(5960, 5600, 1215, 495));
     Command1->setFocusPolicy(Qt::NoFocus);
     Command1->setDefault(true);
+    Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &frmlogin::lblOK_Click);
 
     setTabOrder(txt1, txt2);
@@ -316,6 +315,14 @@ void frmlogin::done(int r) {
 void frmlogin::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    // Enter that no focused caption button took is the default button's (a dialog clicks
+    // only a shown default button itself).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        Command1->click();
         return;
     }
     QDialog::keyPressEvent(event);

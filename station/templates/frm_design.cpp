@@ -67,7 +67,7 @@ const platform::ControlEntry kDesignForm[] = {
     {Kind::TextBox, "Text1(4)", "10", {3300, 30, 420, 300}, "Boxes", platform::NoFlags, "巡检启始行"},
     {Kind::TextBox, "Text1(11)", "终止行:", {2340, 360, 960, 300}, "Boxes", platform::ReadOnly},
     {Kind::TextBox, "Text1(5)", "20", {3300, 360, 420, 300}, "Boxes", platform::NoFlags, "终止行"},
-    {Kind::Custom, "F1Book1", "", {0, 720, 9375, 7515}},
+    {Kind::Custom, "F1Book1", "", {0, 720, 9375, 7515}, {}, platform::NoFlags, "template book"},
     {Kind::Custom, "Tree1", "", {9420, 720, 2430, 6495}},
     {Kind::Button, "Command1", "清空所有命令", {9420, 7320, 2430, 480}},
 };
@@ -213,8 +213,7 @@ void frm_design::build() {
         box->setFont(small);
         if (i >= 6) {
             box->setFrame(false);
-            box->setFocusPolicy(Qt::NoFocus);
-            box->setAccessibleName(box->text().trimmed()); // read as the caption it shows
+            platform::markCaption(box);
             box->setStyleSheet(
                 QStringLiteral("QLineEdit { background: %1; padding: 0px; }").arg(captionColour.name()));
         } else {
@@ -242,6 +241,13 @@ void frm_design::build() {
             [this](int row, int column, int, int, const QMimeData* data) {
                 F1Book1_DragDrop(data && data->hasFormat(QLatin1String(kTemplateItemMime)), row, column);
             });
+    // Whatever changes the design on its sheets or in the layout boxes leaves it unsaved.
+    const auto changed = [this] { unsaved_ = true; };
+    connect(&book(), &platform::Workbook::cellsChanged, this, changed);
+    connect(&book(), &platform::Workbook::sizesChanged, this, changed);
+    connect(&book(), &platform::Workbook::picturesChanged, this, changed);
+    for (int i = 0; i <= EndRowBox; ++i)
+        connect(Text1[size_t(i)], &QLineEdit::textEdited, this, [this] { unsaved_ = true; });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     // Enter belongs to the box being typed in, never to clear-all.
     Command1->setAutoDefault(false);
@@ -335,6 +341,7 @@ void frm_design::Form_Load() {
     counters_.fill(0);
     drag_key_.clear();
     drag_text_.clear();
+    unsaved_ = false;
 }
 
 void frm_design::sx_list() {
@@ -532,6 +539,7 @@ void frm_design::mbin_Click() {
         writeTemplateKind(book(), template_kind_);
         book().setSheet(kReportSheet);
     }
+    unsaved_ = false; // what is shown is the file just read
 }
 
 void frm_design::mbout_Click() {
@@ -585,6 +593,7 @@ void frm_design::mbout_Click() {
                                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
+    unsaved_ = false;
     platform::dialogs().message(QStringLiteral("保存模板Success!"));
 }
 
@@ -635,8 +644,10 @@ void frm_design::Text1_Validate(int index) {
     switch (index) {
     case DisplayColumnsBox:
         if (boxNumber(DisplayColumnsBox) > kMaxDisplayColumns) {
-            platform::dialogs().message(QStringLiteral("最大显示26列!"));
+            // The box holds the limit before the message takes the focus: leaving the box
+            // for the message checks it again and must find nothing more to say.
             Text1[DisplayColumnsBox]->setText(QStringLiteral("26"));
+            platform::dialogs().message(QStringLiteral("最大显示26列!"));
         }
         applyDisplayExtent();
         break;
@@ -677,7 +688,24 @@ void frm_design::Command1_Click() {
 }
 
 void frm_design::mnuexit_Click() {
+    exiting_ = true;
     close();
+    exiting_ = false;
+}
+
+QString frm_design::unsavedQuestion() {
+    return QStringLiteral("注意:模板尚未保存,确定要退出吗?");
+}
+
+void frm_design::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && !closing_ && unsaved_ &&
+        platform::dialogs().message({unsavedQuestion(), platform::MsgButtons::OKCancel,
+                                     platform::MsgIcon::None, QStringLiteral("Prompt"), 1}) !=
+            platform::MsgAnswer::OK) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void frm_design::done(int result) {
@@ -728,6 +756,12 @@ std::optional<QString> frm_design::layoutProblem() const {
 }
 
 void frm_design::printWithFactors(bool preview) {
+    // Printing changes the sheet only for the printout and puts everything back.
+    struct KeepSaved {
+        bool& flag;
+        bool was;
+        ~KeepSaved() { flag = was; }
+    } keep{unsaved_, unsaved_};
     if (const auto problem = layoutProblem()) {
         platform::dialogs().message(*problem);
         return;

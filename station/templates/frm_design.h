@@ -68,6 +68,9 @@ inline constexpr const char* kTemplateItemMime = "application/x-station-template
 class frm_design : public QDialog {
     Q_OBJECT
   public:
+    // The question a close other than Exit asks while the design is unsaved.
+    static QString unsavedQuestion();
+
     // template_kind is the module value the kind chooser set; an import of another kind changes it.
     frm_design(TemplateHost& host, quint8& template_kind, QWidget* parent = nullptr);
     ~frm_design() override;
@@ -122,6 +125,8 @@ class frm_design : public QDialog {
     // Every way the designer ends (Exit, the tool bar) rebuilds the "define" menu.
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The window manager's close (Alt+F4, a close box) asks first while the design is unsaved.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -150,6 +155,8 @@ class frm_design : public QDialog {
     platform::PageSetup page_setup_;
     platform::CellFormat cell_format_;
     bool closing_ = false;
+    bool exiting_ = false; // Exit closes without asking
+    bool unsaved_ = false; // changed since opening, import or the last save
     bool dragging_ = false;
     QString drop_message_;
 };

@@ -160,7 +160,14 @@ inline QStringList keyboardFaults(QWidget* window, const QStringList& internalNa
         if (!shownAt(w)) found.faults << describe(w) + QStringLiteral(": Tab stop that is not shown");
     for (QAccessibleInterface* iface : std::as_const(found.operable)) {
         auto* w = static_cast<QWidget*>(iface->object());
-        if (!w->isEnabled() || !shownAt(w)) continue;
+        if (!w->isEnabled()) continue;
+        if (!shownAt(w)) {
+            // The bus presses what it lists, seen or not: a covered button must be out of it.
+            const QAccessibleActionInterface* actions = iface->actionInterface();
+            if (actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                found.faults << describe(w) + QStringLiteral(": pressable where it is not shown");
+            continue;
+        }
         if (qobject_cast<QTabBar*>(w->parentWidget())) continue; // its scroll buttons: the arrows do that
         if (auto* box = qobject_cast<QLineEdit*>(w);
             box && box->isReadOnly() && box->focusPolicy() == Qt::NoFocus)

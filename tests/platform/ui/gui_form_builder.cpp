@@ -81,7 +81,8 @@ class GuiFormBuilder : public QObject {
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("enabled");
         const Expected rows[] = {
-            {"Picture1(2)", "QWidget", "form", {0, 0, 1017, 29}, "", "Picture1(2)", true, true},
+            {"Picture1(2)", "QWidget", "form", {0, 0, 1017, 29}, "", "", true, true}, // a panel: its role
+                                                                                      // says it
             {"Frame2", "QGroupBox", "form", {224, 86, 785, 160}, "static", "static", true, true},
             {"Text1", "QLineEdit", "Frame2", {16, 333, 192, 21}, "Running:00h00m00s", "Text1", true, true},
             {"Combo1", "QComboBox", "Picture1(2)", {546, 4, 60, 21}, "1", "ADDR:", true, true},
@@ -89,7 +90,7 @@ class GuiFormBuilder : public QObject {
             {"List1", "QListWidget", "Frame2", {6, 6, 100, 66}, "", "List1", true, true},
             {"Check2(0)", "QCheckBox", "Frame2", {0, 1, 54, 20}, "Ua", "Ua", true, true},
             {"Option1", "QRadioButton", "Frame2", {2, 2, 40, 20}, "A4", "A4", true, true},
-            {"Picture1(3)", "QLabel", "form", {}, "", "Picture1(3)", false, true},
+            {"Picture1(3)", "QLabel", "form", {}, "", "", false, true},
             {"xpcmdbutton1(13)",
              "QPushButton",
              "Frame2",

@@ -5,9 +5,11 @@
 
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using platform::RuntimeError;
@@ -78,6 +80,35 @@ class GuiWorkbookView : public QObject {
         view.book()->setSheet(1);
         QCOMPARE(view.tabs()->currentIndex(), 0);
         QCOMPARE(t->model()->index(2, 1).data().toString(), QStringLiteral("400.5"));
+    }
+
+    // Sheet tabs too many for the width scroll by their arrows; Tab passes from the grid to
+    // the tabs and on, never onto the arrows, whose work the arrow keys do on the tabs.
+    void sheetTabArrowsAreNoTabStops() {
+        QWidget window;
+        auto* view = new WorkbookView(&window);
+        view->setGeometry(0, 0, 220, 200);
+        view->book()->insertSheets(2, 8);
+        for (int sheet = 1; sheet <= view->book()->sheetCount(); ++sheet)
+            view->book()->setSheetName(sheet, QStringLiteral("sudden increase %1").arg(sheet));
+        auto* after = new QPushButton(QStringLiteral("after"), &window);
+        after->setGeometry(0, 210, 80, 24);
+        window.resize(240, 240);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QToolButton*> arrows = view->tabs()->findChildren<QToolButton*>();
+        QVERIFY(std::any_of(arrows.begin(), arrows.end(), [](QToolButton* a) { return a->isVisible(); }));
+        QList<QWidget*> stops;
+        view->table()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 6 && !stops.contains(QApplication::focusWidget()); ++i) {
+            stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(stops, (QList<QWidget*>{view->table(), view->tabs(), after}));
+        view->tabs()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view->tabs(), Qt::Key_Right); // the arrow keys walk the sheets
+        QCOMPARE(view->book()->sheet(), 2);
     }
 
     // Changes made together reach the view once, at their end, whole; an error part way

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -314,6 +316,28 @@ class WindowsOnScreenTest : public QObject {
         for (const TextCut& c : testing_support::cutTexts(w.get()))
             if (c.text == text) cuts << c;
         QVERIFY2(cuts.isEmpty(), qPrintable(report(cuts)));
+    }
+
+    // Maximised on a screen shorter than the design, the working panel ends at the status bar:
+    // the curve book's sheet tabs show whole above it, and grow back with a taller window.
+    void curveBookSheetTabsStayAboveTheStatusBar() {
+        Station s;
+        frm_main& f = *s.frm;
+        f.inew->trigger(); // the start picture goes, the working panel shows
+        // What the window gets maximised on a 1280 x 720 screen, at most.
+        f.resize(1280, 720);
+        QTRY_COMPARE(f.height(), 720);
+        QTabBar* tabs = f.F1Book1[CurveBook]->tabs();
+        QVERIFY(tabs->isVisible());
+        const QRect shown(tabs->mapTo(&f, QPoint()), tabs->size());
+        QVERIFY2(shown.bottom() < f.statusBar()->y(),
+                 qPrintable(QStringLiteral("tabs end at %1, status bar starts at %2")
+                                .arg(shown.bottom())
+                                .arg(f.statusBar()->y())));
+        QWidget* top = f.childAt(shown.center());
+        QVERIFY(top == tabs || tabs->isAncestorOf(top));
+        f.resize(1280, 900);
+        QTRY_COMPARE(f.F1Book1[CurveBook]->height(), 5775 / 15);
     }
 
     // On whatever screen the test runs (a small one too): centred as designed, with the

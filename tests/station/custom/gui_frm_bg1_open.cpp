@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -414,6 +415,36 @@ class GuiFrmBg1Open : public QObject {
         const QStringList faults = testing_support::keyboardFaults(f.w.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(testing_support::tabWalk(f.w.get()).size() > 1);
+    }
+
+    // Every interval of the rounds list shows whole in the box once chosen; the unit and the
+    // check box beside it stay clear of it.
+    void roundsIntervalsFitTheirBox() {
+        Opened f;
+        TemplateBuilder t("3");
+        t.layout("12", "40", "1", "1", "10", "20");
+        f.open(t);
+        QVERIFY(f.ok);
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        QComboBox* intervals = f.w->Combo2;
+        QLineEdit* field = intervals->lineEdit();
+        QVERIFY(intervals->count() >= 5);
+        for (int i = 0; i < intervals->count(); ++i) {
+            intervals->setCurrentIndex(i);
+            // A line edit keeps 2 pixels free on either side of its text.
+            const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 4;
+            QVERIFY2(needed <= field->contentsRect().width(),
+                     qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3")
+                                    .arg(field->text())
+                                    .arg(needed)
+                                    .arg(field->contentsRect().width())));
+        }
+        auto* unit = f.w->findChild<QLabel*>(QStringLiteral("Label2"));
+        QVERIFY(unit);
+        QVERIFY(intervals->geometry().right() < unit->geometry().left());
+        QVERIFY(unit->geometry().right() < f.w->Check1->geometry().left());
+        QVERIFY(f.w->Check1->geometry().right() < f.w->Check1->parentWidget()->width());
     }
 };
 

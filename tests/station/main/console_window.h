@@ -40,6 +40,7 @@ struct ConsoleWindow {
         frm->Pego1->set(62, 1);
         frm->Pego1->set(63, 500);
         station::installTestConsole(*frm);
+        frm->Picture1[1]->hide(); // a record is open: the working panel is in front
         frm->show();
     }
     ~ConsoleWindow() { frm->popup().unload(); }

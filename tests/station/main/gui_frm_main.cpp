@@ -742,10 +742,12 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl_data() {
     QTest::addColumn<int>("panel"); // the record panel in front
     QTest::addColumn<bool>("stripChart");
     QTest::addColumn<bool>("searchChooser");
-    QTest::newRow("main record panel") << 0 << false << false;
-    QTest::newRow("other record panel") << 2 << false << false;
-    QTest::newRow("strip chart") << 0 << true << false;
-    QTest::newRow("search result chooser") << 0 << false << true;
+    QTest::addColumn<bool>("startPicture");
+    QTest::newRow("main record panel") << 0 << false << false << false;
+    QTest::newRow("other record panel") << 2 << false << false << false;
+    QTest::newRow("strip chart") << 0 << true << false << false;
+    QTest::newRow("search result chooser") << 0 << false << true << false;
+    QTest::newRow("start picture over all of it") << 0 << true << true << true;
 }
 
 // With the test buttons given back, Tab reaches every shown control and nothing that
@@ -754,12 +756,15 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
     QFETCH(int, panel);
     QFETCH(bool, stripChart);
     QFETCH(bool, searchChooser);
+    QFETCH(bool, startPicture);
     Window w;
     frm_main& f = *w.frm;
     f.Form_Load();
-    f.Picture1[1]->hide();
+    if (!startPicture) f.Picture1[1]->hide();
     f.Frame3[0]->setEnabled(true);
     f.en_btn();
+    for (QToolButton* tool : f.CurtButton2)
+        tool->setEnabled(true);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.CurtButton1[panel]->click();
@@ -768,14 +773,32 @@ void FrmMainTest::keyboardAndScreenReaderReachEveryControl() {
         f.Combo4->addItems({QStringLiteral("A1001"), QStringLiteral("A1002")});
         f.Combo4->show();
     }
-    // The strip chart's sliders have no caption or label: they go by their design names.
-    const QStringList faults = testing_support::keyboardFaults(&f, {"Slider1(0)", "Slider1(1)"});
+    const QStringList faults = testing_support::keyboardFaults(&f);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // Not one box of the covered panel is a Tab stop.
     const QList<QWidget*> walk = testing_support::tabWalk(&f);
+    // Along the top bar Tab goes from left to right, as the bar reads.
+    QList<QWidget*> topBar;
+    for (QWidget* stop : walk)
+        if (f.Picture1[2]->isAncestorOf(stop)) topBar << stop;
+    QVERIFY(topBar.size() >= int(f.CurtButton2.size()) - 1); // the Other parameter button stands elsewhere
+    for (qsizetype i = 1; i < topBar.size(); ++i)
+        QVERIFY2(topBar[i - 1]->mapTo(&f, QPoint()).x() < topBar[i]->mapTo(&f, QPoint()).x(),
+                 qPrintable(topBar[i - 1]->objectName() + " before " + topBar[i]->objectName()));
     QGroupBox* covered = f.Frame3[panel == 0 ? 1 : 0];
     for (QWidget* stop : walk)
         QVERIFY2(!covered->isAncestorOf(stop), qPrintable(stop->objectName()));
+    if (startPicture) {
+        // Only the top bar lies outside the start picture; once it goes, all is back.
+        for (QWidget* stop : walk)
+            QVERIFY2(!f.Picture1[0]->isAncestorOf(stop), qPrintable(stop->objectName()));
+        for (QAccessibleInterface* control : testing_support::walkAccessibility(&f).operable)
+            QVERIFY2(!f.Picture1[0]->isAncestorOf(static_cast<QWidget*>(control->object())),
+                     qPrintable(control->object()->objectName()));
+        f.Picture1[1]->hide();
+        QVERIFY(testing_support::tabWalk(&f).contains(f.xpcmdbutton1[StaticParametersButton]));
+        QVERIFY(f.CurtButton3->isVisible());
+    }
     // A test button is pressed through the bus as by the mouse.
     int pressed = -1;
     f.hooks().testButton = [&pressed](frm_main&, int index) { pressed = index; };
@@ -812,12 +835,20 @@ void FrmMainTest::menuBarOpensFromTheKeyboard() {
         }
     };
     QMenuBar* bar = f.menuBar();
+    // The titles as drawn: the one the keyboard is on must stand out from its idle look.
+    auto title = [bar](QAction* menu) { return bar->grab(bar->actionGeometry(menu)).toImage(); };
+    const QImage idleLogin = title(f.mnulogin);
+    const QImage idleAdjust = title(f.mnukz);
     tap();
     QCOMPARE(QApplication::focusWidget(), bar);
     QCOMPARE(bar->activeAction(), f.mnulogin);
+    QVERIFY(title(f.mnulogin) != idleLogin);
+    QCOMPARE(title(f.mnukz), idleAdjust);
     // Before a login only the database-free menus are there: Login, then the adjust menu.
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(bar->activeAction(), f.mnukz);
+    QCOMPARE(title(f.mnulogin), idleLogin);
+    QVERIFY(title(f.mnukz) != idleAdjust);
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(bar->activeAction(), f.mnuhlp->menuAction());
     QTest::keyClick(bar, Qt::Key_Down);
@@ -826,6 +857,7 @@ void FrmMainTest::menuBarOpensFromTheKeyboard() {
     QTRY_VERIFY(!f.mnuhlp->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Combo1));
+    QCOMPARE(title(f.mnulogin), idleLogin);
     // Alt held for a shortcut leaves the bar alone.
     QTest::keyPress(f.Combo1, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(f.Combo1, Qt::Key_X, Qt::AltModifier);

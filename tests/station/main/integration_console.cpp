@@ -267,6 +267,43 @@ class IntegrationConsole : public QObject {
         QCOMPARE(waveRecordSeconds("ok", 9), 0);
     }
 
+    void keyboardStaysOnThePressedTest_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("replies"); // frames the instrument answers per press
+        QTest::newRow("static parameters, no end step") << 0 << 1;
+        QTest::newRow("harmonic test, end step to the curve book") << 5 << 1;
+    }
+    // Space on a test button runs it and leaves the keyboard there: the next Space runs
+    // the test again instead of switching the cycle on.
+    void keyboardStaysOnThePressedTest() {
+        QFETCH(int, button);
+        QFETCH(int, replies);
+        ConsoleWindow w(sim);
+        w.frm->en_btn();
+        QApplication::setActiveWindow(w.frm.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        QWidget* pressed = w.frm->xpcmdbutton1[button];
+        pressed->setFocus(Qt::TabFocusReason);
+        sim.control("clear");
+        for (int round = 1; round <= 2; ++round) {
+            // Back in the window once the pop-up has had its say, as the operator is.
+            QApplication::setActiveWindow(w.frm.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+            QTest::keyClick(w.frm->focusWidget(), Qt::Key_Space);
+            QVERIFY(QTest::qWaitFor([] { return !station::LinkLock::held(); }, 60000));
+            QCOMPARE(sim.history().size(), round * replies);
+            QCOMPARE(w.frm->focusWidget(), pressed);
+            QVERIFY(!w.frm->Check1->isChecked());
+        }
+        // A mouse click takes no focus: the end step's curve book gets it as before.
+        QApplication::setActiveWindow(w.frm.get());
+        w.frm->Text3->setFocus();
+        QTest::mouseClick(w.frm->xpcmdbutton1[5], Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return !station::LinkLock::held(); }, 60000));
+        QWidget* book = w.frm->F1Book1[0];
+        QVERIFY(w.frm->focusWidget() == book || book->isAncestorOf(w.frm->focusWidget()));
+    }
+
     void deviationTexts_data() {
         QTest::addColumn<int>("sheet");
         QTest::addColumn<QString>("extreme");

@@ -367,9 +367,8 @@ class TestFrmLogin : public QObject {
             {"lblOK", QStringLiteral("OK")},
             {"lblCancel", QStringLiteral("CANCEL")},
             {"lblClear", QStringLiteral("CLEAR")},
-            {"Label1", QString()}, // read by its text, empty until a message shows
-            {"Command1", QStringLiteral("OK")},
-            {"MoveForm", QStringLiteral("MoveForm")},
+            {"Label1", QString()},   // read by its text, empty until a message shows
+            {"MoveForm", QString()}, // a grip for the pointer: no design name on the bus
             {"lblLabels_0", QStringLiteral("Username:")},
             {"lblLabels_1", QStringLiteral("Password:")},
         };
@@ -392,6 +391,17 @@ class TestFrmLogin : public QObject {
         QVERIFY(w->mask().contains(QPoint(125, 175)));
         QVERIFY(!w->mask().contains(QPoint(249, 349)));
         QVERIFY(child<QWidget>("Command1")->geometry().top() >= w->height());
+        // Only the "OK" the window shows is on the bus: the default button outside it is not.
+        int oks = 0;
+        std::function<void(QAccessibleInterface*)> count = [&](QAccessibleInterface* node) {
+            if (!node || node->state().invisible) return;
+            if (node->role() == QAccessible::Button && node->text(QAccessible::Name) == QLatin1String("OK"))
+                ++oks;
+            for (int i = 0; i < node->childCount(); ++i)
+                count(node->child(i));
+        };
+        count(QAccessible::queryAccessibleInterface(w));
+        QCOMPARE(oks, 1);
         w->setClock([] { return QTime(9, 41, 7); });
         QVERIFY(w->grab().save(QStringLiteral("/tmp/login.png")));
     }

@@ -10,11 +10,14 @@
 #include "station/templates/format_dialog.h"
 #include "station/templates/frm_design.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QDrag>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
@@ -51,6 +54,19 @@ struct Designer {
         dialogs.service.queueSaveFile(path);
         w->Toolbar1_ButtonClick(ToolSave);
         return path;
+    }
+};
+
+// Answers as the scripted service does, and takes the focus meanwhile as a real modal
+// message box does; the focus goes back when it closes.
+struct ModalDialogs : platform::ScriptedDialogService {
+    using ScriptedDialogService::message;
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        QPointer<QWidget> had = QApplication::focusWidget();
+        if (had) had->clearFocus();
+        const platform::MsgAnswer answer = ScriptedDialogService::message(request);
+        if (had) had->setFocus(Qt::ActiveWindowFocusReason);
+        return answer;
     }
 };
 
@@ -723,12 +739,15 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.host.rebuilds, 0);
 
         for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
-            d.dialogs.service.clear();
-            d.dialogs.service.queueAnswer(platform::MsgAnswer::OK); // would confirm clear-all
+            // The message takes the focus from the box as a modal box does; it still shows once.
+            ModalDialogs modal;
+            platform::ScopedDialogs shown(modal);
+            modal.queueAnswer(platform::MsgAnswer::OK); // would confirm clear-all
             columns->setText(QStringLiteral("30"));
             QTest::keyClick(columns, enter);
-            QCOMPARE(d.dialogs.service.messages(), QStringList{"最大显示26列!"});
+            QCOMPARE(modal.messages(), QStringList{"最大显示26列!"});
             QCOMPARE(columns->text(), QStringLiteral("26"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(columns));
         }
         QVERIFY(d.w->isVisible());
         QCOMPARE(d.report(5, 3), QStringLiteral("A phase voltage"));
@@ -736,6 +755,76 @@ class TestFrmDesign : public QObject {
         // Exit stays within reach of the keyboard, through the menu bar.
         QTest::keyClick(columns, Qt::Key_F10);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.w->menuBar));
+    }
+
+    void closeAsksWhileTheDesignIsUnsaved_data() {
+        QTest::addColumn<bool>("change");  // an item dropped on the report
+        QTest::addColumn<bool>("save");    // saved after the change
+        QTest::addColumn<bool>("viaExit"); // closed by Exit instead of the window manager
+        QTest::addColumn<int>("answer");   // to the question, when it comes
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int ok = int(platform::MsgAnswer::OK), cancel = int(platform::MsgAnswer::Cancel);
+        QTest::newRow("unchanged closes at once") << false << false << false << ok << false << true;
+        QTest::newRow("changed, Cancel keeps it") << true << false << false << cancel << true << false;
+        QTest::newRow("changed, OK closes") << true << false << false << ok << true << true;
+        QTest::newRow("saved closes at once") << true << true << false << ok << false << true;
+        QTest::newRow("Exit closes at once") << true << false << true << ok << false << true;
+    }
+    // Alt+F4 or a close box of the window manager asks before an unsaved design is lost;
+    // Exit is the designer's own way out and closes as it always did.
+    void closeAsksWhileTheDesignIsUnsaved() {
+        QFETCH(bool, change);
+        QFETCH(bool, save);
+        QFETCH(bool, viaExit);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        Designer d;
+        d.setBox(DisplayRowsBox, QStringLiteral("40")); // set in code: no change of the design
+        if (change) d.drag("ff0", 5, 3);
+        if (save) d.saveAs(QStringLiteral("kept"));
+        d.dialogs.service.clear();
+        d.dialogs.service.queueAnswer(platform::MsgAnswer(answer));
+        if (viaExit)
+            d.w->Toolbar1_ButtonClick(ToolExit);
+        else
+            d.w->close();
+        const QStringList question{frm_design::unsavedQuestion()};
+        QCOMPARE(d.dialogs.service.messages(), asked ? question : QStringList{});
+        QCOMPARE(!d.w->isVisible(), closed);
+        QCOMPARE(d.host.rebuilds, closed ? 1 : 0);
+        if (!closed) QCOMPARE(d.report(5, 3), QStringLiteral("A phase voltage"));
+    }
+
+    // The locked caption boxes read as the captions they are, static and read-only; the one
+    // box to type in under each caption is the box beside it.
+    void captionBoxesReadAsCaptions() {
+        Designer d(kKindRounds);
+        QMap<QString, int> editable;
+        std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+            if (!node || node->state().invisible) return;
+            if (node->role() == QAccessible::EditableText || node->state().editable)
+                ++editable[node->text(QAccessible::Name)];
+            for (int i = 0; i < node->childCount(); ++i)
+                visit(node->child(i));
+        };
+        visit(QAccessible::queryAccessibleInterface(d.w.get()));
+        for (int caption = 6; caption < kDesignBoxCount; ++caption) {
+            QLineEdit* box = d.w->Text1[size_t(caption)];
+            if (!box->isVisible()) continue;
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(read->role(), QAccessible::StaticText);
+            QVERIFY(read->state().readOnly && !read->state().editable);
+            QVERIFY(!read->editableTextInterface());
+            QCOMPARE(read->text(QAccessible::Name), box->text().trimmed());
+        }
+        for (int i = 0; i <= EndRowBox; ++i) {
+            QLineEdit* box = d.w->Text1[size_t(i)];
+            if (!box->isVisible()) continue;
+            const QString name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            QVERIFY2(editable.value(name) == 1, qPrintable(name));
+        }
     }
 
     // Without the blank template the designer still opens and gives the book a settings sheet.
