@@ -442,7 +442,7 @@ void frm_bg1::bd() {
     }
 }
 
-PlacementInputs frm_bg1::placementInputs() const {
+PlacementInputs frm_bg1::placementInputs() {
     PlacementInputs in;
     in.kind = kept_.template_kind;
     in.startRow = Text1[4]->text();
@@ -450,6 +450,7 @@ PlacementInputs frm_bg1::placementInputs() const {
     in.position = Combo1->currentIndex();
     in.nextRow = kept_.next_row;
     in.now = [this] { return clock_().time(); };
+    in.rowFailures = &row_failures_;
     return in;
 }
 
@@ -472,10 +473,12 @@ void frm_bg1::bd_result(const QString& status) {
 void frm_bg1::pass() {
     // One pass at a time: clicks and ticks that come during its waits find it running.
     busy_ = true;
+    row_failures_.clear();
     struct Idle {
         frm_bg1* w;
         ~Idle() {
             w->busy_ = false;
+            w->row_failures_.clear();
             if (w->closeAfterPass_) {
                 w->closeAfterPass_ = false;
                 QTimer::singleShot(0, w, [form = w] { form->close(); });

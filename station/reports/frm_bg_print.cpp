@@ -46,6 +46,16 @@ int paperOf(const QPrinter& printer, int current) {
     return current;
 }
 
+// Lines the boxes of a value table, down to lastRow, where the report has none.
+void lineTable(platform::Workbook& paper, const LinedTable& table, int lastRow,
+               const platform::CellFormat& preset) {
+    platform::CellFormat box = preset;
+    box.setBorderFlag(platform::kBorderInsideVertical, false);
+    for (std::size_t k = 0; k + 1 < table.boxes.size(); ++k)
+        platform::addMissingLines(paper, {table.firstRow, table.boxes[k], lastRow, table.boxes[k + 1] - 1},
+                                  box);
+}
+
 } // namespace
 
 void frm_bg::output(int index, platform::Workbook& paper) {
@@ -102,8 +112,8 @@ void frm_bg::printKind(int index) {
         platform::PrintSizes sizes(*paper, rule->lastColumn, 0);
         sizes.scaleColumns(factor);
         paper->setRowHeight(cur_row_, 0);
-        platform::addMissingLines(*paper, {rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn},
-                                  border_preset_a_);
+        for (const LinedTable& table : rule->tables)
+            lineTable(*paper, table, roundsEndRow(cur_row_), border_preset_a_);
         paper->selectRange(1, 1, 1, 1);
         output(index, *paper);
         return;
@@ -111,8 +121,8 @@ void frm_bg::printKind(int index) {
     platform::PrintSizes sizes(*paper, rule->lastColumn, rule->lastScaledRow);
     sizes.scaleColumns(factor);
     sizes.scaleRows(rule->rowFactor);
-    platform::addMissingLines(*paper, {rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn},
-                              rule->presetB ? border_preset_b_ : border_preset_a_);
+    for (const LinedTable& table : rule->tables)
+        lineTable(*paper, table, table.lastRow, rule->presetB ? border_preset_b_ : border_preset_a_);
     paper->setActiveCell(1, 1);
     output(index, *paper);
 }
@@ -135,7 +145,7 @@ void frm_bg::autoPrint(const QString& area) {
     const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
     platform::PrintSizes sizes(*paper, kRoundsColumns, 0);
     sizes.scaleColumns(1 / 0.9);
-    platform::addMissingLines(*paper, {1, 1, cur_row_ - 1, kRoundsColumns}, border_preset_a_);
+    lineTable(*paper, roundsTable(), cur_row_ - 1, border_preset_a_);
     paper->selectRange(1, 1, 1, 1);
     output(1, *paper);
 }
