@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
@@ -606,7 +607,7 @@ void frm_bg1::prn(int index) {
         scaleForPrint(*paper, lastColumn, lastRow, kept_.col_print_factor, kept_.row_print_factor);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        platform::addMissingLines(*paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
+        platform::addLinesBesideTexts(*paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
     } catch (const platform::RuntimeError& e) {

@@ -11,6 +11,7 @@
 #include "station/main/frm_main.h"
 #include "station/reports/report_rules.h"
 
+#include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include <QCheckBox>
 
@@ -52,8 +53,8 @@ void lineTable(platform::Workbook& paper, const LinedTable& table, int lastRow,
     platform::CellFormat box = preset;
     box.setBorderFlag(platform::kBorderInsideVertical, false);
     for (std::size_t k = 0; k + 1 < table.boxes.size(); ++k)
-        platform::addMissingLines(paper, {table.firstRow, table.boxes[k], lastRow, table.boxes[k + 1] - 1},
-                                  box);
+        platform::addLinesBesideTexts(paper,
+                                      {table.firstRow, table.boxes[k], lastRow, table.boxes[k + 1] - 1}, box);
 }
 
 } // namespace

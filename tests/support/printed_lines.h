@@ -41,10 +41,12 @@ inline QList<QRect> textsCrossed(const QImage& texts, const QImage& lines, int g
                             stack.emplace_back(x, y);
                         }
             }
-            // Any mark of a line inside the text's box: a line through its ink.
+            // Any mark of a line inside the text's box: a line through its ink. A line that only
+            // touches its outermost pixels (a thick cell edge below a descender) is none.
             bool through = false;
-            for (int y = box.top(); y <= box.bottom() && !through; ++y)
-                for (int x = box.left(); x <= box.right() && !through; ++x)
+            const QRect inner = box.adjusted(1, 1, -1, -1);
+            for (int y = inner.top(); y <= inner.bottom() && !through; ++y)
+                for (int x = inner.left(); x <= inner.right() && !through; ++x)
                     through = qGray(lines.pixel(x, y)) < 245;
             if (through) crossed << box;
         }
