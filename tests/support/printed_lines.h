@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 #include <vector>
 
@@ -58,6 +59,13 @@ struct PrintedLines {
     bool rendered = false; // all three pages were printed and rendered alike
     QImage page;
     QList<QRect> crossed;
+    // The crossed texts' boxes, for a failure's message.
+    QString where() const {
+        QStringList boxes;
+        for (const QRect& r : crossed)
+            boxes << QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return QStringLiteral("lines through texts at ") + boxes.join(QStringLiteral(", "));
+    }
 };
 
 inline PrintedLines linesThroughTexts(const platform::Workbook& paper, const QString& folder) {

@@ -68,6 +68,17 @@ struct Window {
     platform::Workbook& book() { return w->book(); }
 };
 
+// The designer's thick box round a selection.
+platform::CellFormat thickBox() {
+    platform::CellFormat thick;
+    for (int position :
+         {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
+        thick.setBorderFlag(position, true);
+        thick.setBorderStyle(position, 5);
+    }
+    return thick;
+}
+
 } // namespace
 
 class GuiFrmBg1Print : public QObject {
@@ -129,12 +140,7 @@ class GuiFrmBg1Print : public QObject {
         TemplateBuilder t("1");
         t.layout("8", "20", "1.2", "1");
         f.open(t);
-        platform::CellFormat thick;
-        for (int position :
-             {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
-            thick.setBorderFlag(position, true);
-            thick.setBorderStyle(position, 5);
-        }
+        const platform::CellFormat thick = thickBox();
         f.book().selectRange(5, 2, 5, 2);
         f.book().applyCellFormat(thick);
         const platform::BookData before = f.book().data();
@@ -181,12 +187,7 @@ class GuiFrmBg1Print : public QObject {
             .cell(11, 5, "50.0");
         f.open(t);
         // The designer's borders: a thick box round the table's head.
-        platform::CellFormat thick;
-        for (int position :
-             {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
-            thick.setBorderFlag(position, true);
-            thick.setBorderStyle(position, 5);
-        }
+        const platform::CellFormat thick = thickBox();
         f.book().selectRange(9, 1, 9, 5);
         f.book().applyCellFormat(thick);
         QTemporaryDir dir;
@@ -199,10 +200,7 @@ class GuiFrmBg1Print : public QObject {
         f.w->prn(1);
         QVERIFY(printed.rendered);
         QCOMPARE(pages, 1);
-        QStringList boxes;
-        for (const QRect& r : printed.crossed)
-            boxes << QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-        QVERIFY2(boxes.isEmpty(), qPrintable("lines through texts at " + boxes.join(", ")));
+        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
         // The table keeps its lines: head, two rows.
         QVERIFY2(ruledLines(printed.page, true, 250) >= 4,
                  qPrintable(QString::number(ruledLines(printed.page, true, 250))));

@@ -1,6 +1,7 @@
 // Every fixed report, as the default templates make it, prints on one page of its paper with
 // every text of the page whole, and shows every text whole on screen. Texts are measured with
 // the fonts the cells name, as the system resolves them.
+#include "support/printed_lines.h"
 #include "support/station_fixture.h"
 #include "support/tool_output.h"
 
@@ -8,13 +9,13 @@
 #include "platform/workbook/workbook_printer.h"
 #include "station/reports/frm_bg.h"
 
-#include "support/printed_lines.h"
-
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <span>
 
 using namespace station;
@@ -162,6 +163,21 @@ void fillRows(frm_bg& w, int kind) {
     }
 }
 
+// The report window of a kind and phase, opened on a record that `fill` writes first.
+struct OpenReport {
+    ScriptedDialogs dialogs;
+    MainWindowFixture main;
+    std::unique_ptr<frm_bg> w;
+    OpenReport(int kind, qint16 phase3, const std::function<void(MainWindowFixture&)>& fill) {
+        fill(main);
+        main.state.report_kind = kind;
+        main.state.phase3 = phase3;
+        w = std::make_unique<frm_bg>(*main.frm);
+        w->setScreenTwips(1280 * 15, 1024 * 15);
+        w->Form_Activate();
+    }
+};
+
 } // namespace
 
 class GuiReportPages : public QObject {
@@ -186,14 +202,8 @@ class GuiReportPages : public QObject {
     void reportsFitOnePageWithEveryTextWhole() {
         QFETCH(int, kind);
         QFETCH(qint16, phase3);
-        ScriptedDialogs dialogs;
-        MainWindowFixture main;
-        fillRecord(main, false);
-        main.state.report_kind = kind;
-        main.state.phase3 = phase3;
-        frm_bg w(*main.frm);
-        w.setScreenTwips(1280 * 15, 1024 * 15);
-        w.Form_Activate();
+        OpenReport report(kind, phase3, [](MainWindowFixture& main) { fillRecord(main, false); });
+        frm_bg& w = *report.w;
         if (kind == RoundsTestReport) w.bg_result(QStringLiteral(",Timeout!"));
         QTemporaryDir dir;
         const QString pdf = dir.filePath("report.pdf");
@@ -254,14 +264,8 @@ class GuiReportPages : public QObject {
         QFETCH(int, kind);
         QFETCH(qint16, phase3);
         QFETCH(bool, longest);
-        ScriptedDialogs dialogs;
-        MainWindowFixture main;
-        fillRecord(main, longest);
-        main.state.report_kind = kind;
-        main.state.phase3 = phase3;
-        frm_bg w(*main.frm);
-        w.setScreenTwips(1280 * 15, 1024 * 15);
-        w.Form_Activate();
+        OpenReport report(kind, phase3, [longest](MainWindowFixture& main) { fillRecord(main, longest); });
+        frm_bg& w = *report.w;
         fillRows(w, kind);
         QTemporaryDir dir;
         PrintedLines printed;
@@ -278,10 +282,7 @@ class GuiReportPages : public QObject {
         w.xpcmdbutton1_Click(1);
         QVERIFY(printed.rendered);
         QCOMPARE(pages, 1);
-        QStringList boxes;
-        for (const QRect& r : printed.crossed)
-            boxes << QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-        QVERIFY2(boxes.isEmpty(), qPrintable("lines through texts at " + boxes.join(", ")));
+        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
         // Each label and its value read as one piece.
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
@@ -293,15 +294,11 @@ class GuiReportPages : public QObject {
         for (const int kind :
              {RoundsTestReport, Performance97Report, FactoryRecordReport, Performance90Report})
             for (const qint16 phase3 : {qint16(-1), qint16(0)}) {
-                ScriptedDialogs dialogs;
-                MainWindowFixture main;
-                for (int box = 0; box < 17; ++box)
-                    main.frm->Text2[size_t(box)]->setText(QStringLiteral("box%1#").arg(box));
-                main.state.report_kind = kind;
-                main.state.phase3 = phase3;
-                frm_bg w(*main.frm);
-                w.setScreenTwips(1280 * 15, 1024 * 15);
-                w.Form_Activate();
+                OpenReport report(kind, phase3, [](MainWindowFixture& main) {
+                    for (int box = 0; box < 17; ++box)
+                        main.frm->Text2[size_t(box)]->setText(QStringLiteral("box%1#").arg(box));
+                });
+                frm_bg& w = *report.w;
                 const platform::Sheet& sheet = w.book().data().sheets.at(size_t(w.book().sheet() - 1));
                 for (const auto& [key, cell] : sheet.cells) {
                     const QRegularExpressionMatch m = QRegularExpression("^box(\\d+)#").match(cell.text);
