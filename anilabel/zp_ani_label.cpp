@@ -6,6 +6,7 @@
 #include "platform/controlhost/control_error.h"
 #include "platform/controlhost/handle_table.h"
 #include "platform/controlhost/message_service.h"
+#include "platform/runtime/error_trap.h"
 #include "zglobals/zglobals.h"
 
 #include <QMouseEvent>
@@ -30,14 +31,6 @@ std::atomic<int> liveObjects{0};
 
 // The largest size the font object takes, in points (and its pixels at 96 per inch).
 constexpr double kMaxFontPoints = 2048;
-
-// A drawing or layout step that fails is left out; the next one runs.
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError&) {
-    }
-}
 
 OleColor rgbOf(OleColor c) {
     return OleColor(platform::translateColour(OleColour(c)));
@@ -903,7 +896,7 @@ void ZPAniLabel::Relayout() {
     if (!autoSize_) {
         rotated_ = false;
     } else {
-        step([&] {
+        platform::runSkippingError([&] {
             const int depth = shadowDepth(textShadowDepth_, font().pointSizeF());
             const QSize caption = anilabel::captionSize(caption_, font(), textShadow_, depth);
             captionWidth_ = caption.width();
@@ -911,7 +904,7 @@ void ZPAniLabel::Relayout() {
         });
         // An angle that does not convert to a Long (a stored NaN) leaves the caption straight.
         rotated_ = false;
-        step([&] {
+        platform::runSkippingError([&] {
             if (isTurned(rotationAngle_)) {
                 box_ = turnedBox(rotationAngle_, captionWidth_, captionHeight_);
                 rotated_ = true;
@@ -965,7 +958,7 @@ void ZPAniLabel::composePicture() {
     face.colorShadow = OleColor(colorShadow_);
     face.shadowNow = OleColor(shadowColorNow_);
     face.textShadow = textShadow_;
-    step([&] { face.depth = shadowDepth(textShadowDepth_, font().pointSizeF()); });
+    platform::runSkippingError([&] { face.depth = shadowDepth(textShadowDepth_, font().pointSizeF()); });
     face.alignment = alignment_;
     face.rightToLeft = rightToLeft_;
     face.transparent = fwBackStyle_ == zphTransparent;
@@ -975,7 +968,7 @@ void ZPAniLabel::composePicture() {
         if (ImageInstancePtr image = images_->image(currentImage_)) face.image = image->Image();
     }
     face.imageSize = QSize(imageWidth_, imageHeight_);
-    step([&] { picture_ = painter_.paint(face, rgbOf); });
+    platform::runSkippingError([&] { picture_ = painter_.paint(face, rgbOf); });
     pictureStale_ = false;
 }
 

@@ -1,6 +1,7 @@
 #include "container/container_face.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 
 #include <QPainter>
 #include <cmath>
@@ -69,8 +70,8 @@ void ContainerFace::compose(const ContainerProps& p) {
     const bool hasTitle = p.TitleBar != zphNoTitleBar;
     const bool border = p.BorderStyle == zphBorderInset || p.BorderStyle == zphBorderForm;
 
-    guarded([&] { buffer_.filledBox(0, 0, W, H, rgb(p.BackColor)); });
-    guarded([&] {
+    platform::runSkippingError([&] { buffer_.filledBox(0, 0, W, H, rgb(p.BackColor)); });
+    platform::runSkippingError([&] {
         if (!hasTitle) {
             m_.TitleHeight = 0;
             return;
@@ -78,8 +79,8 @@ void ContainerFace::compose(const ContainerProps& p) {
         const qint32 th = platform::clng(double(buffer_.textHeight(QStringLiteral("ABCjiq!|&_~'`"))) + 1.0);
         m_.TitleHeight = th < 10 ? 10 : th;
     });
-    guarded([&] { m_.BorderUnit = platform::clng(services_.borderMetric() + 1.0); });
-    guarded([&] {
+    platform::runSkippingError([&] { m_.BorderUnit = platform::clng(services_.borderMetric() + 1.0); });
+    platform::runSkippingError([&] {
         const double bu = m_.BorderUnit;
         const double sample = buffer_.textWidth(QStringLiteral("< SAMPLE TEXT 1 2 3 >"));
         m_.MinWidth = platform::clng(border ? sample + 2 * bu : sample);
@@ -88,7 +89,7 @@ void ContainerFace::compose(const ContainerProps& p) {
         m_.TitleRight = platform::clng(border ? W - 2 * bu - 1 : W - bu - 2);
         m_.TitleBottom = platform::clng(double(m_.TitleTop) + m_.TitleHeight);
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (hasTitle) {
             m_.ClientLeft = float(m_.TitleLeft);
             m_.ClientTop = float(m_.TitleBottom + m_.BorderUnit);
@@ -104,7 +105,7 @@ void ContainerFace::compose(const ContainerProps& p) {
             m_.ClientHeight = float(H);
         }
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (p.Picture.isNull()) return;
         if (p.StretchPicture)
             buffer_.drawImage(p.Picture, int(m_.ClientLeft), int(m_.ClientTop), int(m_.ClientWidth),
@@ -113,8 +114,8 @@ void ContainerFace::compose(const ContainerProps& p) {
             buffer_.drawImage(p.Picture, int(m_.ClientLeft), int(m_.ClientTop));
     });
     if (hasTitle) {
-        guarded([&] { drawTitleBar(p); });
-        guarded([&] {
+        platform::runSkippingError([&] { drawTitleBar(p); });
+        platform::runSkippingError([&] {
             const QRgb back = rgb(p.BackColor);
             const int right = int(m_.ClientLeft + m_.ClientWidth),
                       bottom = int(m_.ClientTop + m_.ClientHeight);
@@ -124,7 +125,7 @@ void ContainerFace::compose(const ContainerProps& p) {
     } else {
         m_.ControlBoxInfo.Shown = m_.CloseInfo.Shown = m_.MaxInfo.Shown = m_.MinInfo.Shown = false;
     }
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (p.BorderStyle == zphBorderInset) {
             buffer_.box(0, 0, W, H, rgb(p.ColorShadow));
             buffer_.line(0, H - 1, W, H - 1, rgb(p.ColorHighlight));
@@ -154,11 +155,11 @@ void ContainerFace::drawTitleBar(const ContainerProps& p) {
     const bool virtualForm = p.TitleBar == zphTitleBarVirtualForm;
     const bool inactive = p.TitleBar == zphTitleBarCaption || (*userMode && !p.HasVirtualFocus);
     QRgb c1 = 0, c2 = 0;
-    guarded([&] {
+    platform::runSkippingError([&] {
         c1 = rgb(inactive ? p.ColorInactiveTitleBar1 : p.ColorActiveTitleBar1);
         c2 = rgb(inactive ? p.ColorInactiveTitleBar2 : p.ColorActiveTitleBar2);
     });
-    guarded([&] { m_.CaptionButtonSize = platform::cint(double(m_.TitleHeight) - 4); });
+    platform::runSkippingError([&] { m_.CaptionButtonSize = platform::cint(double(m_.TitleHeight) - 4); });
     const int b = m_.CaptionButtonSize;
     const bool anyButton = p.CloseButton || p.MaxButton || p.MinButton;
     double S = 0, E = 0;
@@ -172,7 +173,7 @@ void ContainerFace::drawTitleBar(const ContainerProps& p) {
         S = m_.TitleLeft;
         E = m_.TitleRight;
     }
-    guarded([&] {
+    platform::runSkippingError([&] {
         const int top = m_.TitleTop, bottom = m_.TitleBottom;
         if (c1 == c2) {
             buffer_.filledBox(m_.TitleLeft, top, m_.TitleRight, bottom, c1);
@@ -186,7 +187,7 @@ void ContainerFace::drawTitleBar(const ContainerProps& p) {
             buffer_.filledBoxF(x, top, x + stepWidth, bottom, blend(c1, c2, i));
         }
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         const QRgb text = rgb(inactive ? p.ColorInactiveTitleBarText : p.ColorActiveTitleBarText);
         if (virtualForm) {
             if (!p.ControlBox) S += 4;
@@ -210,11 +211,11 @@ void ContainerFace::drawTitleBar(const ContainerProps& p) {
     });
     if (virtualForm && p.ControlBox) {
         const int left = m_.TitleLeft + 3, top = m_.TitleTop + m_.BorderUnit - 1;
-        guarded([&] {
+        platform::runSkippingError([&] {
             const QImage& icon = p.Icon.isNull() ? winLogo() : p.Icon;
             services_.drawIcon(buffer_, icon, rgb(ole::ButtonFace), left, top);
         });
-        guarded([&] {
+        platform::runSkippingError([&] {
             CaptionButtonInfo& cb = m_.ControlBoxInfo;
             cb.Left = left * kUnitsPerPixel;
             cb.Top = top * kUnitsPerPixel;
@@ -226,7 +227,7 @@ void ContainerFace::drawTitleBar(const ContainerProps& p) {
         m_.ControlBoxInfo.Shown = false;
     }
     if (virtualForm) {
-        guarded([&] { drawCaptionButtons(p, false, false, false); });
+        platform::runSkippingError([&] { drawCaptionButtons(p, false, false, false); });
     } else if (p.TitleBar == zphTitleBarCaption) {
         m_.ControlBoxInfo.Shown = m_.CloseInfo.Shown = m_.MaxInfo.Shown = m_.MinInfo.Shown = false;
     }

@@ -5,17 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <exception>
-
 namespace container {
-
-// Runs one step of a procedure that skips a failing step and goes on.
-template <typename F> void guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 enum ZephraBorderStyle : qint32 { zphBorderNone = 0, zphBorderInset = 1, zphBorderForm = 2 };
 enum ZephraAutoSize : qint32 { zphAutoSizeNone = 0, zphAutoSizeChildren = 1 };

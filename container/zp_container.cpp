@@ -7,6 +7,7 @@
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/ole_colour.h"
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/timer.h"
 #include "zglobals/zglobals.h"
 
@@ -115,7 +116,8 @@ void ZPContainer::buildDesignerSurface() {
     queryControls_->setInterval(100);
     queryControls_->setEnabled(true);
     controlBoxCloseCancel_ = new platform::Timer(this);
-    connect(queryControls_, &platform::Timer::tick, this, [this] { guarded([this] { onQueryControls(); }); });
+    connect(queryControls_, &platform::Timer::tick, this,
+            [this] { platform::runSkippingError([this] { onQueryControls(); }); });
 
     mnuControlBox_ = new QMenu(QStringLiteral("&ControlBox"), this);
     mnuRestore_ = mnuControlBox_->addAction(QStringLiteral("&Restore"));
@@ -351,22 +353,22 @@ const platform::PropertyTable& ZPContainer::table() {
 void ZPContainer::InitProperties() {
     loadConstituentHooks();
     const platform::AmbientProperties a = ambient();
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.BorderStyle = zphBorderInset;
         p_.TitleBarDrag = false;
         p_.TitleBar = zphNoTitleBar;
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         setFontProperty(zglobals::DisplayTools::DefaultFont());
         applyFontToBuffer();
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.CloseButton = p_.MinButton = p_.MaxButton = p_.ControlBox = false;
         p_.AutoSize = zphAutoSizeNone;
         p_.AlignFull = false;
         p_.Icon = QImage();
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.ColorActiveTitleBarText = ole::ActiveTitleText;
         p_.ColorActiveTitleBar1 = ole::ActiveTitle;
         p_.ColorInactiveTitleBar1 = ole::InactiveTitle;
@@ -374,27 +376,28 @@ void ZPContainer::InitProperties() {
     });
     // A failing gradient test counts as a system with gradient captions.
     bool gradient = true;
-    guarded([&] { gradient = zglobals::SystemInfo::GetWindowsVersion().SupportsGradientCaptions(); });
+    platform::runSkippingError(
+        [&] { gradient = zglobals::SystemInfo::GetWindowsVersion().SupportsGradientCaptions(); });
     p_.ColorActiveTitleBar2 = gradient ? ole::GradientActiveTitle : ole::ActiveTitle;
     p_.ColorInactiveTitleBar2 = gradient ? ole::GradientInactiveTitle : ole::InactiveTitle;
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.ColorHighlight = ole::Highlight3D;
         p_.ColorShadow = ole::ButtonShadow;
         p_.ColorOutline = ole::WindowFrame;
         p_.StretchPicture = false;
         p_.UserSizeable = false;
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.Caption = instanceName(a);
         setAccessibleName(p_.Caption);
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         p_.WindowState = zphNormal;
         p_.ColorInactiveTitleBarText = ole::InactiveTitleText;
         p_.Alignment = AlignLeft;
     });
-    guarded([&] { RedrawContainer(); });
-    guarded([&] { UpdateControlBoxMenu(); });
+    platform::runSkippingError([&] { RedrawContainer(); });
+    platform::runSkippingError([&] { UpdateControlBoxMenu(); });
 }
 
 namespace {
@@ -404,7 +407,7 @@ namespace {
 template <typename F>
 void readKey(const platform::PropertyBag& bag, const QString& key, PropertyType type,
              const QVariant& readDefault, F&& apply) {
-    guarded([&] {
+    platform::runSkippingError([&] {
         const QVariant raw = bag.contains(key) ? bag.read(key, QVariant()) : readDefault;
         const std::optional<QVariant> v = platform::convertValue(raw, type);
         if (v) apply(*v);
@@ -521,14 +524,14 @@ void ZPContainer::ReadProperties(const platform::PropertyBag& bag) {
     key("AutoRedraw", PropertyType::Boolean, true, [&](const QVariant& v) { autoRedraw_ = v.toBool(); });
     readingProperties_ = false;
     setAccessibleName(p_.Caption.trimmed());
-    guarded([&] { RedrawContainer(); });
-    guarded([&] { UpdateControlBoxMenu(); });
+    platform::runSkippingError([&] { RedrawContainer(); });
+    platform::runSkippingError([&] { UpdateControlBoxMenu(); });
 }
 
 void ZPContainer::WriteProperties(platform::PropertyBag& bag) const {
     const platform::AmbientProperties a = ambient();
     for (const PropertyDef& d : table().defs())
-        guarded([&] { bag.write(d.key, d.get(*this), platform::defaultOf(d, a)); });
+        platform::runSkippingError([&] { bag.write(d.key, d.get(*this), platform::defaultOf(d, a)); });
 }
 
 // ---- Setters. ----
@@ -1071,12 +1074,12 @@ void ZPContainer::MeasureParentArea() {
 void ZPContainer::resizeHandler() {
     if (resizeActive_) return;
     resizeActive_ = true;
-    guarded([&] { EnforceMinimumSize(false); });
+    platform::runSkippingError([&] { EnforceMinimumSize(false); });
     face_.buffer().setSize(width(), height());
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (InUserMode() || !geometryBusy_) RedrawContainer();
     });
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (p_.AutoSize == zphAutoSizeChildren) AutoSizeChildren();
     });
     resizeActive_ = false;

@@ -6,6 +6,7 @@
 #include "container/zp_internal_hook.h"
 
 #include "platform/controlhost/handle_table.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/timer.h"
 
 #include <QAction>
@@ -29,17 +30,18 @@ void ZPContainer::loadConstituentHooks() {
     // container, so that they know whether the host runs or is being designed.
     if (hooksLoaded_) return;
     hooksLoaded_ = true;
-    guarded([&] { parentHook_->ReadProperties(platform::PropertyBag()); });
+    platform::runSkippingError([&] { parentHook_->ReadProperties(platform::PropertyBag()); });
     platform::PropertyBag bag;
     bag.set(QStringLiteral("SublassCurrentContainer"), true);
     bag.set(QStringLiteral("SafetyMode"), true);
-    guarded([&] { selfHook_->ReadProperties(bag); });
+    platform::runSkippingError([&] { selfHook_->ReadProperties(bag); });
 }
 
 void ZPContainer::buildCoordination() {
-    connect(hoverTest_, &platform::Timer::tick, this, [this] { guarded([this] { onHoverTest(); }); });
+    connect(hoverTest_, &platform::Timer::tick, this,
+            [this] { platform::runSkippingError([this] { onHoverTest(); }); });
     connect(controlBoxCloseCancel_, &platform::Timer::tick, this,
-            [this] { guarded([this] { onControlBoxCloseCancel(); }); });
+            [this] { platform::runSkippingError([this] { onControlBoxCloseCancel(); }); });
     connect(mnuRestore_, &QAction::triggered, this, [this] {
         setWindowState(zphNormal);
         emit RestorePressed();
@@ -58,9 +60,9 @@ void ZPContainer::buildCoordination() {
     try {
         delegate_ = new ContainerDelegate;
         connect(delegate_, &ContainerDelegate::SetupAsController, this,
-                [this] { guarded([this] { onSetupAsController(); }); });
+                [this] { platform::runSkippingError([this] { onSetupAsController(); }); });
         connect(delegate_, &ContainerDelegate::OwnerSizing, this,
-                [this] { guarded([this] { onOwnerSizing(); }); });
+                [this] { platform::runSkippingError([this] { onOwnerSizing(); }); });
     } catch (const std::exception&) {
         delegate_ = nullptr;
     }
@@ -74,13 +76,13 @@ void ZPContainer::buildCoordination() {
 
 void ZPContainer::terminate() {
     releaseCursorClip();
-    guarded([&] { parentHook_->setEnabledProperty(false); });
-    guarded([&] { selfHook_->setEnabledProperty(false); });
+    platform::runSkippingError([&] { parentHook_->setEnabledProperty(false); });
+    platform::runSkippingError([&] { selfHook_->setEnabledProperty(false); });
     if (!delegate_) return;
     delegate_->CanBeController = false;
     if (delegate_->IsController) {
         delegate_->IsController = false;
-        guarded([&] { ElectController(); });
+        platform::runSkippingError([&] { ElectController(); });
     }
     delete delegate_;
     delegate_ = nullptr;
@@ -109,8 +111,8 @@ void ZPContainer::onSetupAsController() {
     }
     if (ControllerExists()) return;
     delegate_->IsController = true;
-    guarded([&] { parentHook_->setSubclasshWnd(delegate_->ParenthWnd); });
-    guarded([&] { parentHook_->setEnabledProperty(true); });
+    platform::runSkippingError([&] { parentHook_->setSubclasshWnd(delegate_->ParenthWnd); });
+    platform::runSkippingError([&] { parentHook_->setEnabledProperty(true); });
 }
 
 void ZPContainer::onParentMessage(qint32 message, qint32, qint32) {
@@ -128,29 +130,29 @@ void ZPContainer::onOwnerSizing() {
 void ZPContainer::showEvent(QShowEvent* event) {
     platform::UserControl::showEvent(event);
     if (event->spontaneous()) return;
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (p_.WindowState != zphNormal && p_.TitleBar == zphTitleBarVirtualForm) ApplyWindowState();
     });
     if (InUserMode() && delegate_) {
-        guarded([&] {
+        platform::runSkippingError([&] {
             const qint32 parent = platform::handleOf(parentWidget());
             if (parent != delegate_->ParenthWnd && delegate_->IsController) {
                 delegate_->CanBeController = false;
                 delegate_->IsController = false;
                 // The previous parent is let go first, so its next controller can hook it.
-                guarded([&] { parentHook_->setSubclasshWnd(0); });
+                platform::runSkippingError([&] { parentHook_->setSubclasshWnd(0); });
                 ElectController();
             }
             delegate_->ParenthWnd = parent;
             delegate_->CanBeController = true;
             if (!ControllerExists()) {
                 delegate_->IsController = true;
-                guarded([&] { parentHook_->setSubclasshWnd(parent); });
-                guarded([&] { parentHook_->setEnabledProperty(true); });
+                platform::runSkippingError([&] { parentHook_->setSubclasshWnd(parent); });
+                platform::runSkippingError([&] { parentHook_->setEnabledProperty(true); });
             }
         });
     }
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (p_.AutoSize == zphAutoSizeChildren) AutoSizeChildren();
     });
     emit Show();

@@ -5,6 +5,7 @@
 #include "container/zp_container.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/timer.h"
 #include "zglobals/zglobals.h"
 
@@ -98,9 +99,9 @@ void ZPContainer::handleMouseMove(qint16 button, qint16 shift, float x, float y)
     }
     if (mouseMoveBusy_) return;
     int align = 0;
-    guarded([&] { align = extenderAlign(); });
+    platform::runSkippingError([&] { align = extenderAlign(); });
     geometryBusy_ = true;
-    guarded([&] {
+    platform::runSkippingError([&] {
         const FaceMetrics& m = face_.metrics();
         if (m.CloseInfo.Pressed) {
             drawButtons(m.CloseInfo.contains(x, y), false, false);
@@ -250,7 +251,7 @@ void ZPContainer::handleMouseDown(qint16 button, qint16 shift, float x, float y)
             sizeCursorShown_ = false;
         }
     }
-    guarded([&] {
+    platform::runSkippingError([&] {
         const float pixelX = float(platform::clng(x / kTwips));
         const float pixelY = float(platform::clng(y / kTwips));
         FaceMetrics& fm = face_.metrics();
@@ -316,7 +317,7 @@ void ZPContainer::controlBoxPress(float, float) {
     try {
         PopupMenu(mnuControlBox_, QVariant(), x, y, QVariant::fromValue(mnuClose_));
     } catch (const std::exception&) {
-        guarded([&] { PopupMenu(mnuControlBox_, QVariant(), x, y); });
+        platform::runSkippingError([&] { PopupMenu(mnuControlBox_, QVariant(), x, y); });
     }
 }
 
@@ -350,7 +351,7 @@ void ZPContainer::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
     FaceMetrics& m = face_.metrics();
     if (m.CloseInfo.Pressed) {
         m.CloseInfo.Pressed = false;
-        guarded([&] { drawButtons(false, false, false); });
+        platform::runSkippingError([&] { drawButtons(false, false, false); });
         if (m.CloseInfo.contains(x, y)) {
             previousWindowState_ = p_.WindowState;
             extender()->setVisible(false);
@@ -358,7 +359,7 @@ void ZPContainer::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
         }
     } else if (m.MaxInfo.Pressed) {
         m.MaxInfo.Pressed = false;
-        guarded([&] { drawButtons(false, false, false); });
+        platform::runSkippingError([&] { drawButtons(false, false, false); });
         if (m.MaxInfo.contains(x, y)) {
             if (p_.WindowState == zphMaximized) {
                 setWindowState(zphNormal);
@@ -370,7 +371,7 @@ void ZPContainer::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
         }
     } else if (m.MinInfo.Pressed) {
         m.MinInfo.Pressed = false;
-        guarded([&] { drawButtons(false, false, false); });
+        platform::runSkippingError([&] { drawButtons(false, false, false); });
         if (m.MinInfo.contains(x, y)) {
             if (p_.WindowState == zphMinimized) {
                 setWindowState(zphNormal);
@@ -382,7 +383,7 @@ void ZPContainer::handleMouseUp(qint16 button, qint16 shift, float x, float y) {
         }
     }
     if (dragging_) {
-        if (p_.WindowState == zphMinimized) guarded([&] { recordMinimizedPlace(); });
+        if (p_.WindowState == zphMinimized) platform::runSkippingError([&] { recordMinimizedPlace(); });
         dragging_ = false;
         emit ContainerMoved();
     }
@@ -420,7 +421,7 @@ void ZPContainer::handleDblClick() {
 // ---- Messages of the control's own window, delivered later. ----
 
 void ZPContainer::onSelfMessage(qint32 message, qint32, qint32) {
-    guarded([&] {
+    platform::runSkippingError([&] {
         if (message == wm::WM_MOVE && p_.WindowState == zphMinimized) {
             const float ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
             if (ux != 0) minWinLeft_ = float(extender()->Left()) / ux;

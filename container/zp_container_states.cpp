@@ -5,6 +5,7 @@
 
 #include "platform/controlhost/ole_colour.h"
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,7 +29,7 @@ void ZPContainer::ApplyWindowState() {
     geometryBusy_ = true;
     platform::ControlSite* ext = extender();
     auto saveNormal = [&] {
-        guarded([&] {
+        platform::runSkippingError([&] {
             const float ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
             divideInto(normalLeft_, ext->Left(), ux);
             divideInto(normalTop_, ext->Top(), uy);
@@ -38,18 +39,18 @@ void ZPContainer::ApplyWindowState() {
     };
     if (p_.WindowState == zphMinimized) {
         if (previousWindowState_ == zphNormal) saveNormal();
-        guarded([&] {
+        platform::runSkippingError([&] {
             if (!alignSaved_) savedAlign_ = qint16(extenderAlign());
         });
-        guarded([&] {
+        platform::runSkippingError([&] {
             ext->setAlign(platform::Align::None);
             alignSaved_ = true;
         });
-        guarded([&] { EnforceMinimumSize(true); });
-        guarded([&] {
+        platform::runSkippingError([&] { EnforceMinimumSize(true); });
+        platform::runSkippingError([&] {
             if (p_.AutoSize == zphAutoSizeChildren) ShiftChildren();
         });
-        guarded([&] {
+        platform::runSkippingError([&] {
             if (minLocInit_) {
                 ext->Move(platform::clng(UnitsPerPixelX() * minWinLeft_),
                           platform::clng(UnitsPerPixelY() * minWinTop_));
@@ -64,8 +65,8 @@ void ZPContainer::ApplyWindowState() {
         });
     } else if (p_.WindowState == zphMaximized) {
         if (previousWindowState_ == zphNormal) saveNormal();
-        guarded([&] { MeasureParentArea(); });
-        guarded([&] {
+        platform::runSkippingError([&] { MeasureParentArea(); });
+        platform::runSkippingError([&] {
             if (!alignSaved_) {
                 savedAlign_ = qint16(extenderAlign());
                 ext->setAlign(platform::Align::Top);
@@ -75,12 +76,12 @@ void ZPContainer::ApplyWindowState() {
             }
         });
         int align = 0;
-        guarded([&] { align = extenderAlign(); });
-        guarded([&] {
+        platform::runSkippingError([&] { align = extenderAlign(); });
+        platform::runSkippingError([&] {
             if (p_.AutoSize == zphAutoSizeChildren) AutoSizeChildren();
         });
         const QPoint win = mapToGlobal(QPoint(0, 0));
-        guarded([&] {
+        platform::runSkippingError([&] {
             const float ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
             switch (align) {
             case 3:
@@ -100,13 +101,13 @@ void ZPContainer::ApplyWindowState() {
             }
         });
     } else {
-        guarded([&] {
+        platform::runSkippingError([&] {
             if (alignSaved_) {
                 ext->setAlign(platform::Align(savedAlign_));
                 alignSaved_ = false;
             }
         });
-        guarded([&] {
+        platform::runSkippingError([&] {
             if (normalWidth_ > 0 && previousWindowState_ != zphNormal && normalHeight_ > 0) {
                 if (p_.AutoSize == zphAutoSizeChildren) ShiftChildren();
                 const float ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
@@ -115,8 +116,8 @@ void ZPContainer::ApplyWindowState() {
             }
         });
     }
-    guarded([&] { UpdateControlBoxMenu(); });
-    guarded([&] { RedrawContainer(); });
+    platform::runSkippingError([&] { UpdateControlBoxMenu(); });
+    platform::runSkippingError([&] { RedrawContainer(); });
     geometryBusy_ = false;
 }
 
@@ -130,7 +131,7 @@ void ZPContainer::AutoSizeChildren() {
                        platform::clng(m.ClientWidth / platform::kTwipsPerPixel),
                        platform::clng(m.ClientHeight / platform::kTwipsPerPixel));
     for (QWidget* child : children) {
-        guarded([&] {
+        platform::runSkippingError([&] {
             if (child->geometry() == client) return;
             // A list box would otherwise keep whole rows.
             child->setProperty("IntegralHeight", false);
@@ -143,7 +144,7 @@ void ZPContainer::AutoSizeChildren() {
 void ZPContainer::ShiftChildren() {
     const FaceMetrics& m = face_.metrics();
     for (QWidget* child : Controls())
-        guarded([&] {
+        platform::runSkippingError([&] {
             child->move(platform::clng(m.ClientLeft / platform::kTwipsPerPixel),
                         platform::clng(m.ClientTop / platform::kTwipsPerPixel) + 4);
         });
@@ -163,7 +164,7 @@ void ZPContainer::FitToParent(bool alignFull) {
         return;
     }
     platform::ControlSite* ext = extender();
-    guarded([&] {
+    platform::runSkippingError([&] {
         const int align = extenderAlign();
         MeasureParentArea();
         const QPoint win = mapToGlobal(QPoint(0, 0));
@@ -216,15 +217,15 @@ void ZPContainer::virtualFormFocus() {
     // One active virtual form per host form, whatever frame or picture box holds it.
     if (QWidget* form = window(); form && form != this) {
         for (ZPContainer* other : form->findChildren<ZPContainer*>())
-            guarded([&] {
+            platform::runSkippingError([&] {
                 if (other->TitleBar() == zphTitleBarVirtualForm && other->zzzInternalIHaveFocus())
                     other->setzzzInternalIHaveFocus(false);
             });
     }
     focusRoundActive_ = false;
     p_.HasVirtualFocus = true;
-    guarded([&] { extender()->ZOrder(0); });
-    guarded([&] { RedrawContainer(); });
+    platform::runSkippingError([&] { extender()->ZOrder(0); });
+    platform::runSkippingError([&] { RedrawContainer(); });
     emit VirtualFormGotFocus();
 }
 

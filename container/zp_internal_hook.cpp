@@ -6,6 +6,7 @@
 #include "platform/controlhost/handle_table.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/controlhost/ole_colour.h"
+#include "platform/runtime/error_trap.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,8 +41,8 @@ ZPInternalHook::ZPInternalHook(QWidget* parent) : platform::UserControl(parent) 
 }
 
 ZPInternalHook::~ZPInternalHook() {
-    guarded([&] { delegate_->DoUnhook(); });
-    guarded([&] { delegate_->DoUnhookControl(); });
+    platform::runSkippingError([&] { delegate_->DoUnhook(); });
+    platform::runSkippingError([&] { delegate_->DoUnhookControl(); });
     disconnect(delegate_.get(), nullptr, this, nullptr);
 }
 
@@ -127,7 +128,7 @@ void ZPInternalHook::InitProperties() {
 void ZPInternalHook::ReadProperties(const platform::PropertyBag& bag) {
     readingProperties_ = true;
     auto read = [&](const char* key, PropertyType type, const QVariant& def, auto apply) {
-        guarded([&] {
+        platform::runSkippingError([&] {
             const std::optional<QVariant> v =
                 platform::convertValue(bag.read(QString::fromLatin1(key), def), type);
             if (v) apply(*v);
@@ -145,8 +146,8 @@ void ZPInternalHook::ReadProperties(const platform::PropertyBag& bag) {
          [&](const QVariant& v) { delegate_->SafetyMode = v.toBool(); });
     delegate_->hWnd = platform::handleOf(hWndProvider_);
     delegate_->ControlName = displayName();
-    if (InUserMode() && enabled_) guarded([&] { delegate_->DoHookControl(); });
-    guarded([&] {
+    if (InUserMode() && enabled_) platform::runSkippingError([&] { delegate_->DoHookControl(); });
+    platform::runSkippingError([&] {
         if (sublassCurrentContainer_)
             HookContainer();
         else
@@ -469,7 +470,7 @@ void ZPInternalHook::showEvent(QShowEvent* event) {
     platform::UserControl::showEvent(event);
     if (!firstShowPending_) return;
     firstShowPending_ = false;
-    guarded([&] {
+    platform::runSkippingError([&] {
         QString name = ParentObjectName();
         if (name.isEmpty() && window()) name = objectDisplayName(window());
         objectToSubclass_ = name;

@@ -2,6 +2,7 @@
 
 #include "platform/controlhost/user_control.h"
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "platform/ui/dialog_service.h"
@@ -434,12 +435,9 @@ void frm_bg1::bd() {
                           frames::four_values::kLength, QString::fromUtf8("Call 波动率数据"));
         bd_result(status);
         exchange_->closePort();
-    } catch (const platform::RuntimeError& e) {
-        exchange_->abort();
-        showError(e.description());
     } catch (const std::exception& e) {
         exchange_->abort();
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -497,10 +495,8 @@ void frm_bg1::xpcmdbutton14_Click() {
     try {
         pass();
         ++kept_.next_row;
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -511,10 +507,8 @@ void frm_bg1::xpcmdbutton4_Click() {
         // The next call fills the next row of the range; the last position stays.
         if (platform::val(Text1[5]->text()) - platform::val(Text1[4]->text()) > Combo1->currentIndex())
             Combo1->setCurrentIndex(Combo1->currentIndex() + 1);
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -544,8 +538,7 @@ void frm_bg1::xpcmdbutton5_Click() {
         Timer2.setInterval(kTickMs);
         Timer2.setEnabled(true);
     } catch (const std::exception& e) {
-        const auto* rt = dynamic_cast<const platform::RuntimeError*>(&e);
-        showError(rt ? rt->description() : QString::fromLocal8Bit(e.what()));
+        showError(platform::errorText(e));
         // A start that failed leaves the test stopped and the buttons usable.
         kept_.cyc_on = 0;
         xpcmdbutton5->setCaption(before);
@@ -564,23 +557,18 @@ void frm_bg1::Timer2_Timer() {
     }
     ++kept_.rounds_ticks;
     // A failing step is skipped; the tick goes on with the next.
-    const auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
     bool due = true;
-    step([&] { due = !(kept_.rounds_ticks < platform::val(Combo2->currentText()) - 1); });
+    platform::runSkippingError(
+        [&] { due = !(kept_.rounds_ticks < platform::val(Combo2->currentText()) - 1); });
     if (!due) return;
     kept_.rounds_ticks = 1;
-    step([&] { pass(); });
+    platform::runSkippingError([&] { pass(); });
     platform::Workbook& b = book();
-    step([&] {
+    platform::runSkippingError([&] {
         if (b.sheet() != kReportSheet) b.setSheet(kReportSheet);
         b.setRowHeadingText(kept_.next_row, QString::number(kept_.next_row));
     });
-    step([&] {
+    platform::runSkippingError([&] {
         b.setActiveCell(kept_.next_row, 1);
         b.showActiveCell();
     });
@@ -610,10 +598,8 @@ void frm_bg1::prn(int index) {
         platform::addLinesBesideTexts(*paper, {firstRow, 1, lastRow, lastColumn}, kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(platform::errorText(e));
     }
 }
 

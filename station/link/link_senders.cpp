@@ -2,6 +2,7 @@
 
 #include "station/link/wait_popup_timing.h"
 
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 
 #include <optional>
@@ -52,9 +53,8 @@ void runMainTest(Exchange& exchange, const LinkSettings& link, const QString& ti
         }
         exchange.closePort();
     } catch (const std::exception& e) {
-        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
         reporter.hidePopup();
-        reporter.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
+        reporter.showError(platform::errorText(e));
         exchange.abort();
         reporter.en_btn();
     }

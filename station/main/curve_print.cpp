@@ -3,6 +3,7 @@
 #include "station/main/frm_main.h"
 #include "station/main/logo.h"
 
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/workbook/workbook.h"
@@ -155,10 +156,8 @@ void prnqx(frm_main& frm) {
             print.selectPicture(st.pic_id.toInt());
             print.clearSelection(1);
         }
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
     } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
+        platform::dialogs().message(platform::errorText(e));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/serial/byte_transport.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/shown_error.h"
 #include "station/controls/message_box.h"
 #include "station/main/default_books.h"
 #include "station/main/harmonics.h"
@@ -143,10 +144,8 @@ void frm_main::Form_Load() {
         }
         st.setSetting(platform::Workbook::kSettingEditing, false);
         loadCompleted_ = true;
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
     } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
+        platform::dialogs().message(platform::errorText(e));
     }
     // Once: the curve window stands in a plain frame when its control library is missing.
     if (!containerFailure_.isEmpty() && !containerFailureShown_) {
@@ -221,10 +220,8 @@ void frm_main::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
         state_.main_db = platform::Database();
         if (hooks_.unloadParameterWindow) hooks_.unloadParameterWindow();
         frm_press_->unload();
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
     } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
+        platform::dialogs().message(platform::errorText(e));
     }
     setWindowTitle(captionFor(state_.report_title));
     cancel = 0;
@@ -568,7 +565,7 @@ void frm_main::CurtButton2_Click(int index) {
 
 void frm_main::printCurve_Click(const QString& entry) {
     if (hooks_.printCurve)
-        trapped([&] { hooks_.printCurve(*this, entry); });
+        platform::runShowingError([&] { hooks_.printCurve(*this, entry); });
     else
         notBuiltYet(QStringLiteral("curve printing"));
 }
@@ -577,7 +574,7 @@ void frm_main::printCurve_Click(const QString& entry) {
 
 void frm_main::xpcmdbutton1_Click(int index) {
     if (hooks_.testButton)
-        trapped([&] { hooks_.testButton(*this, index); });
+        platform::runShowingError([&] { hooks_.testButton(*this, index); });
     else
         notBuiltYet(QStringLiteral("test console"));
 }
@@ -585,7 +582,7 @@ void frm_main::xpcmdbutton1_Click(int index) {
 // Without the record controller, "Return" and "other" still switch the panels.
 void frm_main::CurtButton1_Click(int index) {
     if (hooks_.recordPanelButton)
-        trapped([&] { hooks_.recordPanelButton(*this, index); });
+        platform::runShowingError([&] { hooks_.recordPanelButton(*this, index); });
     else if (index == 0 || index == 2) {
         Frame3[index == 0 ? 0 : 1]->show();
         Frame3[index == 0 ? 1 : 0]->hide();
@@ -594,25 +591,25 @@ void frm_main::CurtButton1_Click(int index) {
 }
 
 void frm_main::Check1_Click() {
-    if (hooks_.cycleClick) trapped([this] { hooks_.cycleClick(*this); });
+    if (hooks_.cycleClick) platform::runShowingError([this] { hooks_.cycleClick(*this); });
 }
 
 // Check2(9) "curve" shows or hides the strip chart.
 void frm_main::Check2_Click(int index) {
     if (index != 9) return;
     if (hooks_.curveBoxClick)
-        trapped([this] { hooks_.curveBoxClick(*this); });
+        platform::runShowingError([this] { hooks_.curveBoxClick(*this); });
     else
         VirtualForm[0]->setVisible(Check2[9]->isChecked());
 }
 
 void frm_main::CurtButton3_Click() {
-    if (hooks_.stopClick) trapped([this] { hooks_.stopClick(*this); });
+    if (hooks_.stopClick) platform::runShowingError([this] { hooks_.stopClick(*this); });
 }
 
 void frm_main::VirtualForm_Resize() {
     if (hooks_.containerResize) {
-        trapped([this] { hooks_.containerResize(*this); });
+        platform::runShowingError([this] { hooks_.containerResize(*this); });
         return;
     }
     // Until the strip chart lays them out: graph, sliders below, channels at the right.
@@ -637,19 +634,9 @@ void frm_main::notBuiltYet(const QString& window) {
                                 platform::MsgIcon::Information);
 }
 
-void frm_main::trapped(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
-    } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 void frm_main::runHook(const std::function<void(frm_main&)>& hook, const QString& window) {
     if (hook)
-        trapped([&] { hook(*this); });
+        platform::runShowingError([&] { hook(*this); });
     else
         notBuiltYet(window);
 }
@@ -657,7 +644,7 @@ void frm_main::runHook(const std::function<void(frm_main&)>& hook, const QString
 void frm_main::showWindow(FrmWindow window, bool modal) {
     const auto it = hooks_.windows.find(window);
     if (it != hooks_.windows.end() && it->second)
-        trapped([&] { it->second(*this, modal); });
+        platform::runShowingError([&] { it->second(*this, modal); });
     else
         notBuiltYet(windowName(window));
 }

@@ -266,8 +266,6 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     void printCurve_Click(const QString& entry);
     void setUpGraph();
     void runHook(const std::function<void(frm_main&)>& hook, const QString& window);
-    // Runs a handler the way an event does: a run-time error ends in a message box.
-    static void trapped(const std::function<void()>& handler);
     void showWindow(FrmWindow window, bool modal);
     QAction* memberAction(const QString& member) const;
     QWidget* memberWidget(const QString& member) const;

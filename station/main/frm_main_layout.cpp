@@ -7,6 +7,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/shown_error.h"
 #include "station/controls/xp_canvas.h"
 #include "station/main/default_books.h"
 #include "station/main/hosted_container.h"
@@ -477,8 +478,10 @@ void frm_main::styleControls() {
 void frm_main::connectControls() {
     for (int i = 0; i < int(CurtButton2.size()); ++i)
         connect(CurtButton2[i], &QToolButton::clicked, this, [this, i] { CurtButton2_Click(i); });
-    connect(Combo6, &QComboBox::activated, this, [this] { trapped([this] { Combo6_Click(); }); });
-    connect(Combo5, &QComboBox::activated, this, [this] { trapped([this] { Combo5_Click(); }); });
+    connect(Combo6, &QComboBox::activated, this,
+            [this] { platform::runShowingError([this] { Combo6_Click(); }); });
+    connect(Combo5, &QComboBox::activated, this,
+            [this] { platform::runShowingError([this] { Combo5_Click(); }); });
     for (int i = 0; i < int(xpcmdbutton1.size()); ++i)
         connect(xpcmdbutton1[i], &xpcmdbutton::Click, this, [this, i] { xpcmdbutton1_Click(i); });
     for (int i = 0; i < int(CurtButton1.size()); ++i)

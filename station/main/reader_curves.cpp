@@ -4,6 +4,7 @@
 
 #include "platform/charts/chart.h"
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/workbook/workbook.h"
@@ -215,12 +216,9 @@ bool qxjx_data(ReaderHost& host, const QString& title, int cmd, float rated, int
                 return [&host, cells] { writeTransient(host, cells); };
             },
             result);
-    } catch (const platform::RuntimeError& e) {
-        // Shown again so the operator reads the failure; the caller leaves it up.
-        trapFailure(host, e.description(), true);
-        return false;
     } catch (const std::exception& e) {
-        trapFailure(host, QString::fromLocal8Bit(e.what()), true);
+        // Shown again so the operator reads the failure; the caller leaves it up.
+        trapFailure(host, platform::errorText(e), true);
         return false;
     }
     return result;

@@ -5,6 +5,7 @@
 #include "station/main/reader_static.h"
 
 #include "platform/charts/chart.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/workbook/workbook.h"
 
@@ -92,10 +93,8 @@ bool qxxb_data(ReaderHost& host, const QString& title, int cmd) {
                 return [&host, reply, title, startSheet] { writeHarmonics(host, reply, title, startSheet); };
             },
             result);
-    } catch (const platform::RuntimeError& e) {
-        trapFailure(host, e.description(), false);
     } catch (const std::exception& e) {
-        trapFailure(host, QString::fromLocal8Bit(e.what()), false);
+        trapFailure(host, platform::errorText(e), false);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "station/main/reader_modulation.h"
 
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/ui/dialog_service.h"
@@ -99,9 +100,8 @@ void tz_data(ReaderHost& host, int sheet, BlockTiming timing) {
         report.startPopupAutoClose();
         ex.closePort();
     } catch (const std::exception& e) {
-        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
         report.hidePopup();
-        report.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
+        report.showError(platform::errorText(e));
         ex.abort();
     }
 }

@@ -1,6 +1,7 @@
 #include "station/main/reader_static.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/workbook/workbook.h"
@@ -67,9 +68,8 @@ bool runReader(ReaderHost& host, const ReaderRequest& request, const std::functi
         ex.closePort();
         return good;
     } catch (const std::exception& e) {
-        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
         report.hidePopup();
-        report.showError(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
+        report.showError(platform::errorText(e));
         ex.abort();
         return false;
     }

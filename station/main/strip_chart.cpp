@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 #include "station/main/frm_main.h"
 #include "station/main/frm_main_reader_host.h"
 #include "station/main/hosted_container.h"
@@ -36,17 +37,6 @@ constexpr std::array<int, 9> kBoxLeft{120, 780, 1440, 2520, 3180, 3900, 5220, 58
 QRect twips(double left, double top, double width, double height) {
     auto px = [](double t) { return int(std::lround(t / 15.0)); };
     return QRect(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
-}
-
-// Handlers without a trap of their own report like the window's other procedures.
-template <typename F> void guarded(F&& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
-    } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-    }
 }
 
 } // namespace
@@ -105,10 +95,11 @@ StripChart::StripChart(frm_main& frm) : QObject(&frm), frm_(frm) {
         box->setPalette(pal);
         box->adjustSize();
     }
-    connect(frm.Timer2, &platform::Timer::tick, this, [this] { guarded([this] { Timer2_Timer(); }); });
+    connect(frm.Timer2, &platform::Timer::tick, this,
+            [this] { platform::runShowingError([this] { Timer2_Timer(); }); });
     for (int i = 0; i < 2; ++i)
         connect(frm.Slider1[i], &QSlider::valueChanged, this,
-                [this, i] { guarded([this, i] { Slider1_Scroll(i); }); });
+                [this, i] { platform::runShowingError([this, i] { Slider1_Scroll(i); }); });
 }
 
 StripChart* StripChart::of(frm_main& frm) {
@@ -203,40 +194,32 @@ void StripChart::VirtualForm_Resize() {
 }
 
 void StripChart::prnss(bool pss) {
-    auto step = [](auto&& f) {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            return false;
-        }
-    };
-    step([&] { frm_.Pego1->copyPicture(800, 400); });
-    step([&] {
+    platform::runSkippingError([&] { frm_.Pego1->copyPicture(800, 400); });
+    platform::runSkippingError([&] {
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         const QByteArray svg = mime ? mime->data(QStringLiteral("image/svg+xml")) : QByteArray();
         if (!svg.isEmpty()) held_ = svg; // no picture there: the holder keeps its last one
     });
     platform::Workbook& pb = frm_.book(PrintBook);
     const int remembered = pb.sheet();
-    if (!step([&] { pb.setSheet(kPrintSheet); })) return;
-    step([&] {
+    if (!platform::runSkippingError([&] { pb.setSheet(kPrintSheet); })) return;
+    platform::runSkippingError([&] {
         if (const int id = pb.firstPicture()) {
             pb.selectPicture(id);
             pb.clearSelection(1);
         }
     });
-    step([&] {
+    platform::runSkippingError([&] {
         if (!held_.isEmpty()) pb.placeSvgPicture(0, 0, 12, 36, held_);
     });
     if (pss) {
-        step([&] { pb.setSetting(80, true); });
-        step([&] { pb.setPrintFooter(QString()); });
-        step([&] { pb.setPrintHeader(QString()); });
-        step([&] { pb.setPrintArea(QStringLiteral("$a$1:$l$36")); });
-        step([&] { pb.printPreview(&frm_); });
+        platform::runSkippingError([&] { pb.setSetting(80, true); });
+        platform::runSkippingError([&] { pb.setPrintFooter(QString()); });
+        platform::runSkippingError([&] { pb.setPrintHeader(QString()); });
+        platform::runSkippingError([&] { pb.setPrintArea(QStringLiteral("$a$1:$l$36")); });
+        platform::runSkippingError([&] { pb.printPreview(&frm_); });
     }
-    step([&] { pb.setSheet(remembered); });
+    platform::runSkippingError([&] { pb.setSheet(remembered); });
 }
 
 void prnss(frm_main& frm, bool pss) {

@@ -1,6 +1,7 @@
 #include "station/main/test_console.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/wait.h"
@@ -259,10 +260,8 @@ void xpcmdbutton1_Click(frm_main& frm, int index) {
             frm.popup().showPopup();
         }
         runAction(frm, index);
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
     } catch (const std::exception& e) {
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
+        platform::dialogs().message(platform::errorText(e));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "station/records/search_number_model.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/dialog_service.h"
@@ -41,15 +42,6 @@ constexpr int kTextBoxLimit = 12;
 
 void showError(const QString& description) {
     platform::dialogs().message(description);
-}
-
-// Runs one step of New after its first curve sheet: a failing step is passed over.
-template <typename F> void skipFailure(F&& step) {
-    try {
-        step();
-    } catch (const platform::RuntimeError&) {
-    } catch (const std::exception&) {
-    }
 }
 
 void enableMenu(QMenu* menu, bool on) {
@@ -143,17 +135,17 @@ RecordController* RecordController::attach(frm_main& frm) {
     auto* rc = new RecordController(frm);
     FrmMainHooks& h = frm.hooks();
     // Whatever path reaches an operation, the login's rights are asked first.
-    const auto guarded = [rc](void (RecordController::*operation)()) {
+    const auto whenAllowed = [rc](void (RecordController::*operation)()) {
         return [rc, operation](frm_main&) {
             if (rc->recordsAllowed()) (rc->*operation)();
         };
     };
-    h.recordNew = guarded(&RecordController::inew_Click);
-    h.recordSave = guarded(&RecordController::isave_Click);
-    h.recordEdit = guarded(&RecordController::iedit_Click);
-    h.recordSearch = guarded(&RecordController::iserch_Click);
-    h.recordDelete = guarded(&RecordController::idel_Click);
-    h.recordCancel = guarded(&RecordController::icancel_Click);
+    h.recordNew = whenAllowed(&RecordController::inew_Click);
+    h.recordSave = whenAllowed(&RecordController::isave_Click);
+    h.recordEdit = whenAllowed(&RecordController::iedit_Click);
+    h.recordSearch = whenAllowed(&RecordController::iserch_Click);
+    h.recordDelete = whenAllowed(&RecordController::idel_Click);
+    h.recordCancel = whenAllowed(&RecordController::icancel_Click);
     h.recordPanelButton = [rc](frm_main&, int index) {
         if (rc->recordsAllowed()) rc->CurtButton1_Click(index);
     };
@@ -169,10 +161,8 @@ RecordController* RecordController::attach(frm_main& frm) {
         // A slot: nothing may leave it.
         try {
             rc->Combo4_Click();
-        } catch (const platform::RuntimeError& e) {
-            showError(e.description());
         } catch (const std::exception& e) {
-            showError(QString::fromLocal8Bit(e.what()));
+            showError(platform::errorText(e));
         }
     });
     // The phase box (and the load step through it) runs the record-aware handler.
@@ -377,27 +367,27 @@ void RecordController::data_new() {
     }
     // From here on a failing step is passed over.
     for (int i = 1; i <= 8; ++i) {
-        if (i > 1) skipFailure([&] { cb.setSheet(i); });
+        if (i > 1) platform::runSkippingError([&] { cb.setSheet(i); });
         removePictures(cb, 2);
-        skipFailure([&] { placeChartPicture(st, curve, cb, r); });
+        platform::runSkippingError([&] { placeChartPicture(st, curve, cb, r); });
         // The previous record's results: phase, extreme and time, and on the voltage and
         // frequency sheets the deviation text, which is printed and read by the reports.
         for (int c : {4, 6, 8}) {
-            skipFailure([&] { cb.setTextSRC(i, 13, c, QString()); });
-            skipFailure([&] { pb.setTextSRC(i, 13, c, QString()); });
+            platform::runSkippingError([&] { cb.setTextSRC(i, 13, c, QString()); });
+            platform::runSkippingError([&] { pb.setTextSRC(i, 13, c, QString()); });
         }
         if (i == 1 || i == 2 || i == 4 || i == 5) {
-            skipFailure([&] { cb.setTextSRC(i, 13, 2, QString()); });
-            skipFailure([&] { pb.setTextSRC(i, 13, 2, QString()); });
+            platform::runSkippingError([&] { cb.setTextSRC(i, 13, 2, QString()); });
+            platform::runSkippingError([&] { pb.setTextSRC(i, 13, 2, QString()); });
         }
         if (i == 7 || i == 8) {
             const QString line = (i == 7 ? voltageLine : currentLine) + tail;
-            skipFailure([&] { cb.setTextSRC(i, 14, 1, line); });
-            skipFailure([&] { pb.setTextSRC(i, 14, 1, line); });
+            platform::runSkippingError([&] { cb.setTextSRC(i, 14, 1, line); });
+            platform::runSkippingError([&] { pb.setTextSRC(i, 14, 1, line); });
         }
     }
-    skipFailure([&] { curve.setDrawMode(0); });
-    skipFailure([&] {
+    platform::runSkippingError([&] { curve.setDrawMode(0); });
+    platform::runSkippingError([&] {
         for (int n = 1; n <= 40; ++n) {
             bars.setRow(n);
             bars.setColumn(1);
@@ -407,31 +397,31 @@ void RecordController::data_new() {
     auto clearTable = [](platform::Workbook& b, int sheet) {
         for (int row = 15; row <= 24; ++row)
             for (int c = 5; c <= 8; ++c)
-                skipFailure([&] { b.setTextSRC(sheet, row, c, QString()); });
+                platform::runSkippingError([&] { b.setTextSRC(sheet, row, c, QString()); });
     };
     for (int s : {7, 8}) {
-        skipFailure([&] { cb.setSheet(s); });
-        skipFailure([&] { placeChartPicture(st, bars, cb, harmonicBarRect(r)); });
+        platform::runSkippingError([&] { cb.setSheet(s); });
+        platform::runSkippingError([&] { placeChartPicture(st, bars, cb, harmonicBarRect(r)); });
         clearTable(cb, s);
     }
     const bool shade = frm_.iqxdw->isChecked();
-    if (!shade) skipFailure([&] { curve.setBackdropFillStyle(0); });
+    if (!shade) platform::runSkippingError([&] { curve.setBackdropFillStyle(0); });
     for (int i = 1; i <= 8; ++i) {
-        skipFailure([&] { pb.setSheet(i); });
+        platform::runSkippingError([&] { pb.setSheet(i); });
         removePictures(pb, 2);
-        skipFailure([&] { placeChartPicture(st, curve, pb, printCurveRect(r)); });
+        platform::runSkippingError([&] { placeChartPicture(st, curve, pb, printCurveRect(r)); });
     }
-    skipFailure([&] { curve.setBackdropFillStyle(2); });
-    if (!shade) skipFailure([&] { bars.setBackdropFillStyle(0); });
+    platform::runSkippingError([&] { curve.setBackdropFillStyle(2); });
+    if (!shade) platform::runSkippingError([&] { bars.setBackdropFillStyle(0); });
     for (int s : {7, 8}) {
-        skipFailure([&] { pb.setSheet(s); });
-        skipFailure([&] { placeChartPicture(st, bars, pb, harmonicBarRect(r)); });
+        platform::runSkippingError([&] { pb.setSheet(s); });
+        platform::runSkippingError([&] { placeChartPicture(st, bars, pb, harmonicBarRect(r)); });
         clearTable(pb, s);
     }
-    skipFailure([&] { bars.setBackdropFillStyle(2); });
+    platform::runSkippingError([&] { bars.setBackdropFillStyle(2); });
     CurtButton1_Click(1);
-    skipFailure([&] { cb.setSheet(1); });
-    skipFailure([&] { pb.setSheet(1); });
+    platform::runSkippingError([&] { cb.setSheet(1); });
+    platform::runSkippingError([&] { pb.setSheet(1); });
 }
 
 // ---------------------------------------------------------------- Save

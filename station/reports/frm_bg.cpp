@@ -50,23 +50,6 @@ constexpr std::array<int, 6> kBorders{-2, -1, 0, 1, 2, 3};
 constexpr int kThinLine = 1;
 constexpr int kHairLine = 7;
 
-// Runs a step so that no error of it ends the program: its description is shown.
-template <typename F> bool guarded(int& ownDialogs, F&& step) {
-    try {
-        step();
-        return true;
-    } catch (const platform::RuntimeError& e) {
-        ++ownDialogs;
-        platform::dialogs().message(e.description());
-        --ownDialogs;
-    } catch (const std::exception& e) {
-        ++ownDialogs;
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-        --ownDialogs;
-    }
-    return false;
-}
-
 using K = platform::ControlKind;
 using platform::ControlEntry;
 constexpr unsigned kHidden = platform::Hidden;
@@ -266,7 +249,7 @@ void frm_bg::applyDisplaySettings() {
 }
 
 void frm_bg::Form_Load() {
-    guarded(own_dialogs_, [&] {
+    runShowingError([&] {
         StationState& st = main_.state();
         st.link.tx_buf = QByteArray(4, '\0');
         logo_found_ = false;
@@ -371,7 +354,7 @@ void frm_bg::Form_Activate() {
     // message does not start it again.
     shown_kind_ = qint16(st.report_kind);
     shown_phase_ = st.phase3;
-    guarded(own_dialogs_, [&] {
+    runShowingError([&] {
         applyDisplaySettings();
         int sw = screen_w_, sh = screen_h_;
         QRect freeArea(0, 0, sw / kTw, sh / kTw);
@@ -465,7 +448,7 @@ void frm_bg::placeLogo() {
 void frm_bg::Form_Deactivate() {
     if (own_dialogs_ > 0 || logo_id_ <= 0) return;
     // Only the logo this window placed goes; a picture of the template stays.
-    guarded(own_dialogs_, [&] {
+    runShowingError([&] {
         platform::Workbook& b = book();
         b.selectPicture(logo_id_);
         if (b.selectedPicture() == logo_id_) b.clearSelection(1);

@@ -5,6 +5,7 @@
 // port of its own: the rounds test (a static block per interval, one table row each,
 // autosave and page prints) and the factory record call. Its button bar prints,
 // previews, exports the report to Excel and saves it as the kind's template.
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/timer.h"
 #include "platform/workbook/workbook.h"
 #include "station/link/frames.h"
@@ -147,6 +148,11 @@ class frm_bg : public QDialog {
     void printKind(int index);
     void output(int index, platform::Workbook& paper);
     void showMessage(const QString& text);
+    // The program's trap, its message shown as this window's own (see own_dialogs_).
+    template <typename F> bool runShowingError(F&& step) {
+        return platform::runShowingError(
+            step, [this](const std::exception& e) { showMessage(platform::errorText(e)); });
+    }
     LinkSettings mainLink() const;
 
     frm_main& main_;

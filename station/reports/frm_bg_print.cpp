@@ -11,6 +11,7 @@
 #include "station/main/frm_main.h"
 #include "station/reports/report_rules.h"
 
+#include "platform/runtime/error_trap.h"
 #include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include <QCheckBox>
@@ -33,11 +34,6 @@ struct Flag {
     explicit Flag(bool& f) : flag(f), was(f) { flag = true; }
     ~Flag() { flag = was; }
 };
-
-QString describe(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) return r->description();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // Paper of the page set-up dialog as the page set-up keeps it: 8 A3, 9 A4.
 int paperOf(const QPrinter& printer, int current) {
@@ -82,7 +78,7 @@ void frm_bg::xpcmdbutton1_Click(int index) {
     try {
         printKind(index);
     } catch (const std::exception& e) {
-        showMessage(describe(e));
+        showMessage(platform::errorText(e));
     }
     // Whatever happened, the next print applies the record with this switch on.
     page_setup_.page_switch_c = true;
@@ -166,7 +162,7 @@ void frm_bg::xpcmdbutton2_Click() {
         b.setPageSetup(chosen);
         page_setup_ = b.pageSetup();
     } catch (const std::exception& e) {
-        showMessage(describe(e));
+        showMessage(platform::errorText(e));
     }
 }
 
@@ -188,7 +184,7 @@ void frm_bg::xpcmdbutton3_Click() {
     } catch (const std::exception& e) {
         // A write that failed must not pass for one that worked.
         showMessage(QStringLiteral("The Excel file %1 was not written: %2")
-                        .arg(QDir::toNativeSeparators(*path), describe(e)));
+                        .arg(QDir::toNativeSeparators(*path), platform::errorText(e)));
     }
 }
 
@@ -216,7 +212,7 @@ void frm_bg::xpcmdbutton9_Click() {
         model.replaceData(std::move(data));
         model.writeFile(QDir(st.program_dir).filePath(name), platform::kFileWorkbook);
     } catch (const std::exception& e) {
-        showMessage(describe(e));
+        showMessage(platform::errorText(e));
     }
 }
 

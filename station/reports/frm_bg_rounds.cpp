@@ -4,6 +4,7 @@
 #include "station/reports/frm_bg.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/workbook/workbook_view.h"
@@ -32,11 +33,6 @@ const QString kSuccess = QStringLiteral("Success");
 const QString kTimeout = QStringLiteral(",Timeout!");
 const QString kFailed = QStringLiteral(",Failed!");
 
-QString describe(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) return r->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // Everything below `row` goes: texts, formats and row headings. The book keeps cells past
 // its last row, and an earlier test's rows there would be exported, saved with the
 // template and shown again when a new test grows over them.
@@ -50,14 +46,6 @@ void dropRowsBelow(platform::Workbook& b, int row) {
     b.clearSelection(3);
     for (int r = row + 1; r <= used; ++r)
         b.setRowHeadingText(r, QString());
-}
-
-// Runs one step of a tick; a failing step is skipped and the tick goes on.
-template <typename F> void skipOnFailure(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace
@@ -169,7 +157,7 @@ void frm_bg::xpcmdbutton5_Click() {
     } catch (const std::exception& e) {
         exchange_->abort();
         lock.reset();
-        showMessage(describe(e));
+        showMessage(platform::errorText(e));
     }
 }
 
@@ -185,23 +173,23 @@ void frm_bg::Timer2_Timer() {
     // Another window's exchange holds the link: the due tick comes again next second.
     if (LinkLock::held()) return;
     rounds_ticks_ = 1;
-    skipOnFailure([&] { autosave(); });
+    platform::runSkippingError([&] { autosave(); });
     {
         LinkLock lock;
         bool portReady = false;
-        skipOnFailure([&] {
+        platform::runSkippingError([&] {
             setPortNumber(frames::static_data::kLength);
             openPort();
             portReady = true;
         });
         if (portReady)
-            skipOnFailure([&] { roundsAcquire(); });
+            platform::runSkippingError([&] { roundsAcquire(); });
         else // nothing was sent: the wait ends as a missing reply
-            skipOnFailure([&] { bg_result(kTimeout); });
-        skipOnFailure([&] { exchange_->closePort(); });
+            platform::runSkippingError([&] { bg_result(kTimeout); });
+        platform::runSkippingError([&] { exchange_->closePort(); });
     }
     if (closing_) return;
-    skipOnFailure([&] { pageCheck(); });
+    platform::runSkippingError([&] { pageCheck(); });
 }
 
 void frm_bg::autosave() {
@@ -296,7 +284,7 @@ void frm_bg::xpcmdbutton4_Click() {
     } catch (const std::exception& e) {
         exchange_->abort();
         lock.reset();
-        showMessage(describe(e));
+        showMessage(platform::errorText(e));
     }
 }
 

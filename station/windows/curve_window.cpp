@@ -55,8 +55,8 @@ const QString kBlankCell = QStringLiteral("        ");
 
 CurveWindow::CurveWindow(ReaderHost& main, FrmPress& popup, ChartWindow which,
                          std::unique_ptr<platform::ByteTransport> transport, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : CloseGuardedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::MSWindowsFixedSizeDialogHint),
       main_(main), popup_(popup), reporter_(popup), which_(which),
       exchange_(std::make_unique<Exchange>(main.state().link, kReplyTimerMs, std::move(transport))) {
     setModal(false);
@@ -212,27 +212,10 @@ void CurveWindow::printGraph(const QString& area) {
     preview(F1Book1);
 }
 
-bool CurveWindow::trapped(const std::function<void()>& body) {
-    return trappedStep(*exchange_, body);
-}
-
 bool CurveWindow::refusedWhileLinkBusy() {
     if (!LinkLock::held()) return false;
     platform::dialogs().message(LinkLock::busyText());
     return true;
-}
-
-void CurveWindow::closeEvent(QCloseEvent* event) {
-    if (closeGuard_.deferClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void CurveWindow::reject() {
-    if (closeGuard_.deferClose()) return;
-    QDialog::reject();
 }
 
 } // namespace station

@@ -8,6 +8,7 @@
 #include "station/link/link_senders.h"
 #include "station/main/reader_host.h"
 #include "station/main/wait_popup_host.h"
+#include "station/windows/close_guarded_dialog.h"
 #include "station/windows/window_link.h"
 
 #include "platform/charts/graph_control.h"
@@ -62,7 +63,7 @@ struct CurveGraphStyle {
     QString timePattern;  // the time cell
 };
 
-class CurveWindow : public QDialog, public CurveWindowButtons {
+class CurveWindow : public CloseGuardedDialog, public CurveWindowButtons {
     Q_OBJECT
   public:
     CurveWindow(ReaderHost& main, FrmPress& popup, ChartWindow which,
@@ -97,18 +98,10 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     // The graph as a picture from column 0, row 0 to column 15, row 30, the
     // sheet's print switches and area, then the preview.
     void printGraph(const QString& area);
-    // Runs a handler's body; a failure shows its description, stops the reply
-    // timer and closes the port. A request refused because another exchange
-    // runs only shows the refusal. Returns false when the body did not end.
-    bool trapped(const std::function<void()>& body);
     // Shows the refusal and returns true while an exchange runs anywhere; a
     // click that would talk to the instrument asks first, before it changes
     // anything.
     bool refusedWhileLinkBusy();
-    // An exchange pumps events: every way of closing waits until the handler
-    // that runs it has ended (Escape comes through reject, not closeEvent).
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
     ReaderHost& main_;
     FrmPress& popup_;
@@ -119,7 +112,6 @@ class CurveWindow : public QDialog, public CurveWindowButtons {
     platform::Workbook F1Book1;
     CurveGraphStyle style_;
     int cursor_point = 0;
-    CloseGuard closeGuard_{*this};
 };
 
 // Colours as the windows pass them: red in the low byte.

@@ -124,8 +124,8 @@ double frm_5172a::monotonicSeconds() {
 
 frm_5172a::frm_5172a(LinkBuffers& link, std::unique_ptr<platform::ByteTransport> transport, QWidget* parent,
                      Clock clock)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : CloseGuardedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       link_(link), exchange_(std::make_unique<Exchange>(link, kReplyTimerMs, std::move(transport))),
       clock_(std::move(clock)) {
     setObjectName(QStringLiteral("frm_5172a"));
@@ -215,7 +215,7 @@ qint16 frm_5172a::runCommand(const QString& title, int command, int requestLengt
 
 bool frm_5172a::test1(const QString& title, int cmd) {
     bool good = false;
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         good = runCommand(title, commandByte(cmd), 4, 4, 0, QStringLiteral(",Please wait!")) == kCommGood;
     });
     return good;
@@ -223,7 +223,7 @@ bool frm_5172a::test1(const QString& title, int cmd) {
 
 bool frm_5172a::add_fz(const QString& title, int level) {
     bool good = false;
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         good = runCommand(title, unit::code(unit::Command::LoadStep), 8, 4, level,
                           QStringLiteral(",Please wait!")) == kCommGood;
     });
@@ -231,7 +231,7 @@ bool frm_5172a::add_fz(const QString& title, int level) {
 }
 
 void frm_5172a::call_hj() {
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         runCommand(QStringLiteral("Call environmental parameter"), unit::code(unit::Command::Environment), 4,
                    unit::environment::kLength, 0, QStringLiteral(",please wait!"));
     });
@@ -271,20 +271,6 @@ void frm_5172a::Command1_Click(int index) {
 
 void frm_5172a::Command2_Click() {
     close();
-}
-
-void frm_5172a::closeEvent(QCloseEvent* event) {
-    // "Exit" during a command or its wait unloads the window once the command is over.
-    if (closeGuard_.deferClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frm_5172a::reject() {
-    if (closeGuard_.deferClose()) return;
-    QDialog::reject();
 }
 
 } // namespace station

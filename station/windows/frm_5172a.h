@@ -4,6 +4,7 @@
 // temperature, humidity and air pressure. The unit hangs on a serial port of
 // its own, whose number, baud rate and address are chosen in this window.
 #include "station/link/link_exchange.h"
+#include "station/windows/close_guarded_dialog.h"
 #include "station/windows/window_link.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ class ByteTransport;
 
 namespace station {
 
-class frm_5172a : public QDialog {
+class frm_5172a : public CloseGuardedDialog {
     Q_OBJECT
   public:
     // Seconds on a clock that only moves forward; the waits after a load step
@@ -57,10 +58,6 @@ class frm_5172a : public QDialog {
     QPushButton* Command2 = nullptr;
     QLabel* Label1 = nullptr; // status line
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
   private:
     // The exchange steps shared by the three senders. Returns the end state.
     qint16 runCommand(const QString& title, int command, int requestLength, int replyLength, int level,
@@ -70,7 +67,6 @@ class frm_5172a : public QDialog {
     LinkBuffers& link_;
     std::unique_ptr<Exchange> exchange_;
     Clock clock_;
-    CloseGuard closeGuard_{*this};
 };
 
 } // namespace station

@@ -1,6 +1,7 @@
 #include "station/windows/frm_chart1.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/wait.h"
@@ -145,7 +146,7 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
 }
 
 void frm_chart1::Form_Load() {
-    trapped([&] { setUpPort(); });
+    runShowingError(*exchange_, [&] { setUpPort(); });
     CurveGraphStyle style;
     style.title = QString::fromLatin1(kCaption);
     style.points = kWavePoints;
@@ -195,7 +196,7 @@ void frm_chart1::setModulationShown(bool on) {
 
 bool frm_chart1::yb_set(int cmd, const QString& title) {
     bool good = false;
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         LinkLock lock;
         exchange_->MSComm1().setSThreshold(4);
         exchange_->MSComm1().setRThreshold(4);
@@ -225,7 +226,7 @@ void frm_chart1::Command3_Click() {
 }
 
 void frm_chart1::stopRecording() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         Command3->setText(QString::fromLatin1(kStartCaption));
         Command4->setEnabled(true);
         Command1->setEnabled(true);
@@ -248,7 +249,7 @@ void frm_chart1::startRecording() {
         platform::dialogs().message(QStringLiteral("Set the model of record wave,Failed!"));
         return;
     }
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         LinkLock lock;
         const double length = recordLength(model);
         exchange_->redimFrame(4);
@@ -299,35 +300,36 @@ void frm_chart1::Command4_Click() {
     };
     Command1->setEnabled(false);
     Command3->setEnabled(false);
-    try {
-        const LinkSettings link = main_.linkSettings();
-        WholeBlockClock wholeBlock(*exchange_, wr::kLength);
-        BlockTiming slices = timing;
-        if (!slices.clock) slices.clock = &wholeBlock;
-        BlockRead read(*exchange_, wr::kAddress, wr::kLength, slices);
-        Label2->show();
-        read.prepare(link);
-        popup_.setMessage(waveWaitText(link.baud));
-        popup_.showPopup();
-        read.send();
-        const BlockReadResult got = read.poll();
-        if (got.count != wr::kLength) {
-            popup_.setMessage(QStringLiteral("Failed!"));
-        } else if (!BlockRead::sumOk(main_.state().link, got)) {
-            popup_.setMessage(QStringLiteral("CRC Error!"));
-        } else {
-            decodeAndShow(QByteArrayView(main_.state().link.blk_buf).first(got.count));
-            popup_.setMessage(QStringLiteral("Success!"));
-        }
-        exchange_->closePort();
-        end();
-    } catch (const std::exception& e) {
-        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
-        end();
-        // A refused read opened nothing of its own to abort.
-        if (!dynamic_cast<const LinkBusy*>(&e)) exchange_->abort();
-        platform::dialogs().message(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()));
-    }
+    platform::runShowingError(
+        [&] {
+            const LinkSettings link = main_.linkSettings();
+            WholeBlockClock wholeBlock(*exchange_, wr::kLength);
+            BlockTiming slices = timing;
+            if (!slices.clock) slices.clock = &wholeBlock;
+            BlockRead read(*exchange_, wr::kAddress, wr::kLength, slices);
+            Label2->show();
+            read.prepare(link);
+            popup_.setMessage(waveWaitText(link.baud));
+            popup_.showPopup();
+            read.send();
+            const BlockReadResult got = read.poll();
+            if (got.count != wr::kLength) {
+                popup_.setMessage(QStringLiteral("Failed!"));
+            } else if (!BlockRead::sumOk(main_.state().link, got)) {
+                popup_.setMessage(QStringLiteral("CRC Error!"));
+            } else {
+                decodeAndShow(QByteArrayView(main_.state().link.blk_buf).first(got.count));
+                popup_.setMessage(QStringLiteral("Success!"));
+            }
+            exchange_->closePort();
+            end();
+        },
+        [&](const std::exception& e) {
+            end();
+            // A refused read opened nothing of its own to abort.
+            abortUnlessRefused(*exchange_, e);
+            platform::dialogs().message(platform::errorText(e));
+        });
 }
 
 void frm_chart1::decodeAndShow(QByteArrayView block) {
@@ -384,7 +386,7 @@ void frm_chart1::zoomReadout() {
 }
 
 void frm_chart1::Slider1_Change() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         Pego1->set(G::PointsInView, Slider1->value() * 10);
         // Left of the first point the view starts at the first point.
         Pego1->set(G::FirstPointInView, std::max(0, cursor_point));
@@ -392,14 +394,14 @@ void frm_chart1::Slider1_Change() {
 }
 
 void frm_chart1::Command2_Click() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         Pego1->set(G::Action, G::RestoreFullView);
         Label1[Modulation]->setText(modulationOf(labelNumber(MaxValue), labelNumber(Smallest)));
     });
 }
 
 void frm_chart1::Command5_Click() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         F1Book1.setSheet(1);
         F1Book1.setText(31, 3, Label1[MaxValue]->text());
         F1Book1.setText(31, 7, Label1[MinValue]->text());

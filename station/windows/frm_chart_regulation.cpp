@@ -151,7 +151,7 @@ RegulationWindow::RegulationWindow(RegulationKind kind, ReaderHost& main, FrmPre
 }
 
 void RegulationWindow::Form_Load() {
-    trapped([&] { setUpPort(); });
+    runShowingError(*exchange_, [&] { setUpPort(); });
     const WindowTexts& t = textsOf(kind_);
     CurveGraphStyle style;
     style.title = QString::fromLatin1(t.caption);
@@ -208,7 +208,7 @@ void RegulationWindow::startClick() {
 }
 
 void RegulationWindow::stop() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         StartButton->setText(regulationTraits(kind_).startLabel);
         DataButton->setEnabled(true);
         Command1->setEnabled(true);
@@ -220,7 +220,7 @@ void RegulationWindow::stop() {
 }
 
 void RegulationWindow::start() {
-    trapped([&] {
+    runShowingError(*exchange_, [&] {
         const qint16 state = startRegulation(*exchange_, main_.linkSettings(), kind_);
         if (state == kCommGood) {
             const WindowTexts& t = textsOf(kind_);
@@ -257,7 +257,7 @@ void RegulationWindow::dataClick() {
         }
     }
     lockButtons(true);
-    const bool ok = trapped([&] {
+    const bool ok = runShowingError(*exchange_, [&] {
         const int phase = listIndex(Combo1);
         if (phase < 0) platform::raise(380);
         const RegulationRead read =
@@ -289,11 +289,11 @@ void RegulationWindow::commit(const RegulationCurve& curve) {
 // ---- print, exit -------------------------------------------------------------------
 
 void RegulationWindow::Command2_Click() {
-    trapped([&] { Pego1->set(G::Action, G::RestoreFullView); });
+    runShowingError(*exchange_, [&] { Pego1->set(G::Action, G::RestoreFullView); });
 }
 
 void RegulationWindow::Command3_Click() {
-    trapped([&] { printGraph(QStringLiteral("$a$1:$o$32")); });
+    runShowingError(*exchange_, [&] { printGraph(QStringLiteral("$a$1:$o$32")); });
 }
 
 void RegulationWindow::Command1_Click() {

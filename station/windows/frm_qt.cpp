@@ -145,8 +145,8 @@ double replyNumber(const LinkBuffers& link, int field) {
 
 frm_qt::frm_qt(StationState& state, std::function<LinkSettings()> mainBoxes,
                std::unique_ptr<platform::ByteTransport> transport, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : CloseGuardedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state), mainBoxes_(std::move(mainBoxes)),
       exchange_(std::make_unique<Exchange>(state.link, kReplyTimerMs, std::move(transport))) {
     setObjectName(QStringLiteral("frm_qt"));
@@ -237,19 +237,6 @@ void frm_qt::changeEvent(QEvent* event) {
         }
 }
 
-void frm_qt::closeEvent(QCloseEvent* event) {
-    if (closeGuard_.deferClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frm_qt::reject() {
-    if (closeGuard_.deferClose()) return;
-    QDialog::reject();
-}
-
 void frm_qt::exitClick() {
     close();
 }
@@ -290,7 +277,7 @@ void frm_qt::fillFromCall() {
 }
 
 void frm_qt::parameterCall(Message message) {
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         const QByteArray frame = makeFrame(address_, frames::code(Command::Parameters));
         const qint16 state = exchangeFrame(frame, frames::parameters::kLength, QStringLiteral("Call "));
         if (state == kCommGood) {
@@ -316,7 +303,7 @@ void frm_qt::bph() {
 
 void frm_qt::yb_set(int cmd, const QString& title) {
     CloseGuard::Running running(closeGuard_);
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         const QByteArray frame = makeFrame(address_, commandByte(cmd));
         showResult(exchangeFrame(frame, 4, title));
         exchange_->closePort();
@@ -325,7 +312,7 @@ void frm_qt::yb_set(int cmd, const QString& title) {
 
 void frm_qt::para_set(int cmd, float value, const QString& title) {
     CloseGuard::Running running(closeGuard_);
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         para_frame[0] = char(frames::kRequestStart);
         para_frame[2] = char(commandByte(cmd));
         single_to_frame(state_.link, value);
@@ -379,7 +366,7 @@ void frm_qt::unbalanceClick() {
         platform::dialogs().message(QStringLiteral("Invalid line!"));
         return;
     }
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         const QByteArray frame = makeFrame(address_, frames::code(Command::UnbalanceData));
         const qint16 state = exchangeFrame(frame, frames::unbalance::kLength, QStringLiteral("Call "));
         if (state == kCommGood) {
@@ -410,7 +397,7 @@ void frm_qt::unbalanceClick() {
 
 void frm_qt::energyClick() {
     CloseGuard::Running running(closeGuard_);
-    trappedExchange(*exchange_, [&] {
+    runUnderLinkLockShowingError(*exchange_, [&] {
         // The energy call addresses the instrument as the main window's box says now.
         state_.link.tx_buf = QByteArray(4, '\0');
         const quint8 address = addressByte(mainBoxes_().address);

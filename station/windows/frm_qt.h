@@ -6,6 +6,7 @@
 // numbered, paced and addressed as the main window's boxes say at loading.
 #include "station/controls/frame3d.h"
 #include "station/link/link_exchange.h"
+#include "station/windows/close_guarded_dialog.h"
 #include "station/windows/window_link.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ namespace station {
 
 struct StationState;
 
-class frm_qt : public QDialog {
+class frm_qt : public CloseGuardedDialog {
     Q_OBJECT
   public:
     // mainBoxes: the main window's address, port and baud boxes as they stand
@@ -78,11 +79,6 @@ class frm_qt : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
-    // Every way of closing (Escape through reject, the close box, "Exit", the
-    // main window's unload) waits until the handler that runs an exchange has
-    // ended, its result message included.
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
   private:
     enum class Message { Always, Silent };
@@ -100,7 +96,6 @@ class frm_qt : public QDialog {
     FormCanvas* canvas_ = nullptr;
     quint8 address_ = 0;
     QByteArray para_frame{8, '\0'};
-    CloseGuard closeGuard_{*this};
 };
 
 } // namespace station

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -30,27 +31,22 @@ QString outcomeTail(qint16 state) {
     }
 }
 
-bool trappedExchange(Exchange& exchange, const std::function<void()>& body) {
-    return trappedStep(exchange, [&] {
+bool runUnderLinkLockShowingError(Exchange& exchange, const std::function<void()>& body) {
+    return runShowingError(exchange, [&] {
         LinkLock lock;
         body();
     });
 }
 
-bool trappedStep(Exchange& exchange, const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (const LinkBusy& e) {
-        platform::dialogs().message(e.description());
-    } catch (const platform::RuntimeError& e) {
-        exchange.abort();
-        platform::dialogs().message(e.description());
-    } catch (const std::exception& e) {
-        exchange.abort();
-        platform::dialogs().message(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+bool runShowingError(Exchange& exchange, const std::function<void()>& body) {
+    return platform::runShowingError(body, [&](const std::exception& e) {
+        abortUnlessRefused(exchange, e);
+        platform::dialogs().message(platform::errorText(e));
+    });
+}
+
+void abortUnlessRefused(Exchange& exchange, const std::exception& e) {
+    if (!dynamic_cast<const LinkBusy*>(&e)) exchange.abort();
 }
 
 CloseGuard::Running::Running(CloseGuard& guard) : guard_(guard) {

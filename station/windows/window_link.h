@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QComboBox;
@@ -27,9 +28,12 @@ QString outcomeTail(qint16 state);
 // stops the reply timer and closes the port. A refused lock only shows the
 // refusal: the exchange that runs, maybe this window's own, is left alone.
 // Returns false when the step did not run to its end.
-bool trappedExchange(Exchange& exchange, const std::function<void()>& body);
+bool runUnderLinkLockShowingError(Exchange& exchange, const std::function<void()>& body);
 // The same trap for a step that takes the link lock itself, or needs none.
-bool trappedStep(Exchange& exchange, const std::function<void()>& body);
+bool runShowingError(Exchange& exchange, const std::function<void()>& body);
+// What the trap does to the exchange on an error: a refused lock opened nothing
+// of its own, anything else stops the reply timer and closes the port.
+void abortUnlessRefused(Exchange& exchange, const std::exception& e);
 
 // Keeps a window alive under its own handlers. A handler that talks to a device
 // keeps events running (the exchange's wait, its result message), so Escape, the

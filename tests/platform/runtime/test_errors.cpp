@@ -1,3 +1,4 @@
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/wait.h"
 
@@ -47,6 +48,47 @@ class TestErrors : public QObject {
                 QCOMPARE(e.number(), number);
             }
         }
+    }
+    // A procedure of skipped and shown steps: what the operator reads for each kind of
+    // failure, and that the steps after a failing one still run.
+    void trapsGoOnAfterAFailingStep_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("standard description") << 1 << QStringLiteral("Overflow");
+        QTest::newRow("own description") << 2 << QStringLiteral("Port is busy");
+        QTest::newRow("other error") << 3 << QStringLiteral("bad allocation für Daten");
+    }
+    void trapsGoOnAfterAFailingStep() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        const auto fail = [kind] {
+            if (kind == 1) platform::raise(6);
+            if (kind == 2) throw RuntimeError(30009, QStringLiteral("Port is busy"));
+            if (kind == 3)
+                throw std::runtime_error(
+                    QStringLiteral("bad allocation für Daten").toLocal8Bit().toStdString());
+        };
+        QStringList ran;
+        const bool skipped = !platform::runSkippingError([&] {
+            fail();
+            ran << QStringLiteral("rest of skipped step");
+        });
+        ran << QStringLiteral("next step");
+        QStringList shownTexts;
+        const bool ended = platform::runShowingError(
+            [&] {
+                fail();
+                ran << QStringLiteral("rest of shown step");
+            },
+            [&](const std::exception& e) { shownTexts << platform::errorText(e); });
+        ran << QStringLiteral("after");
+        QCOMPARE(skipped, kind != 0);
+        QCOMPARE(ended, kind == 0);
+        QCOMPARE(shownTexts, shown.isEmpty() ? QStringList() : QStringList{shown});
+        const QStringList all{QStringLiteral("rest of skipped step"), QStringLiteral("next step"),
+                              QStringLiteral("rest of shown step"), QStringLiteral("after")};
+        QCOMPARE(ran, kind == 0 ? all : QStringList({all[1], all[3]}));
     }
     void waitRunsEventsUntilCondition() {
         bool fired = false;
