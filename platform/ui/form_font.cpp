@@ -14,6 +14,14 @@ QFont formFont() {
     return font;
 }
 
+QFont withSymbolFace(QFont font) {
+    QStringList families = font.families();
+    if (families.isEmpty()) families << font.family();
+    families.insert(1, QStringLiteral("DejaVu Sans"));
+    font.setFamilies(families);
+    return font;
+}
+
 void useFormFont() {
     QGuiApplication::setFont(formFont());
 }

@@ -9,6 +9,10 @@ namespace platform {
 // the texts and not their places on a screen of another dpi.
 QFont formFont();
 
+// The font with a face before its fallbacks that draws the symbols the sans and the
+// CJK face leave blank ("℃": the CJK face lists it with an empty glyph).
+QFont withSymbolFace(QFont font);
+
 // Makes formFont() the application font; needs a QGuiApplication.
 void useFormFont();
 

@@ -71,6 +71,13 @@ std::pair<double, double> textExtent(const CellStyle& s, const QString& text, do
     return {l, r};
 }
 
+QString numberAsShown(const QString& number, const QFontMetricsF& fm, double room, double pad) {
+    // It may reach into the padding on its far side, not past the edge.
+    if (fm.horizontalAdvance(number) + pad <= room) return number;
+    const double mark = fm.horizontalAdvance(QLatin1Char('#'));
+    return QString(std::max(1, int((room - 2 * pad) / mark)), QLatin1Char('#'));
+}
+
 void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell,
                    const QRectF& clip, double unit) {
     if (text.isEmpty()) return;
@@ -82,18 +89,9 @@ void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const Q
                                         : Qt::AlignBottom;
     const double pad = 1.5 * unit;
     const QFont font = cellFont(s, unit);
-    // A number is shown whole or not at all: one wider than the room it may take shows the
-    // overflow mark, as many "#" as fit, since a cut one would read as another number.
     QString shown = text;
-    if (!s.wrapText && looksNumeric(text)) {
-        const QFontMetricsF fm(font);
-        const double room = std::max(cell.width(), clip.width());
-        // It may reach into the padding on its far side, not past the edge.
-        if (fm.horizontalAdvance(text) + pad > room) {
-            const double mark = fm.horizontalAdvance(QLatin1Char('#'));
-            shown = QString(std::max(1, int((room - 2 * pad) / mark)), QLatin1Char('#'));
-        }
-    }
+    if (!s.wrapText && looksNumeric(text))
+        shown = numberAsShown(text, QFontMetricsF(font), std::max(cell.width(), clip.width()), pad);
     // Text wider than the box runs on past it (unless wrapped), and only the clip stops it.
     const QRectF box = cell.adjusted(pad, 0, -pad, 0);
     p.save();

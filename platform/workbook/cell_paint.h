@@ -4,6 +4,7 @@
 #include "platform/workbook/workbook_data.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 
 #include <functional>
@@ -20,6 +21,10 @@ void paintCellFill(QPainter& painter, const CellStyle& style, const QRectF& cell
 void paintCellText(QPainter& painter, const CellStyle& style, const QString& text, const QRectF& cell,
                    const QRectF& clip, double unit);
 void paintCellBorders(QPainter& painter, const CellStyle& style, const QRectF& cell, double unit);
+// A number is shown whole or not at all: one wider than its room (less the padding on
+// its near side) shows the overflow mark instead, as many "#" as fit, since a cut one
+// would read as another number.
+QString numberAsShown(const QString& number, const QFontMetricsF& fm, double room, double pad);
 // Numbers stand to the right, other texts to the left in cells of general alignment.
 bool looksNumeric(const QString& text);
 

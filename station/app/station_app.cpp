@@ -142,6 +142,8 @@ void showParameterWindow(frm_main& frm) {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Form_Load();
     }
+    // Opened again while a close waited for its exchange: the operator wants it open.
+    w->cancelPendingClose();
     w->show();
     w->raise();
     w->activateWindow();
@@ -166,6 +168,7 @@ template <class Window> void showCurveWindow(frm_main& frm, CurveSlot slot) {
         w = window;
         window->Form_Load();
     }
+    w->cancelPendingClose();
     w->show();
     w->raise();
     w->activateWindow();

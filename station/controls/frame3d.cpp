@@ -16,6 +16,13 @@ namespace station {
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
 
+// The control's rectangle on the form's drawing surface: a control inside a panel
+// has its position relative to the panel, and the rings go round where it shows.
+QRect onForm(const QWidget& control, const QWidget& form) {
+    if (!form.isAncestorOf(&control)) return control.geometry();
+    return QRect(control.mapTo(&form, QPoint(0, 0)), control.size());
+}
+
 } // namespace
 
 FormCanvas::FormCanvas(QWidget& form, Scale scale) : QObject(&form), form_(form), scale_(scale) {
@@ -114,7 +121,7 @@ void draw_frame3d(FormCanvas& form, QWidget* control, short& width, long style, 
     if (width < std::numeric_limits<short>::max()) ++width;
 
     // Without a control every line fails and is skipped; the counting still happens.
-    const QRect g = control ? control->geometry() : QRect();
+    const QRect g = control ? onForm(*control, form.form()) : QRect();
     const double L = form.toUnits(g.x()), T = form.toUnits(g.y());
     const double W = form.toUnits(g.width()), H = form.toUnits(g.height());
 

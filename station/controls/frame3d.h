@@ -50,7 +50,8 @@ class FormCanvas : public QObject {
 // Colour schemes of draw_frame3d; a style above 4 draws as Sunken, one below 0 in black.
 enum class Frame3dStyle : long { Raised = 0, RaisedSunken = 1, SunkenRaised = 2, Sunken = 3, Flat = 4 };
 
-// Draws the bevel round control on form. width + 1 is the outer ring's distance and
+// Draws the bevel round control on form, where the control shows on it (also
+// inside a panel). width + 1 is the outer ring's distance and
 // is written back to the caller's variable; solid non-zero fills the space down to
 // the control with rings, counting the variable down to 0. Also takes the
 // control's border off where it has a "Borderstyle" property. Never throws: a

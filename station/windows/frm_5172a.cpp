@@ -7,6 +7,7 @@
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/form_font.h"
 #include "platform/ui/screen_place.h"
 #include "station/link/frame_conv.h"
 #include "station/link/frames.h"
@@ -100,13 +101,14 @@ const SwitchRow kSwitches[] = {
     {"Turn on the switch of full load", unit::Command::FullLoadOn},
 };
 
-// The read-out of one reply single: its seven-digit text as a number, one or two decimals.
-bool isEnvironmentReply(const QByteArray& reply) {
+// The environment reply itself, from the unit at this address.
+bool isEnvironmentReply(const QByteArray& reply, quint8 address) {
     return reply.size() == unit::environment::kLength && quint8(reply[0]) == frames::kReplyStart &&
-           quint8(reply[2]) == unit::code(unit::Command::Environment) &&
+           quint8(reply[1]) == address && quint8(reply[2]) == unit::code(unit::Command::Environment) &&
            quint8(reply.back()) == frameSum(reply, reply.size() - 1);
 }
 
+// The read-out of one reply single: its seven-digit text as a number, one or two decimals.
 QString readOut(const LinkBuffers& link, int field) {
     return platform::formatNumber(platform::val(frame_single(link, field, 3)), QStringLiteral("######0.0#"));
 }
@@ -149,6 +151,8 @@ frm_5172a::frm_5172a(LinkBuffers& link, std::unique_ptr<platform::ByteTransport>
     Label1->setStyleSheet(QStringLiteral("background: #C0C0C0; padding-left: 4px;"));
     for (QLabel* l : Label6)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("℃")) l->setFont(platform::withSymbolFace(l->font()));
 
     for (int i = 0; i < int(Command1.size()); ++i) {
         Command1[std::size_t(i)]->setAutoDefault(false);
@@ -196,17 +200,24 @@ qint16 frm_5172a::runCommand(const QString& title, int command, int requestLengt
     exchange_->start(title);
     Label1->setText(exchange_->comm_label + waitText);
     qint16 state = exchange_->wait();
-    // Another device on this port may answer with a framed reply of its own:
-    // only the environment reply itself fills the read-outs.
+    // Another device on this port, or another unit, may answer with a framed reply
+    // of its own: only this unit's environment reply fills the read-outs.
     if (state == kCommGood && command == unit::code(unit::Command::Environment) &&
-        !isEnvironmentReply(link_.rx_buf.value_or(QByteArray())))
+        !isEnvironmentReply(link_.rx_buf.value_or(QByteArray()), address))
         state = kCommBad;
     if (state == kCommGood && command == unit::code(unit::Command::Environment)) {
-        // All three read-outs are decoded before any of them changes.
-        const QString t = readOut(link_, 0), h = readOut(link_, 1), p = readOut(link_, 2);
-        Label6[0]->setText(t);
-        Label6[1]->setText(h);
-        Label6[2]->setText(p);
+        try {
+            // All three read-outs are decoded before any of them changes.
+            const QString t = readOut(link_, 0), h = readOut(link_, 1), p = readOut(link_, 2);
+            Label6[0]->setText(t);
+            Label6[1]->setText(h);
+            Label6[2]->setText(p);
+        } catch (const platform::RuntimeError&) {
+            // A value that cannot be shown (NaN, infinity) fails the exchange; the
+            // trap shows why.
+            Label1->setText(exchange_->comm_label + outcomeTail(kCommBad));
+            throw;
+        }
     }
     Label1->setText(exchange_->comm_label + outcomeTail(state));
     exchange_->closePort();

@@ -8,6 +8,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/workbook/cell_paint.h"
 #include "platform/workbook/workbook.h"
 #include "station/link/link_pt_call.h"
 #include "station/link/wait_popup_timing.h"
@@ -18,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +93,28 @@ class WholeBlockClock final : public SliceClock {
     bool started_ = false;
 };
 
+// The value read-outs show a number too wide for them as the print does, as the
+// overflow mark: cut at its left it would read as another number (and lose its
+// sign). The label keeps the number as its text, for the modulation and the print.
+class OverflowMark final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (!label || event->type() != QEvent::Paint) return false;
+        const QRect room = label->contentsRect();
+        const QString shown =
+            platform::numberAsShown(label->text(), QFontMetricsF(label->font()), room.width(), 0);
+        if (shown == label->text()) return false;
+        QPainter p(label);
+        label->style()->drawItemText(&p, room, int(label->alignment()), label->palette(), label->isEnabled(),
+                                     shown, label->foregroundRole());
+        return true;
+    }
+};
+
 QWidget* makeGraph(const ControlEntry& entry, QWidget* parent) {
     auto* g = new G(parent);
     g->setAccessibleName(entry.caption);
@@ -122,6 +147,9 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
     Command2->raise();
     for (int e : {MaxValue, MinValue})
         Label1[std::size_t(e)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* mark = new OverflowMark(this);
+    for (int e : {MaxValue, MinValue, Modulation})
+        Label1[std::size_t(e)]->installEventFilter(mark);
     Slider1->setRange(1, 3000);
     Slider1->setValue(3000);
     for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
@@ -181,6 +209,9 @@ void frm_chart1::setDataButtonEnabled(bool on) {
 }
 void frm_chart1::setExitEnabled(bool on) {
     Command1->setEnabled(on);
+}
+bool frm_chart1::refusesClose() const {
+    return !Command1->isEnabled();
 }
 
 double frm_chart1::labelNumber(int element) const {

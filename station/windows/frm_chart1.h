@@ -61,6 +61,9 @@ class frm_chart1 final : public CurveWindow {
     std::array<QLabel*, 7> Label1{};
     QLabel* Label2 = nullptr;
 
+  protected:
+    bool refusesClose() const override;
+
   private:
     void startRecording();
     void stopRecording();

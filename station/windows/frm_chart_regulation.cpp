@@ -189,6 +189,9 @@ void RegulationWindow::setDataButtonEnabled(bool on) {
 void RegulationWindow::setExitEnabled(bool on) {
     Command1->setEnabled(on);
 }
+bool RegulationWindow::refusesClose() const {
+    return !Command1->isEnabled();
+}
 
 // ---- recording ---------------------------------------------------------------------
 

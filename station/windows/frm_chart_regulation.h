@@ -43,6 +43,9 @@ class RegulationWindow : public CurveWindow {
     QPushButton* Command3 = nullptr;    // "Print"
     QLabel* Label2 = nullptr;
 
+  protected:
+    bool refusesClose() const override;
+
   private:
     void start();
     void stop();

@@ -4,6 +4,7 @@
 // exchange runs in and the guard that keeps a window open under its handlers.
 #include "station/link/link_exchange.h"
 
+#include <QEventLoopLocker>
 #include <QString>
 
 #include <exception>
@@ -46,7 +47,9 @@ class CloseGuard {
     CloseGuard(const CloseGuard&) = delete;
     CloseGuard& operator=(const CloseGuard&) = delete;
 
-    // Held for the whole length of a handler, its messages included.
+    // Held for the whole length of a handler, its messages included. The program
+    // does not end under it either: a main window closed meanwhile ends the
+    // program once the handler has shown its result.
     class Running {
       public:
         explicit Running(CloseGuard& guard);
@@ -55,12 +58,15 @@ class CloseGuard {
         Running& operator=(const Running&) = delete;
 
       private:
+        QEventLoopLocker programRuns_;
         CloseGuard& guard_;
     };
 
     // For closeEvent and reject: true when a handler runs; the close is then
     // remembered and the caller must not close now.
     bool deferClose();
+    // The window opened again while a close waits: it stays open.
+    void cancelPendingClose() { closePending_ = false; }
     bool running() const { return depth_ > 0; }
 
   private:

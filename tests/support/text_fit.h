@@ -2,18 +2,25 @@
 // Walks every widget of a window and names each text that its place cannot show
 // whole: a caption wider or taller than the room its control gives it, a text that
 // runs out of its parent, one covered by a control stacked above it or running partly
-// onto a filled control beneath it, and a shown tree item narrower than its text.
+// onto a filled control beneath it, a shown tree item narrower than its text, and a
+// text with a character that neither its font nor a fallback face draws.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGlyphRun>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -30,6 +37,7 @@ struct TextCut {
     int needed = 0;
     int had = 0;
     QString toString() const {
+        if (needed == 0 && had == 0) return QStringLiteral("%1 \"%2\": %3").arg(widget, text, why);
         return QStringLiteral("%1 \"%2\": %3 needs %4 px, has %5")
             .arg(widget, text, why)
             .arg(needed)
@@ -254,6 +262,81 @@ inline void checkCovered(const QWidget* w, const QWidget* window, const QRect& t
     }
 }
 
+// True when the face Qt takes for the character in this font, its own or a fallback,
+// has a glyph with something to draw. A face can list a character and hold an empty
+// glyph for it (the CJK face's "℃"), so the glyph itself is looked at.
+inline bool drawsCharacter(const QFont& font, char32_t c) {
+    static QHash<QString, bool> known;
+    // The key names the first family only; the fallbacks the font lists count as well.
+    const QString key =
+        font.key() + font.families().join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(quint32(c));
+    if (auto it = known.constFind(key); it != known.cend()) return *it;
+    const QString text = QString::fromUcs4(&c, 1);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool draws = false;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        for (quint32 glyph : run.glyphIndexes())
+            draws = draws ||
+                    (glyph != 0 && (!face.pathForGlyph(glyph).isEmpty() ||
+                                    !face.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing).isNull()));
+    }
+    known.insert(key, draws);
+    return draws;
+}
+
+// The characters of a shown text that nothing draws; blanks and controls show nothing anyway.
+inline QString undrawnCharacters(const QString& text, const QFont& font) {
+    QString undrawn;
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (one.trimmed().isEmpty() || QChar::category(c) == QChar::Other_Control ||
+            QChar::category(c) == QChar::Other_Format)
+            continue;
+        if (!drawsCharacter(font, c) && !undrawn.contains(one)) undrawn += one;
+    }
+    return undrawn;
+}
+
+// The text a control shows, as plain characters.
+inline QString shownText(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        if (rich) {
+            QTextDocument doc;
+            doc.setHtml(l->text());
+            return doc.toPlainText();
+        }
+        return l->text();
+    }
+    if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        QString items;
+        for (int i = 0; i < c->count(); ++i)
+            items += c->itemText(i) + QLatin1Char('\n');
+        return items + c->currentText();
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->echoMode() == QLineEdit::Normal ? e->text() : QString();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return buttonText(b);
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+inline void checkGlyphs(const QWidget* w, const QString& where, QList<TextCut>& cuts) {
+    const QString text = shownText(w);
+    const QString undrawn = undrawnCharacters(text, w->font());
+    if (undrawn.isEmpty()) return;
+    QStringList codes;
+    for (char32_t c : undrawn.toUcs4())
+        codes << QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper();
+    cuts.append({where, text,
+                 QStringLiteral("no glyph in its font or a fallback for %1").arg(codes.join(", ")), 0, 0});
+}
+
 // Items under a collapsed branch are not shown, so they are not measured.
 inline void checkTree(const QTreeWidget* tree, const QString& where, QList<TextCut>& cuts) {
     std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* item) {
@@ -263,6 +346,9 @@ inline void checkTree(const QTreeWidget* tree, const QString& where, QList<TextC
             const int need = tree->sizeHintForIndex(tree->indexFromItem(child)).width();
             const int had = tree->visualItemRect(child).width();
             if (need > had) cuts.append({where, child->text(0), QStringLiteral("tree item"), need, had});
+            const QFont font = child->data(0, Qt::FontRole).isValid() ? child->font(0) : tree->font();
+            if (!undrawnCharacters(child->text(0), font).isEmpty())
+                cuts.append({where, child->text(0), QStringLiteral("tree item without a glyph"), 0, 0});
             if (child->isExpanded()) walk(child);
         }
     };
@@ -285,6 +371,7 @@ inline QList<TextCut> cutTexts(QWidget* window) {
             checkTree(tree, where, cuts);
             continue;
         }
+        checkGlyphs(w, where, cuts);
         const std::optional<Placed> placed = place(w);
         if (!placed) continue;
         const QString text = textOf(w);

@@ -54,6 +54,7 @@ class TestFrame3d : public QObject {
     void solidRings();
     void cornersAndEndPoints();
     void twipsForm();
+    void controlInsidePanels();
     void borderStyleAndNoControl();
 };
 
@@ -159,6 +160,28 @@ void TestFrame3d::twipsForm() {
     QCOMPARE(canvas.image().pixel(L - 2, T + 10), grey(128));
     canvas.cls();
     QCOMPARE(qAlpha(canvas.image().pixel(L - 2, T + 10)), 0);
+}
+
+void TestFrame3d::controlInsidePanels() {
+    // Two panels deep: the control's own position is relative to the inner panel,
+    // the rings go round it where it shows on the form.
+    QWidget form;
+    form.resize(200, 150);
+    auto* outer = new QWidget(&form);
+    outer->setGeometry(8, 48, 180, 100);
+    auto* inner = new QWidget(outer);
+    inner->setGeometry(10, 5, 150, 80);
+    auto* control = new QWidget(inner);
+    control->setGeometry(20, 15, W, H);
+    FormCanvas canvas(form, FormCanvas::Scale::Pixels);
+    short width = 2;
+    draw_frame3d(canvas, control, width, 3);
+    const int left = 8 + 10 + 20, top = 48 + 5 + 15;
+    QCOMPARE(canvas.image().pixel(left - 3, top + 10), grey(128));
+    QCOMPARE(canvas.image().pixel(left + W + 3, top + 10), grey(240));
+    QCOMPARE(canvas.image().pixel(left + 10, top - 3), grey(128));
+    QCOMPARE(canvas.image().pixel(left + 10, top + H + 3), grey(240));
+    QCOMPARE(qAlpha(canvas.image().pixel(20 - 3, 15 + 10)), 0); // nothing at the panel-relative place
 }
 
 void TestFrame3d::borderStyleAndNoControl() {

@@ -292,6 +292,32 @@ class GuiCurveWindows : public QObject {
         QVERIFY(printedWhole(page, sheet, 31, 2, 2, "-1208.15"));
     }
 
+    // A maximum and minimum too wide for their read-outs (PT 1e34) show the overflow
+    // mark, as the print does, where a cut number would read as another one; the
+    // labels keep the numbers. Looked at on the shown window: the read-out's pixels
+    // are those of the label showing "#" characters.
+    void tooWideValuesShowTheOverflowMark() {
+        Main m;
+        m.dataStore().setTextSRC(1, 30001, 9, QStringLiteral("1E+34"));
+        m.dataStore().setTextSRC(1, 30002, 9, QStringLiteral("-1E+34"));
+        auto w = opened<frm_chart1>(m);
+        QVERIFY(w);
+        for (QLabel* label : {w->Label1[0], w->Label1[1]}) {
+            const QString number = label->text();
+            QVERIFY2(number.size() > 30, qPrintable(number));
+            const QImage shown = label->grab().toImage();
+            int marks = 0;
+            for (int n = 1; n <= 40 && !marks; ++n) {
+                label->setText(QString(n, QLatin1Char('#')));
+                if (label->grab().toImage() == shown) marks = n;
+            }
+            label->setText(number);
+            QVERIFY2(marks > 0, qPrintable(number));
+            QCOMPARE(label->grab().toImage(), shown);
+        }
+        QVERIFY(w->Label1[1]->text().startsWith(QLatin1Char('-')));
+    }
+
     void regulationWindowsOpenAndRead_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("column");

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +107,10 @@ QPushButton* readButton(QDialog* w) {
     if (auto* regulation = qobject_cast<RegulationWindow*>(w)) return regulation->DataButton;
     if (auto* unit = qobject_cast<frm_5172a*>(w)) return unit->Command1[0];
     return qobject_cast<frm_qt*>(w)->CurtButton[1];
+}
+QPushButton* startButton(QDialog* w) {
+    if (auto* wave = qobject_cast<frm_chart1*>(w)) return wave->Command3;
+    return qobject_cast<RegulationWindow*>(w)->StartButton;
 }
 QPushButton* exitButton(QDialog* w) {
     if (auto* wave = qobject_cast<frm_chart1*>(w)) return wave->Command1;
@@ -257,6 +262,69 @@ class IntegrationExchangeGuard : public QObject {
         QVERIFY(shownInOpenWindow);
     }
 
+    // While a curve window records (its countdown runs, "Exit" locked) Escape and
+    // the close box are refused: the window stays with "Stop" and the countdown
+    // goes on. Once stopped, the same way closes it.
+    void closingDuringACountdown_data() {
+        QTest::addColumn<Win>("win");
+        QTest::addColumn<Way>("way");
+        QTest::newRow("wave, Escape") << Win::Wave << Way::Escape;
+        QTest::newRow("wave, close box") << Win::Wave << Way::CloseBox;
+        QTest::newRow("voltage, Escape") << Win::Voltage << Way::Escape;
+        QTest::newRow("voltage, close box") << Win::Voltage << Way::CloseBox;
+        QTest::newRow("frequency, Escape") << Win::Frequency << Way::Escape;
+        QTest::newRow("frequency, close box") << Win::Frequency << Way::CloseBox;
+    }
+    void closingDuringACountdown() {
+        QFETCH(Win, win);
+        QFETCH(Way, way);
+        Station s;
+        QPointer<QDialog> w = openWindow(s, win);
+        QVERIFY(w);
+        startButton(w)->click();
+        QCOMPARE(startButton(w)->text(), QStringLiteral("Stop"));
+        QVERIFY(s.frm.popup().countdownActive());
+
+        closeBy(s, w, way);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(w && w->isVisible(), "closed while recording");
+        QCOMPARE(startButton(w)->text(), QStringLiteral("Stop"));
+        QVERIFY(s.frm.popup().countdownActive());
+
+        control({"clear"});
+        startButton(w)->click();
+        QCOMPARE(frames(), QStringList{"550172c8"}); // return static
+        QVERIFY(!s.frm.popup().countdownActive());
+        closeBy(s, w, way);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Opening a window again while its close waits for an exchange keeps it open:
+    // the result shows, and the window stays.
+    void openingAgainKeepsTheWindow_data() {
+        QTest::addColumn<Win>("win");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("parameters") << Win::Parameters << "Call :,Timeout!";
+        QTest::newRow("frequency") << Win::Frequency << "Call Data of frequency adjusted:,Timeout!";
+    }
+    void openingAgainKeepsTheWindow() {
+        QFETCH(Win, win);
+        QFETCH(QString, outcome);
+        control({"fault silent"});
+        Station s;
+        QPointer<QDialog> w = openWindow(s, win);
+        QVERIFY(w);
+        exchangeOf(w).Timer1().setInterval(kShortReplyMs);
+        QTimer::singleShot(0, w.data(), [&] {
+            QTest::keyClick(w, Qt::Key_Escape);
+            QCOMPARE(openWindow(s, win), w.data()); // the same window, raised
+        });
+        readButton(w)->click();
+        QCOMPARE(reported(s, win), outcome);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(w && w->isVisible(), "closed after it was opened again");
+    }
+
     // A second click while an exchange waits is refused before it touches
     // anything: the running exchange ends as the instrument answers it, and only
     // its request was sent.
@@ -333,6 +401,45 @@ class IntegrationExchangeGuard : public QObject {
         QCOMPARE(frames(), sent);
         QCOMPARE(s.dialogs.messages(), messages);
         QCOMPARE(probe(s), state);
+    }
+
+    // The main window closed during another window's exchange ends the program
+    // only after that exchange has shown its result. Run last: it ends the
+    // application's own event loop.
+    void programEndsAfterTheResult() {
+        control({"fault silent"});
+        QApplication::setQuitOnLastWindowClosed(true);
+        Station s;
+        s.frm.show();
+        QPointer<QDialog> w = openWindow(s, Win::Parameters);
+        QVERIFY(w);
+        exchangeOf(w).Timer1().setInterval(kShortReplyMs);
+        // The result's box keeps events running as a modal one does: it shows
+        // only while the program has not ended.
+        bool boxShown = false;
+        s.dialogs.whileShown = [&] {
+            QEventLoop box;
+            QTimer::singleShot(0, &box, [&] { box.exit(1); });
+            boxShown = box.exec() == 1;
+        };
+        QTimer::singleShot(0, w.data(), [&] {
+            QTimer::singleShot(0, w.data(), [&] { s.frm.close(); });
+            readButton(w)->click();
+        });
+        // A program that never ends fails here rather than at the suite's time-out.
+        bool ended = true;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            ended = false;
+            QCoreApplication::quit();
+        });
+        watchdog.start(60000);
+        QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(ended);
+        QCOMPARE(reported(s, Win::Parameters), QStringLiteral("Call :,Timeout!"));
+        QVERIFY2(boxShown, "the program ended before the result could be read");
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -244,12 +245,15 @@ class IntegrationFrm5172a : public QObject {
         QVERIFY(f.w->Label1->text() != QStringLiteral("communication condition"));
     }
 
-    // Only the environment reply itself fills the read-outs: a framed reply of
-    // another length or command (another device on the port) or a wrong sum fails.
+    // Only this unit's environment reply fills the read-outs: a framed reply of
+    // another length, command or address (another device on the port) or a wrong
+    // sum fails, and so does a value the read-out cannot show; the status line
+    // ends with the outcome, which the final message repeats.
     void environmentReplyChecked_data() {
         namespace unit = frames::load_unit;
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("trapped");
         const QByteArray good = unit::encodeEnvironment({23.456f, 60.0f, 101.3f}, 1);
         QByteArray otherCommand = good;
         otherCommand[2] = char(0x4A);
@@ -257,14 +261,21 @@ class IntegrationFrm5172a : public QObject {
         badSum[15] = char(badSum[15] + 1);
         QByteArray longer = frames::emptyReply(36, 1, unit::code(unit::Command::Environment));
         longer.replace(3, 12, good.mid(3, 12));
-        QTest::newRow("environment reply") << good << ",Success!";
-        QTest::newRow("another command") << frames::finishReply(otherCommand) << ",Failed!";
-        QTest::newRow("longer reply") << frames::finishReply(longer) << ",Failed!";
-        QTest::newRow("wrong sum") << badSum << ",Failed!";
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const QStringList none;
+        QTest::newRow("environment reply") << good << ",Success!" << none;
+        QTest::newRow("another command") << frames::finishReply(otherCommand) << ",Failed!" << none;
+        QTest::newRow("longer reply") << frames::finishReply(longer) << ",Failed!" << none;
+        QTest::newRow("wrong sum") << badSum << ",Failed!" << none;
+        QTest::newRow("another address")
+            << unit::encodeEnvironment({23.456f, 60.0f, 101.3f}, 2) << ",Failed!" << none;
+        QTest::newRow("NaN humidity")
+            << unit::encodeEnvironment({23.456f, nan, 101.3f}, 1) << ",Failed!" << QStringList{"Overflow"};
     }
     void environmentReplyChecked() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, outcome);
+        QFETCH(QStringList, trapped);
         platform::ScriptedDialogService dialogs;
         platform::ScopedDialogs installed{dialogs};
         LinkBuffers link;
@@ -273,7 +284,8 @@ class IntegrationFrm5172a : public QObject {
         frm_5172a w(link, std::unique_ptr<platform::ByteTransport>(line), nullptr, [] { return 0.0; });
         w.Combo8->setEditText(QString::number(kUnitPort));
         w.Command1[0]->click();
-        QCOMPARE(dialogs.messages().last(), "Call environmental parameter:" + outcome);
+        QCOMPARE(w.Label1->text(), "Call environmental parameter:" + outcome);
+        QCOMPARE(dialogs.messages(), trapped + QStringList{w.Label1->text()});
         const bool good = outcome == ",Success!";
         QCOMPARE(w.Label6[0]->text(), good ? QString("23.46") : QString("0"));
         QCOMPARE(w.Label6[1]->text(), good ? QString("60.0") : QString("0"));

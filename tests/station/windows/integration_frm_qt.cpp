@@ -76,22 +76,58 @@ class IntegrationFrmQt : public QObject {
         QCOMPARE(f.w->Combo2->currentText(), QString("stop"));
         QCOMPARE(f.w->Combo3->currentText(), QString("P-P"));
         QCOMPARE(f.w->Combo4->currentText(), QString("A"));
-        // The sunken bevel round "Call ", three pixels out, on the form's own drawing.
-        const QRect call = f.w->CurtButton[1]->geometry();
-        const QImage& drawn = f.w->canvas().image();
-        QCOMPARE(drawn.pixel(call.left() - 3, call.top() + 5), qRgb(128, 128, 128));
-        QCOMPARE(drawn.pixel(call.x() + call.width() + 3, call.top() + 5), qRgb(240, 240, 240));
-        const QRect exit = f.w->CurtButton[3]->geometry();
-        QCOMPARE(qAlpha(drawn.pixel(exit.left() - 7, exit.top() + 5)), 0);
+    }
 
-        // Each activation adds the wider rings round "Call ", "Set" and "Exit".
+    // The bevel rings as the shown window draws them, round each button where it
+    // shows ("Call " and the line "Set" sit in the "Set parameter" panel): the
+    // sunken one of the loading round "Call ", then at each activation the wider
+    // ones round "Call ", "Set" and "Exit". The window's pixels are compared with
+    // those of the same window without rings, at the middle of each side of a
+    // button, where no neighbouring control lies over a ring. The panel's face
+    // tints what lies on it, so a ring is told by where it changes the window,
+    // dark or light.
+    void bevelRingsRoundTheShownButtons() {
+        Window f;
+        frm_qt bare(f.state, [&] { return f.boxes; });
+        const QImage without = bare.grab().toImage();
+        const auto at = [&](QPushButton* b) { return QRect(b->mapTo(f.w.get(), QPoint(0, 0)), b->size()); };
+        // Per side (left, top, right, bottom) of the button: "d" dark, "l" light,
+        // "-" nothing drawn, at distance n.
+        const auto sides = [&](const QImage& shot, const QRect& r, int n) {
+            const int x = r.center().x(), y = r.center().y();
+            const QPoint points[] = {
+                {r.x() - n, y}, {x, r.y() - n}, {r.x() + r.width() + n, y}, {x, r.y() + r.height() + n}};
+            QString seen;
+            for (const QPoint& p : points) {
+                if (shot.pixel(p) == without.pixel(p))
+                    seen += QLatin1Char('-');
+                else
+                    seen += qGray(shot.pixel(p)) < 180 ? QLatin1Char('d') : QLatin1Char('l');
+            }
+            return seen;
+        };
+
+        // Before its first activation: the sunken ring three pixels out round "Call ".
+        const QImage loaded = f.w->grab().toImage();
+        const QRect call = at(f.w->CurtButton[1]);
+        QCOMPARE(sides(loaded, call, 3), QStringLiteral("ddll"));
+        QCOMPARE(sides(loaded, call, 2), QStringLiteral("----"));
+        QCOMPARE(sides(loaded, call, 1), QStringLiteral("ddll"));
+        QCOMPARE(sides(loaded, at(f.w->CurtButton[3]), 7), QStringLiteral("----"));
+
+        // Activated: seven pixels out, dark on the top and left, light inside.
         f.w->show();
         f.w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
-        QTRY_COMPARE(f.w->canvas().image().pixel(exit.left() - 7, exit.top() + 5), qRgb(128, 128, 128));
-        QCOMPARE(f.w->canvas().image().pixel(exit.x() + exit.width() + 7, exit.top() + 5),
-                 qRgb(240, 240, 240));
-        QCOMPARE(f.w->canvas().image().pixel(exit.left() - 1, exit.top() + 5), qRgb(240, 240, 240));
+        for (int n : {1, 2, 3}) {
+            const QRect r = at(f.w->CurtButton[std::size_t(n)]);
+            // The rows lie 5 pixels apart: a "Set" above and below covers its top and bottom lines.
+            const QString outer = n == 2 ? QStringLiteral("d-l-") : QStringLiteral("ddll");
+            QTRY_COMPARE(sides(f.w->grab().toImage(), r, 7), outer);
+            const QImage shot = f.w->grab().toImage();
+            QCOMPARE(sides(shot, r, 1), QStringLiteral("lldd"));
+            QCOMPARE(sides(shot, r, 5), QStringLiteral("----"));
+        }
     }
 
     // Every request the window sends, byte for byte as the instrument received it.
