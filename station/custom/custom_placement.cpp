@@ -87,23 +87,30 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
     const double end = platform::val(in.endRow);
     const auto timeNow = [&] { return (in.now ? in.now() : QTime::currentTime()).toString(kTimePattern); };
 
+    // A row that a category of this pass failed to fill shows that status, not the time of a
+    // good reply of a later category.
+    const QString failedBefore = in.rowFailures ? *in.rowFailures : QString();
+    const QString failed = failedBefore + (success ? QString() : status);
+
     std::vector<CellWrite> writes;
     std::optional<QString> sequence;
     bool grow = false;
+    bool rowWritten = false;
     for (const TemplateEntry& e : entries) {
         const qint32 r = wholeNumber(e.rowText);
         const qint32 c = wholeNumber(e.columnText);
         const auto fixedCell = [&] { writes.push_back({r, c, success ? value(e.code) : status}); };
         // A row of the acquisition range: sequence number, then the time and the value, or the status.
         const auto rangeRow = [&](qint32 t, const QString& number) {
+            rowWritten = true;
             writes.push_back({t, 1, number});
             if (!success) {
                 // The row shows its number and status only: no value of an earlier round.
-                writes.push_back({t, 2, status});
+                writes.push_back({t, 2, failed});
                 writes.push_back({t, c, QString()});
                 return;
             }
-            writes.push_back({t, 2, timeNow()});
+            writes.push_back({t, 2, failed.isEmpty() ? timeNow() : failed});
             writes.push_back({t, c, value(e.code)});
         };
         switch (in.kind) {
@@ -150,6 +157,7 @@ std::optional<QString> placeEntries(platform::Workbook& book, Category category,
     }
     for (const CellWrite& w : writes)
         book.setTextSRC(kReportSheet, w.row, w.column, w.text);
+    if (rowWritten && in.rowFailures) *in.rowFailures = failed;
     return sequence;
 }
 

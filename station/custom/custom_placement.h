@@ -48,12 +48,16 @@ struct PlacementInputs {
     int position = 0;           // Combo1's list index
     qint32 nextRow = 0;         // next_row
     std::function<QTime()> now; // time of day for the row's column 2
+    // The statuses of the categories whose exchange failed earlier in this pass and which wrote
+    // into the same range or rounds row; a failure of this category is added to it. The row's
+    // column 2 shows them all, and its time only when none failed. None: nothing failed before.
+    QString* rowFailures = nullptr;
 };
 
 // Places every entry of the category (ff or qq) by the template kind. status
 // "Success" writes values; any other status is written where the value (kinds
-// 1) or the time (kinds 2, 3) would go. Every entry is worked out before the
-// first cell is written, so a failing one, or one whose cell lies past the sheet (error 380),
+// 1) or the time (kinds 2, 3) would go, after those of earlier failed categories. Every entry is worked out
+// before the first cell is written, so a failing one, or one whose cell lies past the sheet (error 380),
 // leaves the report as it was.
 // Returns the sequence number of the rounds row when one was written (Text1(0)).
 std::optional<QString> placeEntries(platform::Workbook& book, Category category, const PlacementInputs& in,

@@ -9,6 +9,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
@@ -467,7 +468,7 @@ void frm_bg1::bd() {
     }
 }
 
-PlacementInputs frm_bg1::placementInputs() const {
+PlacementInputs frm_bg1::placementInputs() {
     PlacementInputs in;
     in.kind = kept_.template_kind;
     in.startRow = Text1[4]->text();
@@ -475,6 +476,7 @@ PlacementInputs frm_bg1::placementInputs() const {
     in.position = Combo1->currentIndex();
     in.nextRow = kept_.next_row;
     in.now = [this] { return clock_().time(); };
+    in.rowFailures = &row_failures_;
     return in;
 }
 
@@ -497,10 +499,12 @@ void frm_bg1::bd_result(const QString& status) {
 void frm_bg1::pass() {
     // One pass at a time: clicks and ticks that come during its waits find it running.
     busy_ = true;
+    row_failures_.clear();
     struct Idle {
         frm_bg1* w;
         ~Idle() {
             w->busy_ = false;
+            w->row_failures_.clear();
             if (w->closeAfterPass_) {
                 w->closeAfterPass_ = false;
                 QTimer::singleShot(0, w, [form = w] { form->close(); });
@@ -632,7 +636,7 @@ void frm_bg1::prn(int index) {
         platform::scaleForPrint(*paper, scale);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        platform::addMissingLines(*paper, {firstRow, 1, scale.lastRow, scale.lastColumn}, kept_.cell_format);
+        platform::addLinesBesideTexts(*paper, {firstRow, 1, scale.lastRow, scale.lastColumn}, kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
     } catch (const std::exception& e) {

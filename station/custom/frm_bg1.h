@@ -119,7 +119,7 @@ class frm_bg1 : public QDialog {
     void showPanels();
     // One exchange of jt or bd; returns its status text.
     QString exchangeBlock(quint8 address, quint8 command, int replyLength, const QString& label);
-    struct PlacementInputs placementInputs() const;
+    struct PlacementInputs placementInputs();
     void setPrintControls(bool on);
     // A rounds row to fill below the sheet's last row.
     bool roundsSheetFull() const;
@@ -132,6 +132,7 @@ class frm_bg1 : public QDialog {
     std::function<void(platform::Workbook&, int)> print_;
     bool busy_ = false;
     bool closeAfterPass_ = false;
+    QString row_failures_; // statuses of the failed calls of the running pass in its row
 };
 
 // Opens the window for the chosen entry and keeps it modal until it closes;

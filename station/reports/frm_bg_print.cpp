@@ -12,6 +12,7 @@
 #include "station/reports/report_rules.h"
 
 #include "platform/runtime/error_trap.h"
+#include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include <QCheckBox>
 
@@ -40,6 +41,16 @@ int paperOf(const QPrinter& printer, int current) {
     if (id == QPageSize::A3) return 8;
     if (id == QPageSize::A4) return 9;
     return current;
+}
+
+// Lines the boxes of a value table, down to lastRow, where the report has none.
+void lineTable(platform::Workbook& paper, const LinedTable& table, int lastRow,
+               const platform::CellFormat& preset) {
+    platform::CellFormat box = preset;
+    box.setBorderFlag(platform::kBorderInsideVertical, false);
+    for (std::size_t k = 0; k + 1 < table.boxes.size(); ++k)
+        platform::addLinesBesideTexts(paper,
+                                      {table.firstRow, table.boxes[k], lastRow, table.boxes[k + 1] - 1}, box);
 }
 
 } // namespace
@@ -97,15 +108,15 @@ void frm_bg::printKind(int index) {
         // The next free row is left off the paper.
         platform::scaleForPrint(*paper, {rule->lastColumn, 0, factor, 1});
         paper->setRowHeight(cur_row_, 0);
-        platform::addMissingLines(*paper, {rule->borderFirstRow, 1, roundsEndRow(cur_row_), rule->lastColumn},
-                                  border_preset_a_);
+        for (const LinedTable& table : rule->tables)
+            lineTable(*paper, table, roundsEndRow(cur_row_), border_preset_a_);
         paper->selectRange(1, 1, 1, 1);
         output(index, *paper);
         return;
     }
     platform::scaleForPrint(*paper, {rule->lastColumn, rule->lastScaledRow, factor, rule->rowFactor});
-    platform::addMissingLines(*paper, {rule->borderFirstRow, 1, rule->borderLastRow, rule->lastColumn},
-                              rule->presetB ? border_preset_b_ : border_preset_a_);
+    for (const LinedTable& table : rule->tables)
+        lineTable(*paper, table, table.lastRow, rule->presetB ? border_preset_b_ : border_preset_a_);
     paper->setActiveCell(1, 1);
     output(index, *paper);
 }
@@ -127,7 +138,7 @@ void frm_bg::autoPrint(const QString& area) {
     b.setPageSetup(page_setup_);
     const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(b);
     platform::scaleForPrint(*paper, {kRoundsColumns, 0, 1 / 0.9, 1});
-    platform::addMissingLines(*paper, {1, 1, cur_row_ - 1, kRoundsColumns}, border_preset_a_);
+    lineTable(*paper, roundsTable(), cur_row_ - 1, border_preset_a_);
     paper->selectRange(1, 1, 1, 1);
     output(1, *paper);
 }

@@ -126,13 +126,45 @@ std::array<QString, 8> factoryValues(const LinkBuffers& link) {
 }
 
 namespace {
+// Every column its own box.
+std::vector<int> columns(int first, int last) {
+    std::vector<int> boxes;
+    for (int c = first; c <= last + 1; ++c)
+        boxes.push_back(c);
+    return boxes;
+}
+
+const LinedTable kRoundsTable{11, 0, columns(1, kRoundsColumns)};
+
+// The load-step tables, each column a box but for the narrow spacers (14 and 17 of the 97
+// report), which belong to the box beside them; the transient tables, each value in the box of
+// its column and the empty ones up to the next value.
 const std::array<PrintRule, 4> kPrintRules{{
-    {RoundsTestReport, 18, 1.0, 1.15, 0, 1.0, 3, 0, false},
-    {Performance97Report, 19, 0.98, 0.98, 36, 1.0, 3, 36, true},
-    {FactoryRecordReport, 19, 1.0, 1.35, 23, 1.4, 9, 23, false},
-    {Performance90Report, 19, 0.98, 0.98, 34, 1.0, 3, 34, true},
+    {RoundsTestReport, 18, 1.0, 1.15, 0, 1.0, {kRoundsTable}, false},
+    {Performance97Report,
+     19,
+     0.98,
+     0.98,
+     36,
+     1.0,
+     {{19, 28, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19, 20}},
+      {33, 34, {2, 4, 6, 8, 11, 13, 15, 17, 20}}},
+     true},
+    {FactoryRecordReport, 19, 1.0, 1.35, 23, 1.4, {{11, 23, {1, 2, 3, 5, 7, 9, 11, 13, 15, 16, 17}}}, false},
+    {Performance90Report,
+     19,
+     0.98,
+     0.98,
+     34,
+     1.0,
+     {{17, 26, columns(1, 18)}, {31, 32, {2, 4, 6, 8, 11, 13, 15, 17, 19}}},
+     true},
 }};
 } // namespace
+
+const LinedTable& roundsTable() {
+    return kRoundsTable;
+}
 
 const PrintRule* printRule(int kind) {
     for (const PrintRule& r : kPrintRules)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace station {
 
@@ -74,6 +75,17 @@ std::array<QString, 8> factoryValues(const LinkBuffers& link);
 
 // ---- printing ----
 
+// A value table of a printed report: the rows from firstRow to lastRow (0: to the rounds
+// report's end_row) in boxes of columns, the columns of a box from its first one to the next
+// box's first less one. The print lines each box where the report has no line; a box of several
+// columns takes no line between them, so a text running on over them stands in one box. Only the
+// value tables are lined: the header's labels and values run on over their neighbours.
+struct LinedTable {
+    int firstRow;
+    int lastRow;
+    std::vector<int> boxes; // first columns of the boxes, then the last column + 1
+};
+
 struct PrintRule {
     int kind;
     int lastColumn;          // columns 1 .. lastColumn are scaled
@@ -81,11 +93,12 @@ struct PrintRule {
     double onePhaseFactor;
     int lastScaledRow; // rows 1 .. lastScaledRow are scaled; 0 none
     double rowFactor;
-    int borderFirstRow; // bordered rows from here to borderLastRow (0: to end_row)
-    int borderLastRow;
+    std::vector<LinedTable> tables;
     bool presetB; // border preset B, else A
 };
 const PrintRule* printRule(int kind);
+// The rounds report's table: the head row and the rows of the test.
+const LinedTable& roundsTable();
 // The rounds report's last bordered row: 23 while cur_row is below 24, else cur_row - 1.
 int roundsEndRow(int curRow);
 // The footer of a kind's print: the tester and checker line of the rounds report, else empty.

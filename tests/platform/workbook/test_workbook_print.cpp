@@ -1,6 +1,7 @@
 // Printing: page texts, pages of the chosen paper, texts and page size of a printed PDF.
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_printer.h"
+#include "support/printed_lines.h"
 #include "support/tool_output.h"
 
 #include <QFile>
@@ -212,6 +213,44 @@ class TestWorkbookPrint : public QObject {
         QCOMPARE(inkIn(page, band(5, 5)) > 0, true);
         QCOMPARE(inkIn(page, band(4, 4)) > 0, inkLeft);
         QCOMPARE(inkIn(page, band(6, 6)) > 0, inkRight);
+    }
+
+    // The check of printed lines against texts finds a line through a text that runs on over
+    // its neighbour, a hair line too, and passes a text that keeps inside its lines or runs on
+    // where no line stands.
+    void lineThroughATextIsFound_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");     // of column 2, which holds the text
+        QTest::addColumn<int>("lineStyle"); // on the right of column 2; 0 none
+        QTest::addColumn<bool>("crossed");
+        QTest::newRow("label wider than its lined cell") << "Temperature:" << 600 << 1 << true;
+        QTest::newRow("hair line through a value") << "2026-12-14" << 700 << 7 << true;
+        QTest::newRow("text inside its lines") << "Temperature:" << 2600 << 1 << false;
+        QTest::newRow("no line beside a running text") << "Temperature:" << 600 << 0 << false;
+    }
+    void lineThroughATextIsFound() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, lineStyle);
+        QFETCH(bool, crossed);
+        if (!havePoppler()) QSKIP("poppler-utils missing");
+        Workbook book;
+        book.setColumnWidth(2, width);
+        book.setText(3, 2, text);
+        platform::CellFormat f;
+        f.horizontalAlignment = 1;
+        f.fontSize = 8;
+        for (int side : {platform::kBorderLeft, platform::kBorderTop, platform::kBorderBottom})
+            f.setBorderFlag(side, true), f.setBorderStyle(side, 1);
+        f.setBorderFlag(platform::kBorderRight, lineStyle > 0);
+        f.setBorderStyle(platform::kBorderRight, lineStyle);
+        book.selectRange(3, 2, 3, 2);
+        book.applyCellFormat(f);
+        book.setText(6, 6, QStringLiteral("end"));
+        QTemporaryDir folder;
+        const testing_support::PrintedLines printed = testing_support::linesThroughTexts(book, folder.path());
+        QVERIFY(printed.rendered);
+        QCOMPARE(printed.crossed.size() > 0, crossed);
     }
 
     // A number wider than its cell prints as the overflow mark, never cut to another

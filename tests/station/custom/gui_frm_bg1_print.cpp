@@ -3,6 +3,7 @@
 // a failing printer, the print setup and the Excel file's dialog.
 #include "custom_fixture.h"
 #include "support/page_pixels.h"
+#include "support/printed_lines.h"
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/scripted_dialog_service.h"
@@ -67,6 +68,17 @@ struct Window {
     platform::Workbook& book() { return w->book(); }
 };
 
+// The designer's thick box round a selection.
+platform::CellFormat thickBox() {
+    platform::CellFormat thick;
+    for (int position :
+         {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
+        thick.setBorderFlag(position, true);
+        thick.setBorderStyle(position, 5);
+    }
+    return thick;
+}
+
 } // namespace
 
 class GuiFrmBg1Print : public QObject {
@@ -128,12 +140,7 @@ class GuiFrmBg1Print : public QObject {
         TemplateBuilder t("1");
         t.layout("8", "20", "1.2", "1");
         f.open(t);
-        platform::CellFormat thick;
-        for (int position :
-             {platform::kBorderLeft, platform::kBorderRight, platform::kBorderTop, platform::kBorderBottom}) {
-            thick.setBorderFlag(position, true);
-            thick.setBorderStyle(position, 5);
-        }
+        const platform::CellFormat thick = thickBox();
         f.book().selectRange(5, 2, 5, 2);
         f.book().applyCellFormat(thick);
         const platform::BookData before = f.book().data();
@@ -155,6 +162,48 @@ class GuiFrmBg1Print : public QObject {
         const platform::Sheet &was = before.sheets[0], &is = f.book().data().sheets[0];
         QCOMPARE(is.cells.size(), was.cells.size());
         QCOMPARE(is.columnWidths, was.columnWidths);
+    }
+
+    // A designed report with the designer's borders prints on one page with no line through a
+    // text: a title, labels and a status that run on over their neighbours stand in one box.
+    void printedLinesKeepOffTexts_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ordinary") << "1";
+        QTest::newRow("rounds") << "3";
+    }
+    void printedLinesKeepOffTexts() {
+        QFETCH(QString, kind);
+        Window f;
+        TemplateBuilder t(kind);
+        t.layout("8", "20", "1", "1", "10", "");
+        t.cell(1, 2, "Rounds test of generator set TFW-400-4, station 7");
+        t.cell(3, 1, "Temperature:").cell(3, 3, "25.5").cell(3, 4, "Rated freq.(Hz):").cell(3, 6, "50");
+        t.cell(9, 1, "No.").cell(9, 2, "time").cell(9, 3, "Ua(V)").cell(9, 4, "Ubmax(V)").cell(9, 5, "F(Hz)");
+        t.cell(10, 1, "1").cell(10, 2, ",Timeout!,Timeout!");
+        t.cell(11, 1, "2")
+            .cell(11, 2, "09:30:00")
+            .cell(11, 3, "230.5")
+            .cell(11, 4, "401.0")
+            .cell(11, 5, "50.0");
+        f.open(t);
+        // The designer's borders: a thick box round the table's head.
+        const platform::CellFormat thick = thickBox();
+        f.book().selectRange(9, 1, 9, 5);
+        f.book().applyCellFormat(thick);
+        QTemporaryDir dir;
+        PrintedLines printed;
+        int pages = 0;
+        f.w->setPrintAction([&](platform::Workbook& b, int) {
+            printed = linesThroughTexts(b, dir.path());
+            pages = platform::WorkbookPrinter(b).pageCount();
+        });
+        f.w->prn(1);
+        QVERIFY(printed.rendered);
+        QCOMPARE(pages, 1);
+        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
+        // The table keeps its lines: head, two rows.
+        QVERIFY2(ruledLines(printed.page, true, 250) >= 4,
+                 qPrintable(QString::number(ruledLines(printed.page, true, 250))));
     }
 
     void sizesScaledAndBack_data() {

@@ -8,6 +8,7 @@
 #include "support/tool_output.h"
 
 #include "platform/ui/scripted_dialog_service.h"
+#include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/controls/xpcmdbutton.h"
 #include "station/custom/frm_bg1.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -414,6 +416,79 @@ class IntegrationFrmBg1 : public QObject {
         QVERIFY(frames().isEmpty());
         QCOMPARE(f.kept.next_row, 10);
         QVERIFY(!f.w->exchange().MSComm1().portOpen());
+    }
+
+    // A row whose static reply is lost while its fluctuation reply comes shows the lost call's
+    // status and no time, on screen, on paper and in the export; with both lost, both statuses.
+    void rowWithALostReplyShowsItsStatus_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("lost"); // replies lost, from the first of the pass
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("ubmax");
+        QTest::newRow("rounds, static lost") << "3" << 1 << ",Timeout!"
+                                             << "401.0";
+        QTest::newRow("continuous, static lost") << "2" << 1 << ",Timeout!"
+                                                 << "401.0";
+        QTest::newRow("rounds, both lost") << "3" << 2 << ",Timeout!,Timeout!"
+                                           << "";
+    }
+    void rowWithALostReplyShowsItsStatus() {
+        QFETCH(QString, kind);
+        QFETCH(int, lost);
+        QFETCH(QString, status);
+        QFETCH(QString, ubmax);
+        if (QStandardPaths::findExecutable("unzip").isEmpty() ||
+            QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("unzip or pdftotext is missing");
+        Window f;
+        TemplateBuilder t(kind);
+        t.layout("8", "12", "1", "1", "6", "10");
+        t.cell(5, 1, "No.").cell(5, 2, "time").cell(5, 3, "Ua").cell(5, 4, "Hz").cell(5, 5, "Ubmax");
+        t.add(Category::ff, "0", 6, 3, "").add(Category::ff, "27", 6, 4, "");
+        t.add(Category::qq, "1", 6, 5, "");
+        f.open(t);
+        f.w->exchange().Timer1().setInterval(200);
+        QCOMPARE(sim.control(QStringLiteral("fault silent %1").arg(lost)), QString("ok"));
+        if (kind == "3")
+            startOrStop(f);
+        else
+            f.w->xpcmdbutton4_Click();
+        QCOMPARE(frames(), (QStringList{"550199ef", "550161b7"}));
+        if (kind == "3") {
+            startOrStop(f);
+            f.w->Timer2_Timer();
+        }
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        // On screen: what the report's grid shows.
+        const QAbstractItemModel* shown = f.w->F1Book1->table()->model();
+        const auto onScreen = [&](int column) { return shown->index(5, column - 1).data().toString(); };
+        QCOMPARE(onScreen(1), QString("1"));
+        QCOMPARE(onScreen(2), status);
+        QCOMPARE(onScreen(3), QString());
+        QCOMPARE(onScreen(4), QString());
+        QCOMPARE(onScreen(5), ubmax);
+
+        // On paper.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        f.w->setPrintAction(
+            [&](platform::Workbook& b, int) { platform::WorkbookPrinter(b).printToPdf(pdf); });
+        f.w->prn(1);
+        const QStringList lines =
+            testing_support::toolOutput("pdftotext", {"-layout", pdf, "-"}).split('\n', Qt::SkipEmptyParts);
+        const QStringList row = lines.filter(QRegularExpression("^\\s*1\\s"));
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row[0].simplified(), QString("1 " + status + (ubmax.isEmpty() ? "" : " " + ubmax)));
+
+        // In the export.
+        const QString file = f.host.path("report.xlsx");
+        f.dialogs.queueSaveFile(file);
+        f.w->xpcmdbutton3_Click();
+        const QString strings = testing_support::toolOutput("unzip", {"-p", file, "xl/sharedStrings.xml"});
+        QVERIFY2(strings.contains(">" + status + "<"), qPrintable(strings));
+        QVERIFY2(!strings.contains("09:30:00"), qPrintable(strings));
+        QVERIFY(f.dialogs.messages().isEmpty());
     }
 
     // As a user would: a designed rounds template runs, grows past its rows and is exported.

@@ -148,20 +148,33 @@ class GuiFrmBgPrint : public QObject {
         QVERIFY(s.dialogs.service.messages().isEmpty());
     }
 
-    // The first print after opening, of every kind, has its table's lines on paper, and
+    // The first print after opening, of every kind, has its value tables' lines on paper, also
+    // when the report lost its own lines (the print adds them there, and nowhere else), and
     // printing leaves every cell of the sheet as it was.
     void printedTableHasLines_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("lines"); // ruled rows at least: the bordered rows' edges
-        QTest::newRow("rounds") << 0 << 15;
-        QTest::newRow("97") << 1 << 30;
-        QTest::newRow("factory") << 2 << 14;
-        QTest::newRow("90") << 7 << 28;
+        QTest::addColumn<bool>("bare");
+        QTest::addColumn<int>("lines"); // ruled rows: the edges of the value tables' rows
+        for (const bool bare : {false, true}) {
+            const char* lines = bare ? ", without lines of its own" : "";
+            // Row 12, hidden while printing, shares its edges with row 11.
+            QTest::addRow("rounds%s", lines) << 0 << bare << 13;
+            QTest::addRow("97%s", lines) << 1 << bare << 14;
+            QTest::addRow("factory%s", lines) << 2 << bare << 14;
+            QTest::addRow("90%s", lines) << 7 << bare << 14;
+        }
     }
     void printedTableHasLines() {
         QFETCH(int, kind);
+        QFETCH(bool, bare);
         QFETCH(int, lines);
         Station s(kind);
+        if (bare) {
+            platform::BookData data = s.book().data();
+            for (platform::CellStyle& style : data.styles)
+                style.left = style.right = style.top = style.bottom = platform::BorderLine{};
+            s.book().replaceData(std::move(data));
+        }
         QTemporaryDir dir;
         s.pdf = dir.filePath("report.pdf");
         const platform::BookData before = s.book().data();
@@ -169,7 +182,7 @@ class GuiFrmBgPrint : public QObject {
         const QImage page = renderPage(s.pdf);
         QVERIFY(!page.isNull());
         const int ruled = ruledLines(page, true, 250);
-        QVERIFY2(ruled >= lines, qPrintable(QString::number(ruled)));
+        QVERIFY2(ruled == lines, qPrintable(QString::number(ruled)));
         QVERIFY2(ruledLines(page, false, 150) >= 10,
                  qPrintable(QString::number(ruledLines(page, false, 150))));
         const platform::BookData& after = s.book().data();

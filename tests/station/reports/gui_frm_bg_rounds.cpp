@@ -193,7 +193,7 @@ class GuiFrmBgRounds : public QObject {
     }
 
     // A page the test prints by itself, before any print of the operator's, has the
-    // table's lines; printing leaves the sheet as it was.
+    // table's lines and no others; printing leaves the sheet as it was.
     void automaticPageHasLines() {
         Station s;
         s.w->Check1->setChecked(true);
@@ -205,8 +205,8 @@ class GuiFrmBgRounds : public QObject {
         QCOMPARE(s.pages.size(), 1);
         const QImage page = renderPage(s.pages[0]);
         QVERIFY(!page.isNull());
-        // Rows 1-39 ruled across the table's eighteen columns.
-        QVERIFY2(ruledLines(page, true, 400) >= 30, qPrintable(QString::number(ruledLines(page, true, 400))));
+        // The table's rows 11-39 ruled across its eighteen columns, the header above without lines.
+        QVERIFY2(ruledLines(page, true, 400) == 30, qPrintable(QString::number(ruledLines(page, true, 400))));
         QVERIFY2(ruledLines(page, false, 200) >= 15,
                  qPrintable(QString::number(ruledLines(page, false, 200))));
         QCOMPARE(s.book().cellStyle(5, 3), before);

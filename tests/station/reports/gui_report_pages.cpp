@@ -1,6 +1,7 @@
 // Every fixed report, as the default templates make it, prints on one page of its paper with
 // every text of the page whole, and shows every text whole on screen. Texts are measured with
 // the fonts the cells name, as the system resolves them.
+#include "support/printed_lines.h"
 #include "support/station_fixture.h"
 #include "support/tool_output.h"
 
@@ -14,6 +15,10 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <span>
 
 using namespace station;
 using namespace testing_support;
@@ -125,6 +130,108 @@ QStringList cutTexts(const platform::BookData& book, int sheetNo, int lastRow, i
     return cut;
 }
 
+// The texts of a paper that are cut or run into each other there; the printed range's last row
+// and column come back too.
+QStringList cutOnPaper(const platform::Workbook& b, int& lastRow, int& lastColumn) {
+    const platform::Sheet& sheet = b.data().sheets.at(size_t(b.sheet() - 1));
+    const auto area = platform::parseRangeText(b.pageSetup().print_area);
+    lastRow = area ? area->row2 : sheet.lastRow > 0 ? sheet.lastRow : platform::usedLastRow(sheet);
+    lastColumn = area                   ? area->column2
+                 : sheet.lastColumn > 0 ? sheet.lastColumn
+                                        : platform::usedLastColumn(sheet);
+    const double scale =
+        b.pageSetup().page_measure > 0 && b.pageSetup().page_measure < 1 ? b.pageSetup().page_measure : 1.0;
+    return cutTexts(
+        b.data(), b.sheet(), lastRow, lastColumn, scale,
+        [&](int c) { return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)) * 0.75 * scale; },
+        [&](int r) { return platform::rowHeightOf(sheet, r) / 20.0 * scale; });
+}
+
+// A full record as the report window reads it: the record boxes, the static results and the
+// transient results, with realistic values or the longest ones a station writes.
+void fillRecord(MainWindowFixture& main, bool longest) {
+    main.state.report_title = longest ? QStringLiteral("Generator Test Station 7 - Bay 12")
+                                      : QStringLiteral("Generator Test Station 7");
+    const std::pair<int, const char*> realistic[] = {{TypeBox, "TFW-400-4"},
+                                                     {NumberBox, "A1001/7"},
+                                                     {RatedVoltageBox, "400"},
+                                                     {RatedFrequencyBox, "50"},
+                                                     {MotiveMotorBox, "WD615.50"},
+                                                     {RegulatingMachineBox, "SX460"},
+                                                     {GeneratorBox, "MP-400"},
+                                                     {ExcitationWayBox, "brushless"},
+                                                     {PfBox, "0.8"},
+                                                     {TemperatureBox, "25.5"},
+                                                     {HumidityBox, "65"},
+                                                     {PressureBox, "101.3"},
+                                                     {TesterBox, "li ming"},
+                                                     {CheckerBox, "wang fang"}};
+    const std::pair<int, const char*> widest[] = {{TypeBox, "GF-500-4F"},
+                                                  {NumberBox, "M-6120/26"},
+                                                  {RatedVoltageBox, "10500"},
+                                                  {RatedFrequencyBox, "400"},
+                                                  {MotiveMotorBox, "WD615.50-M612"},
+                                                  {RegulatingMachineBox, "SX460-AVR"},
+                                                  {GeneratorBox, "TFW-400-1F"},
+                                                  {ExcitationWayBox, "brushless"},
+                                                  {PfBox, "0.80"},
+                                                  {TemperatureBox, "-25.5"},
+                                                  {HumidityBox, "100.0"},
+                                                  {PressureBox, "100.99"},
+                                                  {TesterBox, "Ouyang Ming"},
+                                                  {CheckerBox, "Zhuge Liang"}};
+    for (const auto& [box, text] : longest ? std::span(widest) : std::span(realistic))
+        main.frm->Text2[size_t(box)]->setText(QString::fromLatin1(text));
+    // Results as wide as the readers write them, for the tables of the performance reports.
+    platform::Workbook& statics = main.frm->book(3);
+    for (int sheet = 1; sheet <= statics.sheetCount(); ++sheet)
+        for (int row = 1; row <= 13; ++row)
+            for (int column : {2, 4, 6})
+                statics.setTextSRC(sheet, row, column, QStringLiteral("577.35"));
+    platform::Workbook& curves = main.frm->book(0);
+    for (int sheet = 1; sheet <= std::min(6, curves.sheetCount()); ++sheet) {
+        curves.setTextSRC(sheet, 13, 2,
+                          longest ? QStringLiteral("δu%: -35.25  ") : QStringLiteral("δu%: -12.34"));
+        curves.setTextSRC(sheet, 13, 8, longest ? QStringLiteral("12.25s") : QStringLiteral("1.25"));
+    }
+}
+
+// A rounds row and a factory row as wide as their calls write them for a 500 kW set.
+void fillRows(frm_bg& w, int kind) {
+    platform::Workbook& b = w.book();
+    if (kind == RoundsTestReport) {
+        w.bg_result(QStringLiteral(",Timeout!"));
+        w.bg_result(QStringLiteral(",Failed!"));
+        const char* values[] = {"23:59:59", "577.35",  "577.35",  "577.35", "577.35", "721.688",
+                                "721.688",  "721.688", "721.688", "500.00", "0.800",  "50.00"};
+        for (int k = 0; k < 12; ++k)
+            b.setText(12, 2 + k, QString::fromLatin1(values[k]));
+    }
+    if (kind == FactoryRecordReport) {
+        b.setText(12, 1, QStringLiteral("23:59:59"));
+        for (int c : {3, 5, 7, 16})
+            b.setText(12, c, QStringLiteral("577.35"));
+        for (int c : {9, 11, 13})
+            b.setText(12, c, QStringLiteral("721.688"));
+        b.setText(12, 15, QStringLiteral("1250.00"));
+    }
+}
+
+// The report window of a kind and phase, opened on a record that `fill` writes first.
+struct OpenReport {
+    ScriptedDialogs dialogs;
+    MainWindowFixture main;
+    std::unique_ptr<frm_bg> w;
+    OpenReport(int kind, qint16 phase3, const std::function<void(MainWindowFixture&)>& fill) {
+        fill(main);
+        main.state.report_kind = kind;
+        main.state.phase3 = phase3;
+        w = std::make_unique<frm_bg>(*main.frm);
+        w->setScreenTwips(1280 * 15, 1024 * 15);
+        w->Form_Activate();
+    }
+};
+
 } // namespace
 
 class GuiReportPages : public QObject {
@@ -149,41 +256,8 @@ class GuiReportPages : public QObject {
     void reportsFitOnePageWithEveryTextWhole() {
         QFETCH(int, kind);
         QFETCH(qint16, phase3);
-        ScriptedDialogs dialogs;
-        MainWindowFixture main;
-        main.state.report_title = QStringLiteral("Generator Test Station 7");
-        const std::pair<int, const char*> boxes[] = {{TypeBox, "TFW-400-4"},
-                                                     {NumberBox, "A1001/7"},
-                                                     {RatedVoltageBox, "400"},
-                                                     {RatedFrequencyBox, "50"},
-                                                     {MotiveMotorBox, "WD615.50"},
-                                                     {RegulatingMachineBox, "SX460"},
-                                                     {GeneratorBox, "MP-400"},
-                                                     {ExcitationWayBox, "brushless"},
-                                                     {PfBox, "0.8"},
-                                                     {TemperatureBox, "25.5"},
-                                                     {HumidityBox, "65"},
-                                                     {PressureBox, "101.3"},
-                                                     {TesterBox, "li ming"},
-                                                     {CheckerBox, "wang fang"}};
-        for (const auto& [box, text] : boxes)
-            main.frm->Text2[size_t(box)]->setText(QString::fromLatin1(text));
-        // Results as wide as the readers write them, for the tables of the performance reports.
-        platform::Workbook& statics = main.frm->book(3);
-        for (int sheet = 1; sheet <= statics.sheetCount(); ++sheet)
-            for (int row = 1; row <= 13; ++row)
-                for (int column : {2, 4, 6})
-                    statics.setTextSRC(sheet, row, column, QStringLiteral("577.35"));
-        platform::Workbook& curves = main.frm->book(0);
-        for (int sheet = 1; sheet <= std::min(6, curves.sheetCount()); ++sheet) {
-            curves.setTextSRC(sheet, 13, 2, QStringLiteral("δu%: -12.34"));
-            curves.setTextSRC(sheet, 13, 8, QStringLiteral("1.25"));
-        }
-        main.state.report_kind = kind;
-        main.state.phase3 = phase3;
-        frm_bg w(*main.frm);
-        w.setScreenTwips(1280 * 15, 1024 * 15);
-        w.Form_Activate();
+        OpenReport report(kind, phase3, [](MainWindowFixture& main) { fillRecord(main, false); });
+        frm_bg& w = *report.w;
         if (kind == RoundsTestReport) w.bg_result(QStringLiteral(",Timeout!"));
         QTemporaryDir dir;
         const QString pdf = dir.filePath("report.pdf");
@@ -192,21 +266,7 @@ class GuiReportPages : public QObject {
         frm_bg::PrintTarget target;
         target.print = [&](platform::Workbook& b) {
             platform::WorkbookPrinter(b).printToPdf(pdf);
-            const platform::Sheet& sheet = b.data().sheets.at(size_t(b.sheet() - 1));
-            const auto area = platform::parseRangeText(b.pageSetup().print_area);
-            lastRow = area ? area->row2 : sheet.lastRow > 0 ? sheet.lastRow : platform::usedLastRow(sheet);
-            lastColumn = area                   ? area->column2
-                         : sheet.lastColumn > 0 ? sheet.lastColumn
-                                                : platform::usedLastColumn(sheet);
-            const double scale = b.pageSetup().page_measure > 0 && b.pageSetup().page_measure < 1
-                                     ? b.pageSetup().page_measure
-                                     : 1.0;
-            onPaper = cutTexts(
-                b.data(), b.sheet(), lastRow, lastColumn, scale,
-                [&](int c) {
-                    return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)) * 0.75 * scale;
-                },
-                [&](int r) { return platform::rowHeightOf(sheet, r) / 20.0 * scale; });
+            onPaper = cutOnPaper(b, lastRow, lastColumn);
         };
         w.setPrintTarget(target);
         w.xpcmdbutton1_Click(1);
@@ -236,6 +296,88 @@ class GuiReportPages : public QObject {
             [&](int r) { return platform::rowHeightPixels(platform::rowHeightOf(sheet, r)); });
         if (!onScreen.isEmpty()) problems << "on screen: " + onScreen.join(", ");
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    // Printed from a full record, every report kind keeps its lines off its texts, on one page:
+    // the lines belong to the value tables, and a text that spans cells stands in one box.
+    void printedLinesKeepOffTexts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint16>("phase3");
+        QTest::addColumn<bool>("longest");
+        for (const auto& [kind, name] : {std::pair{RoundsTestReport, "rounds"},
+                                         {Performance97Report, "97"},
+                                         {FactoryRecordReport, "factory"},
+                                         {Performance90Report, "90"}})
+            for (const bool longest : {false, true}) {
+                const char* values = longest ? "longest" : "realistic";
+                QTest::addRow("%s, three phase, %s", name, values) << int(kind) << qint16(-1) << longest;
+                QTest::addRow("%s, one phase, %s", name, values) << int(kind) << qint16(0) << longest;
+            }
+    }
+    void printedLinesKeepOffTexts() {
+        QFETCH(int, kind);
+        QFETCH(qint16, phase3);
+        QFETCH(bool, longest);
+        OpenReport report(kind, phase3, [longest](MainWindowFixture& main) { fillRecord(main, longest); });
+        frm_bg& w = *report.w;
+        fillRows(w, kind);
+        QTemporaryDir dir;
+        PrintedLines printed;
+        int pages = 0;
+        frm_bg::PrintTarget target;
+        QStringList cut;
+        target.print = [&](platform::Workbook& b) {
+            printed = linesThroughTexts(b, dir.path());
+            pages = platform::WorkbookPrinter(b).pageCount();
+            int lastRow = 0, lastColumn = 0;
+            cut = cutOnPaper(b, lastRow, lastColumn);
+        };
+        w.setPrintTarget(target);
+        w.xpcmdbutton1_Click(1);
+        QVERIFY(printed.rendered);
+        QCOMPARE(pages, 1);
+        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
+        // Each label and its value read as one piece.
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    }
+
+    // A value of the record carries one label in every report where it stands, beside it on
+    // its left.
+    void sameValueSameLabelInEveryReport() {
+        QMap<int, QMap<QString, QStringList>> labels; // record box -> label -> where
+        for (const int kind :
+             {RoundsTestReport, Performance97Report, FactoryRecordReport, Performance90Report})
+            for (const qint16 phase3 : {qint16(-1), qint16(0)}) {
+                OpenReport report(kind, phase3, [](MainWindowFixture& main) {
+                    for (int box = 0; box < 17; ++box)
+                        main.frm->Text2[size_t(box)]->setText(QStringLiteral("box%1#").arg(box));
+                });
+                frm_bg& w = *report.w;
+                const platform::Sheet& sheet = w.book().data().sheets.at(size_t(w.book().sheet() - 1));
+                for (const auto& [key, cell] : sheet.cells) {
+                    const QRegularExpressionMatch m = QRegularExpression("^box(\\d+)#").match(cell.text);
+                    if (!m.hasMatch()) continue;
+                    const int row = platform::keyRow(key);
+                    QString label;
+                    for (int c = platform::keyColumn(key) - 1; c >= 1 && label.isEmpty(); --c)
+                        label = w.book().text(row, c).trimmed();
+                    labels[m.captured(1).toInt()][label] << QStringLiteral("kind %1 phase %2 (%3,%4)")
+                                                                .arg(kind)
+                                                                .arg(phase3)
+                                                                .arg(row)
+                                                                .arg(platform::keyColumn(key));
+                }
+            }
+        QVERIFY(labels.contains(RatedFrequencyBox) && labels.contains(ExcitationWayBox));
+        QStringList differing;
+        for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+            if (it->size() > 1) {
+                QStringList wordings;
+                for (auto l = it->cbegin(); l != it->cend(); ++l)
+                    wordings << QStringLiteral("\"%1\" at %2").arg(l.key(), l->join(", "));
+                differing << QStringLiteral("box %1: %2").arg(it.key()).arg(wordings.join("; "));
+            }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join("\n")));
     }
 };
 
