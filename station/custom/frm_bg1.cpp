@@ -636,7 +636,8 @@ void frm_bg1::prn(int index) {
         platform::scaleForPrint(*paper, scale);
         const int firstRow =
             kept_.template_kind <= kOrdinaryKind ? 1 : platform::clng(platform::val(Text1[4]->text()));
-        platform::addLinesBesideTexts(*paper, {firstRow, 1, scale.lastRow, scale.lastColumn}, kept_.cell_format);
+        platform::addLinesBesideTexts(*paper, {firstRow, 1, scale.lastRow, scale.lastColumn},
+                                      kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
     } catch (const std::exception& e) {

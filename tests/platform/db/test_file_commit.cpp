@@ -1,7 +1,7 @@
 // Files and a row as one unit: a kill inside a commit is put back by the next start in the
 // folder where that start runs, also after the folder was moved or copied, and a journal entry
 // that names no file of the folder touches nothing.
-#include "../runtime/error_of.h"
+#include "support/error_of.h"
 
 #include "platform/db/file_commit.h"
 #include "platform/db/station_database.h"

@@ -255,6 +255,9 @@ class WindowsOnScreenTest : public QObject {
         Station s;
         const Window& w = windows().at(window);
         QStringList faults{QStringLiteral("not opened")};
+        // A window that asks before it closes (the designer, once its sheets changed) is
+        // answered OK, so the walk's window closes.
+        dialogs.queueAnswer(platform::MsgAnswer::OK);
         QVERIFY(withOpened(
             w.className, [&] { w.open(s); },
             [&](QWidget* shown) { faults = testing_support::keyboardFaults(shown, w.designNames); }));

@@ -766,10 +766,12 @@ class TestRecords : public QObject {
 
     void panelButtons() {
         RecordWindow w;
+        // The start picture still covers the working panel (hidden under it): the buttons
+        // switch the panels within it.
         w.rc->CurtButton1_Click(2);
-        QVERIFY(w.frm->Frame3[1]->isVisibleTo(w.frm.get()) && !w.frm->Frame3[0]->isVisibleTo(w.frm.get()));
+        QVERIFY(!w.frm->Frame3[1]->isHidden() && w.frm->Frame3[0]->isHidden());
         w.rc->CurtButton1_Click(0);
-        QVERIFY(!w.frm->Frame3[1]->isVisibleTo(w.frm.get()) && w.frm->Frame3[0]->isVisibleTo(w.frm.get()));
+        QVERIFY(w.frm->Frame3[1]->isHidden() && !w.frm->Frame3[0]->isHidden());
         w.rc->data_new();
         w.dialogs.clear();
         w.frm->Text2[4]->setText(QStringLiteral("0"));
