@@ -392,16 +392,21 @@ void TestZDesign::oneFontLimitForBothLibraries() {
     QCOMPARE(refusal("Font", font).first, fontError);
 }
 
-// Random inputs of the bag fuzz target, built into bags, reach every value of every
-// enumeration of both controls (a virtual-form caption bar among them) and the
-// largest font size.
-void TestZDesign::fuzzInputReachesEveryEnumerationValue_data() {
+// One row for each control library.
+static void bothControls() {
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("progId");
     QTest::newRow("label") << "ZephraAniLabel"
                            << "ZephraAniLabel.ZPAniLabel";
     QTest::newRow("container") << "ZephraContainer"
                                << "ZephraContainer.ZPContainer";
+}
+
+// Random inputs of the bag fuzz target, built into bags, reach every value of every
+// enumeration of both controls (a virtual-form caption bar among them) and the
+// largest font size.
+void TestZDesign::fuzzInputReachesEveryEnumerationValue_data() {
+    bothControls();
 }
 
 void TestZDesign::fuzzInputReachesEveryEnumerationValue() {
@@ -582,12 +587,7 @@ void TestZDesign::missingLibraryIsNamed() {
 // The pages of both libraries are taller than a 1000-pixel screen: they scroll, and the
 // window with its buttons stays on the screen, below a title bar's room.
 void TestZDesign::windowFitsAScreenLowerThanItsPages_data() {
-    QTest::addColumn<QString>("library");
-    QTest::addColumn<QString>("progId");
-    QTest::newRow("label") << "ZephraAniLabel"
-                           << "ZephraAniLabel.ZPAniLabel";
-    QTest::newRow("container") << "ZephraContainer"
-                               << "ZephraContainer.ZPContainer";
+    bothControls();
 }
 
 void TestZDesign::windowFitsAScreenLowerThanItsPages() {
