@@ -266,35 +266,6 @@ void tapAlt(QMenuBar* bar) {
     QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
 }
 
-bool coveredAtItsMiddle(QWidget* w) {
-    QWidget* window = w->window();
-    QWidget* top = window->childAt(w->mapTo(window, w->rect().center()));
-    return top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w);
-}
-
-class CoveredPasser : public QObject {
-  public:
-    CoveredPasser(QWidget* area) : QObject(area), area_(area) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::FocusIn || depth_ > 8) return false; // a ring of covered stops ends
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
-        if (!coveredAtItsMiddle(area_)) return false;
-        ++depth_;
-        QKeyEvent on(QEvent::KeyPress, reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab,
-                     reason == Qt::TabFocusReason ? Qt::NoModifier : Qt::ShiftModifier);
-        QCoreApplication::sendEvent(watched, &on);
-        --depth_;
-        return false;
-    }
-
-  private:
-    QWidget* area_;
-    int depth_ = 0;
-};
-
 } // namespace
 
 void markCaption(QLineEdit* box) {
@@ -305,13 +276,6 @@ void markCaption(QLineEdit* box) {
     if (box->property(kCaption).toBool()) return;
     box->setProperty(kCaption, true);
     if (!dynamic_cast<CaptionAccessible*>(QAccessible::queryAccessibleInterface(box))) renewInterface(box);
-}
-
-void passOverWhenCovered(QWidget* widget) {
-    auto* passer = new CoveredPasser(widget);
-    widget->installEventFilter(passer);
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        child->installEventFilter(passer);
 }
 
 void installAccessibility() {

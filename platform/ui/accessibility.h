@@ -25,10 +25,6 @@ void markReadOut(QLabel* label);
 // static and read-only, never as a second box to type into.
 void markCaption(QLineEdit* box);
 
-// Tab and Shift+Tab pass over the widget and its children while another widget
-// (a movable panel) lies over its middle, so the keyboard never lands where nobody sees.
-void passOverWhenCovered(QWidget* widget);
-
 // Alt pressed and let go on its own, or F10, puts the keyboard on the menu bar (and
 // takes it off again), as desktop programs do; captions and access keys stay as they are.
 void enableMenuBarKeys(QMenuBar* bar);
