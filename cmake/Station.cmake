@@ -72,10 +72,18 @@ function(station_add_test name)
 endfunction()
 
 # station_sanitizer_environment(TEST ...) -- under ENABLE_SANITIZERS, the tests (of the
-# calling folder) run with the sanitizers' options; otherwise nothing.
+# calling folder) run with the sanitizers' options and a time limit three times theirs,
+# as instrumented code on a busy machine needs; otherwise nothing.
 function(station_sanitizer_environment)
   if(STATION_SANITIZER_ENVIRONMENT)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
+    foreach(test IN LISTS ARGN)
+      get_test_property(${test} TIMEOUT limit)
+      if(limit)
+        math(EXPR limit "${limit} * 3")
+        set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+      endif()
+    endforeach()
   endif()
 endfunction()
 

@@ -118,7 +118,11 @@ def wait_text(a, test, what, events, patience=30):
     except TimeoutError:
         finding("read-out", "%s: the text stayed %r" % (what, text_of(a)))
         return
-    if not any(t.startswith("object:text-changed") and source.path == a.path for t, source, _ in events.heard):
+    # The event travels on the bus apart from the reply that read the text, so it may come later.
+    try:
+        wait_until(lambda: any(t.startswith("object:text-changed") and source.path == a.path
+                               for t, source, _ in events.heard), what + " to be announced", patience)
+    except TimeoutError:
         finding("read-out", "%s: no text change was announced" % what)
 
 

@@ -15,8 +15,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-PATIENCE = 60.0
-CALL_PATIENCE_MS = 5000  # one bus call; a press that holds its caller longer is reported  # only catches a wait that never ends; a busy machine needs far less
+PATIENCE = 60.0  # only catches a wait that never ends; a busy machine needs far less
+CALL_PATIENCE_MS = 5000  # one bus call; a press that holds its caller longer is reported
 
 
 def pump():
