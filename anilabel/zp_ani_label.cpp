@@ -541,13 +541,10 @@ void ZPAniLabel::applyFontChange(const QFont& f, const QString& name) {
 }
 
 void ZPAniLabel::setFont(const QFont& v) {
-    // The font object's refusal reaches the caller as the label's own font error.
-    try {
-        zglobals::requireFont(v);
-    } catch (const platform::RuntimeError&) {
+    // A font the font object refuses reaches the caller as the label's own font error.
+    if (!zglobals::fontAccepted(v))
         platform::raiseControlError(30009, QStringLiteral("Invalid Font."),
                                     QStringLiteral("ZephraAniLabel.Font"));
-    }
     applyFontChange(v, QStringLiteral("Font"));
 }
 

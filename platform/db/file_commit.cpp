@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace platform {
@@ -43,8 +42,7 @@ void keepPrevious(const QString& path) {
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(previous).constData()) == 0) return;
     const int error = errno;
     if (!QFile::copy(path, previous))
-        raise(75, QStringLiteral("Cannot write %1: %2")
-                      .arg(previous, QString::fromLocal8Bit(std::strerror(error))));
+        raise(75, QStringLiteral("Cannot write %1: %2").arg(previous, systemReason(error)));
 }
 
 // Back to before the commit: the earlier file returns from its previous name, a file that was
@@ -119,6 +117,12 @@ bool commitFiles(Database& db, const QString& programDir, const QList<CommittedF
                            {e.kept, int(e.had)});
         tx.commit();
     }
+    // Back to before the commit, the journal included.
+    const auto undo = [&] {
+        for (const Entry& e : entries)
+            putBack(e.path, e.had);
+        endEntriesQuietly(db, kept);
+    };
     bool changed = false;
     try {
         for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -145,15 +149,11 @@ bool commitFiles(Database& db, const QString& programDir, const QList<CommittedF
             tx.commit();
         }
     } catch (...) {
-        for (const Entry& e : entries)
-            putBack(e.path, e.had);
-        endEntriesQuietly(db, kept);
+        undo();
         throw;
     }
     if (!changed) {
-        for (const Entry& e : entries)
-            putBack(e.path, e.had);
-        endEntriesQuietly(db, kept);
+        undo();
         return false;
     }
     for (const Entry& e : entries)

@@ -119,8 +119,7 @@ void markPressable(QWidget* widget, std::function<void()> press, QAccessible::Ro
         marked->set(std::move(press), role, std::move(name));
     else
         new PressHandler(widget, std::move(press), role, std::move(name));
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-    if (made && !dynamic_cast<PressableAccessible*>(made)) renewInterface(widget);
+    renewInterfaceUnless<PressableAccessible>(widget);
 }
 
 } // namespace platform

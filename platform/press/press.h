@@ -34,4 +34,10 @@ void installPressable();
 // object path that answers nothing.
 void renewInterface(QObject* object);
 
+// Renews the object's interface unless the factories have already made it as a Wanted one:
+// for an object marked after Qt first made it an interface.
+template <class Wanted> void renewInterfaceUnless(QObject* object) {
+    if (!dynamic_cast<Wanted*>(QAccessible::queryAccessibleInterface(object))) renewInterface(object);
+}
+
 } // namespace platform

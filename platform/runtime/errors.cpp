@@ -1,6 +1,7 @@
 #include "platform/runtime/errors.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -68,6 +69,10 @@ QString standardDescription(int number) {
 RuntimeError::RuntimeError(int number, const QString& description)
     : std::runtime_error((description.isEmpty() ? standardDescription(number) : description).toStdString()),
       number_(number), description_(description.isEmpty() ? standardDescription(number) : description) {}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 void raise(int number, const QString& description) {
     throw RuntimeError(number, description);

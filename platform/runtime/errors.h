@@ -25,6 +25,10 @@ QString standardDescription(int number);
 
 [[noreturn]] void raise(int number, const QString& description = {});
 
+// What the system says of an errno value ("No space left on device"), for a message that
+// names why a file or a port failed.
+QString systemReason(int error);
+
 // Floating division that raises error 11 (0 / 0: error 6) instead of producing inf or nan.
 double divide(double numerator, double denominator);
 

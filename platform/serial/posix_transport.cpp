@@ -1,10 +1,11 @@
 #include "platform/serial/posix_transport.h"
 
+#include "platform/runtime/errors.h"
+
 #include <QMetaObject>
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -17,10 +18,6 @@ namespace platform {
 bool setOtherBaud(int fd, int baud); // posix_baud.cpp
 
 namespace {
-
-QString errnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 OpenFailure openFailureOf(int error) {
     switch (error) {
@@ -123,7 +120,7 @@ bool PosixTransport::open(const QString& device, OpenFailure* kind, QString* des
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     auto fail = [&](int error, OpenFailure failure) {
         *kind = failure;
-        *description = errnoText(error);
+        *description = platform::systemReason(error);
         return false;
     };
     if (fd < 0) {
@@ -232,7 +229,7 @@ bool PosixTransport::drain(QString* why) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
         // End of file or EIO: the line hung up or the device was unplugged.
-        *why = n == 0 ? QStringLiteral("The device hung up") : errnoText(errno);
+        *why = n == 0 ? QStringLiteral("The device hung up") : platform::systemReason(errno);
         return false;
     }
 }
@@ -321,7 +318,7 @@ void PosixTransport::onWritable() {
     if (fd_ < 0) return;
     const qsizetype before = pending_.size();
     if (!writePending()) {
-        goneAway(errnoText(errno));
+        goneAway(platform::systemReason(errno));
         return;
     }
     if (pending_.size() < before) emit sent();

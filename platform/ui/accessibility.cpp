@@ -275,7 +275,7 @@ void markCaption(QLineEdit* box) {
     box->setAccessibleName(QString()); // its text is its name, the box beside it has its own
     if (box->property(kCaption).toBool()) return;
     box->setProperty(kCaption, true);
-    if (!dynamic_cast<CaptionAccessible*>(QAccessible::queryAccessibleInterface(box))) renewInterface(box);
+    renewInterfaceUnless<CaptionAccessible>(box);
 }
 
 void installAccessibility() {
@@ -292,8 +292,7 @@ void markReadOut(QLabel* label) {
     installAccessibility();
     if (label->property(kReadOut).toBool()) return;
     label->setProperty(kReadOut, true);
-    if (!dynamic_cast<ReadOutAccessible*>(QAccessible::queryAccessibleInterface(label)))
-        renewInterface(label);
+    renewInterfaceUnless<ReadOutAccessible>(label);
     new ReadOutWatcher(label);
 }
 

@@ -2,7 +2,6 @@
 // What keyboard users and assistive technology need beyond the widgets' own
 // behaviour: combo boxes named by their label on the accessibility bus, and menu
 // bars that F10 and Alt open.
-#include <functional>
 
 class QLabel;
 class QLineEdit;

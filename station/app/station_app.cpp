@@ -38,7 +38,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -231,7 +230,7 @@ QString lockProblem(const QString& folder) {
         ::unlink(probe.constData());
         return QStringLiteral("the lock file cannot be made");
     }
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return platform::systemReason(errno);
 }
 
 // An earlier version journaled its saves in tables of its own: their entries join the file

@@ -580,12 +580,16 @@ void frm_bg1::xpcmdbutton5_Click() {
     }
 }
 
+void frm_bg1::endRounds() {
+    kept_.rounds_ticks = 0;
+    Timer2.setEnabled(false);
+    setPrintControls(true);
+}
+
 void frm_bg1::Timer2_Timer() {
     if (busy_) return;
     if (kept_.cyc_on == 0) {
-        kept_.rounds_ticks = 0;
-        Timer2.setEnabled(false);
-        setPrintControls(true);
+        endRounds();
         return;
     }
     ++kept_.rounds_ticks;
@@ -598,10 +602,8 @@ void frm_bg1::Timer2_Timer() {
     // A full sheet ends the test: every later pass would fail the same way.
     if (roundsSheetFull()) {
         kept_.cyc_on = 0;
-        kept_.rounds_ticks = 0;
         xpcmdbutton5->setCaption(stoppedCaption());
-        Timer2.setEnabled(false);
-        setPrintControls(true);
+        endRounds();
         showError(sheetFullText());
         return;
     }

@@ -121,6 +121,8 @@ class frm_bg1 : public QDialog {
     QString exchangeBlock(quint8 address, quint8 command, int replyLength, const QString& label);
     struct PlacementInputs placementInputs();
     void setPrintControls(bool on);
+    // The rounds timer's end of a stopped test: the timer off, the print controls back.
+    void endRounds();
     // A rounds row to fill below the sheet's last row.
     bool roundsSheetFull() const;
     void showError(const QString& text);

@@ -756,12 +756,6 @@ std::optional<QString> frm_design::layoutProblem() const {
 }
 
 void frm_design::printWithFactors(bool preview) {
-    // Printing changes the sheet only for the printout and puts everything back.
-    struct KeepSaved {
-        bool& flag;
-        bool was;
-        ~KeepSaved() { flag = was; }
-    } keep{unsaved_, unsaved_};
     if (const auto problem = layoutProblem()) {
         platform::dialogs().message(*problem);
         return;
