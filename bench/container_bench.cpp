@@ -1,7 +1,9 @@
 // The container: one full redraw at 800 x 600; one mouse move that drags or
 // sizes a container holding a strip chart, with the window repainted; one
-// tick of the idle check of its children (every 100 ms). Each move includes
-// the event loop's turn that delivers the hooks' deferred reports.
+// tick of the idle check of its children (every 100 ms); one line across the
+// back buffer from the end of the int range. Each move includes the event
+// loop's turn that delivers the hooks' deferred reports.
+#include "container/back_buffer.h"
 #include "container_fixture.h"
 #include "platform/runtime/timer.h"
 
@@ -10,6 +12,8 @@
 #include <qcustomplot.h>
 
 #include <benchmark/benchmark.h>
+
+#include <limits>
 
 using namespace container;
 
@@ -96,5 +100,16 @@ void BM_IdleQueryControlsTick(benchmark::State& state) {
         emit h.box->queryControlsTimer()->tick();
 }
 BENCHMARK(BM_IdleQueryControlsTick)->Unit(benchmark::kMicrosecond);
+
+// Only the part of the line that crosses the buffer costs steps.
+void BM_LineFromTheEndOfTheIntRange(benchmark::State& state) {
+    BackBuffer b;
+    b.setSize(800, 600);
+    for (auto _ : state) {
+        b.line(std::numeric_limits<int>::min(), 300, 400, 301, qRgb(0, 0, 0));
+        benchmark::DoNotOptimize(b.image().constBits());
+    }
+}
+BENCHMARK(BM_LineFromTheEndOfTheIntRange)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -52,8 +52,44 @@ void BackBuffer::line(int x1, int y1, int x2, int y2, QRgb colour) {
         std::min(y1, y2) >= image_.height())
         return;
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    qint64 err = dx + dy;
-    qint64 x = x1, y = y1;
+
+    // Every step moves along the longer axis; after n of them the shorter one has
+    // moved n * shorter / longer, rounded with halves up. So the walk starts where
+    // the line reaches the buffer, not up to four billion steps before it.
+    const bool alongX = dx >= -dy;
+    const quint64 longer = alongX ? dx : -dy, shorter = alongX ? -dy : dx;
+    if (longer == 0) return;             // a single point: the end point, not drawn
+    auto shorterSteps = [&](quint64 n) { // n * shorter < 2^64, as both are below 2^32
+        const quint64 p = n * shorter;
+        return p / longer + (2 * (p % longer) >= longer ? 1 : 0);
+    };
+    // Steps from a coordinate to the buffer's near edge in the direction of travel.
+    auto stepsToEdge = [](qint64 from, int step, int size) -> quint64 {
+        if (step > 0) return from < 0 ? quint64(-from) : 0;
+        return from >= size ? quint64(from - (size - 1)) : 0;
+    };
+    const quint64 longerNeed =
+        alongX ? stepsToEdge(x1, sx, image_.width()) : stepsToEdge(y1, sy, image_.height());
+    const quint64 shorterNeed =
+        alongX ? stepsToEdge(y1, sy, image_.height()) : stepsToEdge(x1, sx, image_.width());
+    // The first step at which the shorter axis has moved far enough (it does by the end,
+    // as the bounding box meets the buffer).
+    quint64 lo = 0, hi = longer;
+    while (lo < hi) {
+        const quint64 mid = lo + (hi - lo) / 2;
+        if (shorterSteps(mid) >= shorterNeed)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const quint64 n = std::max(longerNeed, lo);
+    if (n >= longer) return;
+    const quint64 m = shorterSteps(n);
+    const quint64 rest = (n * shorter) % longer;
+    // The error term there: dx + dy plus the steps taken times the other axis's length.
+    const qint64 offset = 2 * rest >= longer ? qint64(longer - rest) : -qint64(rest);
+    qint64 err = dx + dy + (alongX ? offset : -offset);
+    qint64 x = x1 + sx * qint64(alongX ? n : m), y = y1 + sy * qint64(alongX ? m : n);
     while (x != x2 || y != y2) {
         plot(x, y, colour);
         const qint64 e2 = 2 * err;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -540,12 +541,18 @@ class TestContainerFace : public QObject {
         QTest::newRow("line across it") << lined(-7, -3, W + 9, H + 4);
         QTest::newRow("line into it from below") << lined(W / 2, H + 9, 3, 2);
         QTest::newRow("line out of it to the left") << lined(W - 2, 1, -30, H - 2);
+        // Starts far enough away that the walk begins where the line reaches the buffer.
+        QTest::newRow("shallow line from far up-left") << lined(-570, -130, 9, 4);
+        QTest::newRow("steep line from far below") << lined(3, H + 560, 17, -2);
+        QTest::newRow("line from far down-right through a corner") << lined(W + 590, H + 290, -1, -1);
+        QTest::newRow("line of half slope entering at a half step") << lined(-581, -290, W + 579, H + 290);
+        QTest::newRow("steep line from far up-right out to the left") << lined(W + 150, -575, -4, H + 3);
         QTest::newRow("gradient band beside it") << Drawing(
             [c](BackBuffer& b, int d) { b.filledBoxF(W + 0.6 + d, 1.5 + d, W + 7.5 + d, 3 + d, c); });
     }
     void primitivesKeepToTheBuffer() {
         QFETCH(Drawing, draw);
-        const int W = 20, H = 10, margin = 40;
+        const int W = 20, H = 10, margin = 600;
         BackBuffer small, large;
         small.setSize(W, H);
         large.setSize(W + 2 * margin, H + 2 * margin);
@@ -589,6 +596,44 @@ class TestContainerFace : public QObject {
         } catch (const platform::RuntimeError& e) {
             QCOMPARE(e.number(), 6);
         }
+    }
+
+    // A line from anywhere in the int range lands on the buffer as one from near it:
+    // a line repeats its steps from each whole multiple of its reduced direction on,
+    // so a start billions of such multiples away and one a few multiples away, both
+    // on the same line through the buffer, draw the same pixels.
+    void linesFromTheEndsOfTheIntRange_data() {
+        QTest::addColumn<QPoint>("direction");
+        QTest::newRow("right") << QPoint(1, 0);
+        QTest::newRow("up") << QPoint(0, -1);
+        QTest::newRow("diagonal down-right") << QPoint(1, 1);
+        QTest::newRow("diagonal up-left") << QPoint(-1, -1);
+        QTest::newRow("half slope, halves rounded") << QPoint(2, 1);
+        QTest::newRow("shallow") << QPoint(3, 1);
+        QTest::newRow("steep") << QPoint(-2, 5);
+        QTest::newRow("shallow up-right") << QPoint(7, -4);
+        QTest::newRow("shallow up-left") << QPoint(-9, -4);
+        QTest::newRow("steep, halves rounded") << QPoint(-1, 2);
+    }
+    void linesFromTheEndsOfTheIntRange() {
+        QFETCH(QPoint, direction);
+        const int W = 11, H = 9, margin = 200;
+        // Through (3, 3): the lines with halves reach the buffer at a half step.
+        const QPoint through(3, 3), end = through + 20 * direction, near = through - 20 * direction;
+        const qint64 far = (std::numeric_limits<int>::max() - 1000) /
+                           std::max(std::abs(direction.x()), std::abs(direction.y()));
+        BackBuffer fromFar, fromNear;
+        fromFar.setSize(W, H);
+        const QImage white = fromFar.image().copy();
+        fromFar.line(int(through.x() - far * direction.x()), int(through.y() - far * direction.y()), end.x(),
+                     end.y(), kGlyph);
+        // The near one starts on its buffer, so it is stepped from its first point.
+        fromNear.setSize(W + 2 * margin, H + 2 * margin);
+        const QPoint shift(margin, margin);
+        fromNear.line((near + shift).x(), (near + shift).y(), (end + shift).x(), (end + shift).y(), kGlyph);
+        const QImage expected = fromNear.image().copy(margin, margin, W, H);
+        QVERIFY(expected != white);
+        QCOMPARE(fromFar.image(), expected);
     }
 
     // Caption buttons that would reach left of the title bar are left out, not
