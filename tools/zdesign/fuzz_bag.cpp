@@ -142,7 +142,11 @@ std::unique_ptr<platform::UserControl> readAndPlace(const zdesign::StoredControl
     site->setUserMode(false);
     control->ReadProperties(stored.bag);
     zdesign::settleControl(*control);
-    (void)control->grab();
+    // Only what the surface shows, as the harness's window draws it: a self-sizing
+    // control may have made itself far larger than any screen.
+    const QRect shown = control->rect() & QRect(control->mapFrom(harness->surface.get(), QPoint(0, 0)),
+                                                harness->surface->size());
+    if (!shown.isEmpty()) (void)control->grab(shown);
     return control;
 }
 
