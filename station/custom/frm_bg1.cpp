@@ -567,7 +567,9 @@ void frm_bg1::xpcmdbutton5_Click() {
         xpcmdbutton5->setCaption(stopCaption());
         if (!Check1->isChecked()) kept_.next_row = platform::clng(platform::val(Text1[4]->text()));
         pass();
-        if (kept_.next_row < platform::kMaxRows) ++kept_.next_row;
+        // Past the sheet's last row too: the first due tick then finds the sheet full
+        // rather than calling again for the row just written.
+        ++kept_.next_row;
         Timer2.setInterval(kTickMs);
         Timer2.setEnabled(true);
     } catch (const std::exception& e) {

@@ -187,6 +187,8 @@ class TestXpCmdButton : public QObject {
         QCOMPARE(clicks.size(), 2);
     }
 
+    // Moving the pointer queues a move for the widget under it: the move onto the button has
+    // arrived before the pointer leaves, else it would start the poll again after MouseOut.
     void mouseOutOnceWhenThePointerLeaves() {
         QWidget host;
         host.resize(300, 200);
@@ -194,16 +196,16 @@ class TestXpCmdButton : public QObject {
         b->setGeometry(10, 10, 113, 59);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QCursor::setPos(b->mapToGlobal(QPoint(20, 20)));
+        QSignalSpy moves(b, &xpcmdbutton::MouseMove);
         QSignalSpy outs(b, &xpcmdbutton::MouseOut);
-        mouse(*b, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
+        QCursor::setPos(b->mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(!moves.isEmpty());
         QCOMPARE(b->shownCell(), int(xpcmdbutton::Hover));
         QCursor::setPos(b->mapToGlobal(QPoint(113, 59))); // on the edge: still inside
         QVERIFY(b->polling());
         QCursor::setPos(b->mapToGlobal(QPoint(200, 150)));
-        QVERIFY(outs.wait(5000));
+        QTRY_VERIFY(!b->polling()); // so no second MouseOut
         QCOMPARE(outs.size(), 1);
-        QVERIFY(!b->polling()); // so no second MouseOut
         QCOMPARE(b->shownCell(), int(xpcmdbutton::Normal));
     }
 

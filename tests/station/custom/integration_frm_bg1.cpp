@@ -1,8 +1,8 @@
 // The custom report window against the simulator: the request frames of a pass,
 // values and statuses in the report, the address rules of the two calls, the
 // rounds test's timing and states, the continuous range, a failed call, one
-// pass at a time, a full sheet that stops the rounds test, and a designed rounds template
-// run, grown and exported.
+// pass at a time, a full sheet that stops the rounds test, a last row written
+// once, and a designed rounds template run, grown and exported.
 #include "custom_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/tool_output.h"
@@ -368,6 +368,38 @@ class IntegrationFrmBg1 : public QObject {
         QCOMPARE(f.kept.cyc_on, qint16(0));
         QVERIFY(!f.w->Timer2.isEnabled());
         QCOMPARE(frames().count("550199ef"), 4);
+    }
+
+    // A test started on the sheet's last row, or continued there, calls once: that row holds
+    // the start's reading, and the first due tick says the sheet is full.
+    void lastRowWrittenOnce_data() {
+        QTest::addColumn<bool>("continued");
+        QTest::newRow("started there") << false;
+        QTest::newRow("continued there") << true;
+    }
+    void lastRowWrittenOnce() {
+        QFETCH(bool, continued);
+        Window f;
+        TemplateBuilder t("3");
+        t.layout("8", "40", "1", "1", continued ? "10" : "65536", "");
+        t.add(Category::ff, "0", continued ? 10 : 65536, 3, "Ua");
+        f.open(t);
+        if (continued) {
+            f.kept.next_row = 65536;
+            f.w->Check1->setChecked(true);
+        }
+        f.w->Combo2->setEditText("1");
+        startOrStop(f);
+        QCOMPARE(frames().count("550199ef"), 1);
+        QCOMPARE(f.cell(65536, 3), QString("230.5"));
+
+        QCOMPARE(sim.control("static-value 0 231.5"), QString("ok"));
+        f.w->Timer2_Timer();
+        QCOMPARE(frames().count("550199ef"), 1);
+        QCOMPARE(f.cell(65536, 3), QString("230.5"));
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("The report sheet is full: row 65536 is its last row.")});
+        QVERIFY(!f.w->Timer2.isEnabled());
     }
 
     // Clicks and ticks during a pass's wait are left alone; a close waits for the pass.

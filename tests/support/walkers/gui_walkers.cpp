@@ -6,7 +6,9 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +21,8 @@
 
 namespace {
 
-// A combo box whose accessible interface tells no value, though the box shows one.
+// A combo box whose accessible interface tells no value, though the box shows one: it
+// reads the shown text as its name, as a plain combo box does on some desktops.
 class MuteCombo : public QComboBox {
     Q_OBJECT
   public:
@@ -30,15 +33,32 @@ class MuteComboAccessible : public QAccessibleWidget {
   public:
     explicit MuteComboAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? QStringLiteral("Port") : QString();
+        return t == QAccessible::Name ? static_cast<QComboBox*>(widget())->currentText() : QString();
     }
     QStringList actionNames() const override { return {QAccessibleActionInterface::showMenuAction()}; }
     void doAction(const QString&) override {}
 };
 
-QAccessibleInterface* muteComboFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("MuteCombo") && object && object->isWidgetType())
-        return new MuteComboAccessible(static_cast<QWidget*>(object));
+// A button whose accessible interface has a name but offers nothing to press it with.
+class MuteButton : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+};
+
+class MuteButtonAccessible : public QAccessibleWidget {
+  public:
+    explicit MuteButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? QStringLiteral("Send") : QString();
+    }
+};
+
+QAccessibleInterface* muteFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (className == QLatin1String("MuteCombo")) return new MuteComboAccessible(w);
+    if (className == QLatin1String("MuteButton")) return new MuteButtonAccessible(w);
     return nullptr;
 }
 
@@ -50,6 +70,21 @@ std::unique_ptr<QWidget> window(const char* title) {
     return w;
 }
 
+// Names a control of a row's window and places it by hand.
+template <typename Control> Control* put(Control* control, const char* name, const QRect& place) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
+}
+
+// Sized to the width of text in the control's font plus extra: the text fits the control's
+// face, though not the room inside the frame its style draws.
+template <typename Control>
+Control* justWideEnough(Control* control, const QString& text, int extra, const QPoint& at) {
+    control->setGeometry(QRect(at, QSize(control->fontMetrics().horizontalAdvance(text) + extra, 30)));
+    return control;
+}
+
 QPushButton* button(QWidget* parent, const QString& text, const QRect& place) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QStringLiteral("button_") + QString::number(parent->children().size()));
@@ -58,7 +93,7 @@ QPushButton* button(QWidget* parent, const QString& text, const QRect& place) {
 }
 
 // The clean window both walkers pass: every text has its room, every control a name,
-// a value and a Tab stop.
+// a value and a Tab stop, and the read-out tells its value.
 std::unique_ptr<QWidget> cleanWindow() {
     auto w = window("clean");
     auto* layout = new QVBoxLayout(w.get());
@@ -76,7 +111,12 @@ std::unique_ptr<QWidget> cleanWindow() {
     layout->addWidget(label);
     layout->addWidget(edit);
     layout->addWidget(combo);
+    // A read-out: read as its name with its text as the value.
+    auto* reading = new QLabel(QStringLiteral("230.5 V"), w.get());
+    reading->setAccessibleName(QStringLiteral("Voltage"));
+    platform::markReadOut(reading);
     layout->addWidget(tree);
+    layout->addWidget(reading);
     layout->addWidget(new QPushButton(QStringLiteral("OK"), w.get()));
     return w;
 }
@@ -94,6 +134,25 @@ Builder withOneMore(const char* name, std::function<QWidget*(QWidget*)> make) {
     };
 }
 
+// The clean window with one more control, named covered, under a panel laid over it.
+Builder withCovered(std::function<QWidget*(QWidget*)> make) {
+    return [make] {
+        auto w = cleanWindow();
+        auto* place = new QWidget(w.get());
+        place->setMinimumHeight(30);
+        auto* layout = new QVBoxLayout(place);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* control = make(place);
+        control->setObjectName(QStringLiteral("covered"));
+        layout->addWidget(control);
+        auto* cover = new QWidget(place);
+        cover->setObjectName(QStringLiteral("cover"));
+        cover->resize(400, 100);
+        w->layout()->addWidget(place);
+        return w;
+    };
+}
+
 QStringList textFaults(QWidget* w) {
     return testing_support::describe(testing_support::cutTexts(w));
 }
@@ -106,9 +165,9 @@ class WalkersTest : public QObject {
     Q_OBJECT
   private slots:
     // The program's accessibility (a combo box read as its label, with its text as the
-    // value), and before it the mute combo box of its own.
+    // value), and before it the mute controls' own.
     void initTestCase() {
-        QAccessible::installFactory(muteComboFactory);
+        QAccessible::installFactory(muteFactory);
         platform::installAccessibility();
     }
 
@@ -142,6 +201,63 @@ class WalkersTest : public QObject {
             top->setExpanded(true);
             return w;
         }) << QStringLiteral("\"An item whose text the column cuts\": tree item");
+        QTest::newRow("tree item without a glyph") << Builder([] {
+            auto w = window("tree glyph");
+            auto* tree = put(new QTreeWidget(w.get()), "items", QRect(10, 10, 200, 120));
+            tree->setHeaderHidden(true);
+            new QTreeWidgetItem(tree, {QStringLiteral("A\U0010FFFD")});
+            return w;
+        }) << QStringLiteral("tree glyph / items \"A\U0010FFFD\": tree item without a glyph");
+        QTest::newRow("label lower than its lines") << Builder([] {
+            auto w = window("low");
+            put(new QLabel(QStringLiteral("First line\nSecond line"), w.get()), "low",
+                QRect(10, 10, 200, 16));
+            return w;
+        }) << QStringLiteral("low \"First line\nSecond line\": height");
+        QTest::newRow("label running out of its panel at the side") << Builder([] {
+            auto w = window("side");
+            auto* panel = put(new QWidget(w.get()), "panel", QRect(10, 10, 30, 40));
+            put(new QLabel(QStringLiteral("Frequency"), panel), "frequency", QRect(0, 10, 200, 20));
+            return w;
+        }) << QStringLiteral("frequency \"Frequency\": width outside its parent");
+        QTest::newRow("label running out of its panel at the foot") << Builder([] {
+            auto w = window("foot");
+            auto* panel = put(new QWidget(w.get()), "panel", QRect(10, 10, 200, 30));
+            put(new QLabel(QStringLiteral("Frequency"), panel), "frequency", QRect(0, 20, 150, 20));
+            return w;
+        }) << QStringLiteral("frequency \"Frequency\": height outside its parent");
+        QTest::newRow("label partly on a filled panel beneath it") << Builder([] {
+            auto w = window("partly");
+            put(new QFrame(w.get()), "fill", QRect(10, 10, 60, 60))->setAutoFillBackground(true);
+            put(new QLabel(QStringLiteral("Frequency"), w.get()), "frequency", QRect(40, 30, 150, 20));
+            return w;
+        }) << QStringLiteral("frequency \"Frequency\": partly on fill");
+        QTest::newRow("read-out wider than inside its frame") << Builder([] {
+            auto w = window("read-out");
+            const QString text = QStringLiteral("230.5 V");
+            auto* box = put(new QLineEdit(text, w.get()), "reading", {});
+            box->setReadOnly(true);
+            justWideEnough(box, text, 4, {10, 10});
+            return w;
+        }) << QStringLiteral("reading \"230.5 V\": width");
+        QTest::newRow("button caption wider than inside its frame") << Builder([] {
+            auto w = window("button");
+            const QString text = QStringLiteral("Start the rounds");
+            justWideEnough(put(new QPushButton(text, w.get()), "start", {}), text, 2, {10, 10});
+            return w;
+        }) << QStringLiteral("start \"Start the rounds\": width");
+        QTest::newRow("check box caption wider than beside its box") << Builder([] {
+            auto w = window("check box");
+            const QString text = QStringLiteral("Continue below");
+            justWideEnough(put(new QCheckBox(text, w.get()), "below", {}), text, 8, {10, 10});
+            return w;
+        }) << QStringLiteral("below \"Continue below\": width");
+        QTest::newRow("group title wider than its box") << Builder([] {
+            auto w = window("group");
+            put(new QGroupBox(QStringLiteral("A title far wider than its box"), w.get()), "group",
+                QRect(10, 10, 80, 80));
+            return w;
+        }) << QStringLiteral("group \"A title far wider than its box\": width");
     }
     void textWalkFindsEachCut() { expectTheRowsFault(textFaults); }
 
@@ -162,6 +278,50 @@ class WalkersTest : public QObject {
             mute->addItems({QStringLiteral("COM3"), QStringLiteral("COM4")});
             return mute;
         }) << QStringLiteral("mute: value not readable (COM3)");
+        QTest::newRow("button named by its internal name")
+            << withOneMore(
+                   "go",
+                   [](QWidget* parent) -> QWidget* { return new QPushButton(QStringLiteral("go"), parent); })
+            << QStringLiteral("go: internal name on the bus");
+        QTest::newRow("combo box named by its value")
+            << withOneMore("named",
+                           [](QWidget* parent) -> QWidget* {
+                               auto* box = new QComboBox(parent);
+                               box->addItems({QStringLiteral("COM5"), QStringLiteral("COM6")});
+                               box->setAccessibleName(QStringLiteral("COM5"));
+                               return box;
+                           })
+            << QStringLiteral("named: named by its value COM5");
+        QTest::newRow("label showing a value it does not tell")
+            << withOneMore("reading",
+                           [](QWidget* parent) -> QWidget* {
+                               auto* reading = new QLabel(QStringLiteral("230.5 V"), parent);
+                               reading->setAccessibleName(QStringLiteral("Voltage"));
+                               return reading;
+                           })
+            << QStringLiteral("reading: value not readable (230.5 V)");
+        QTest::newRow("button without a press action")
+            << withOneMore(
+                   "send",
+                   [](QWidget* parent) -> QWidget* { return new MuteButton(QStringLiteral("Send"), parent); })
+            << QStringLiteral("send: no action Press");
+        QTest::newRow("Tab stop under a panel") << withCovered([](QWidget* parent) -> QWidget* {
+            auto* box = new QLineEdit(parent);
+            box->setAccessibleName(QStringLiteral("Hidden number"));
+            return box;
+        }) << QStringLiteral("covered: Tab stop that is not shown");
+        QTest::newRow("button under a panel the bus can press")
+            << withCovered([](QWidget* parent) -> QWidget* {
+                   auto* b = new QPushButton(QStringLiteral("Hidden"), parent);
+                   b->setFocusPolicy(Qt::NoFocus);
+                   return b;
+               })
+            << QStringLiteral("covered: pressable where it is not shown");
+        QTest::newRow("window without a Tab stop") << Builder([] {
+            auto w = window("no stop");
+            put(new QLabel(QStringLiteral("Nothing to press"), w.get()), "caption", QRect(10, 10, 200, 20));
+            return w;
+        }) << QStringLiteral("Tab reaches nothing");
     }
     void keyboardWalkFindsEachFault() {
         expectTheRowsFault([](QWidget* w) { return testing_support::keyboardFaults(w); });
