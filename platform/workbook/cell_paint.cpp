@@ -52,12 +52,12 @@ int alignmentOf(const CellStyle& s, const QString& text) {
     return s.horizontalAlignment != 0 ? s.horizontalAlignment : looksNumeric(text) ? 3 : 1;
 }
 
-// The extent of a text; `yield` makes its run-on to the right stop short of the cells that the
-// next text of the row takes on its left.
+// The extent of a text. Its run-on to the right stops where the next text of the row begins on
+// its left; asked `asNeighbour`, that beginning is what comes back on the left.
 std::pair<double, double> extentOf(const CellStyle& s, const QString& text, double unit, int column,
                                    int first, int last, const std::function<RowCell(int)>& cellAt,
                                    const std::function<double(int)>& left,
-                                   const std::function<double(int)>& right, bool yield) {
+                                   const std::function<double(int)>& right, bool asNeighbour) {
     double l = left(column), r = right(column);
     // A centred number would spread over both neighbours and under the table's lines.
     const bool number = looksNumeric(text) && (s.horizontalAlignment == 0 || s.horizontalAlignment == 2);
@@ -79,21 +79,19 @@ std::pair<double, double> extentOf(const CellStyle& s, const QString& text, doub
     const auto empty = [&](int c) { return cellAt(c).text.isEmpty(); };
     for (int c = column; l > needLeft && c > first && empty(c - 1);)
         l = left(--c);
+    if (asNeighbour) return {std::max(l, needLeft), r};
     if (r >= needRight) return {l, r};
+    int next = column + 1;
+    while (next <= last && empty(next))
+        ++next;
     double stop = right(last);
-    if (yield) {
-        int next = column + 1;
-        while (next <= last && empty(next))
-            ++next;
-        if (next <= last) {
-            const RowCell n = cellAt(next);
-            stop =
-                extentOf(n.style ? *n.style : s, n.text, unit, next, first, last, cellAt, left, right, false)
-                    .first;
-        }
+    if (next <= last) {
+        const RowCell n = cellAt(next);
+        stop = extentOf(n.style ? *n.style : s, n.text, unit, next, first, last, cellAt, left, right, true)
+                   .first;
     }
-    for (int c = column; r < needRight && c < last && empty(c + 1) && right(c + 1) <= stop + 0.01;)
-        r = right(++c);
+    for (int c = column; r < needRight && r < stop && c < last && empty(c + 1);)
+        r = std::min(right(++c), stop);
     return {l, r};
 }
 
@@ -103,7 +101,7 @@ std::pair<double, double> textExtent(const CellStyle& s, const QString& text, do
                                      int first, int last, const std::function<RowCell(int)>& cellAt,
                                      const std::function<double(int)>& left,
                                      const std::function<double(int)>& right) {
-    return extentOf(s, text, unit, column, first, last, cellAt, left, right, true);
+    return extentOf(s, text, unit, column, first, last, cellAt, left, right, false);
 }
 
 QString numberAsShown(const QString& number, const QFontMetricsF& fm, double room, double pad) {
