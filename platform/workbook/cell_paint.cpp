@@ -36,22 +36,34 @@ void paintCellFill(QPainter& p, const CellStyle& s, const QRectF& cell) {
     p.fillRect(cell, QBrush(s.patternForeground, hatches[(s.pattern - 2) % 9]));
 }
 
-std::pair<double, double> textExtent(const CellStyle& s, const QString& text, double unit, int column,
-                                     int first, int last, const std::function<bool(int)>& empty,
-                                     const std::function<double(int)>& left,
-                                     const std::function<double(int)>& right) {
-    double l = left(column), r = right(column);
-    if (text.isEmpty() || s.wrapText) return {l, r};
-    int h = s.horizontalAlignment;
-    if (h == 0) {
-        if (looksNumeric(text)) return {l, r};
-        h = 1;
-    }
-    const QFontMetricsF fm(cellFont(s, unit));
+namespace {
+
+// The widest line of a text.
+double textWidth(const QString& text, const QFont& font) {
+    const QFontMetricsF fm(font);
     double width = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         width = std::max(width, fm.horizontalAdvance(line));
-    width += 3.0 * unit + 1.0; // the padding on both sides and a unit for rounding
+    return width;
+}
+
+// The alignment a text takes: 1 left, 2 centre, 3 right.
+int alignmentOf(const CellStyle& s, const QString& text) {
+    return s.horizontalAlignment != 0 ? s.horizontalAlignment : looksNumeric(text) ? 3 : 1;
+}
+
+// The extent of a text. Its run-on to the right stops where the next text of the row begins on
+// its left; asked `asNeighbour`, that beginning is what comes back on the left.
+std::pair<double, double> extentOf(const CellStyle& s, const QString& text, double unit, int column,
+                                   int first, int last, const std::function<RowCell(int)>& cellAt,
+                                   const std::function<double(int)>& left,
+                                   const std::function<double(int)>& right, bool asNeighbour) {
+    double l = left(column), r = right(column);
+    // A centred number would spread over both neighbours and under the table's lines.
+    const bool number = looksNumeric(text) && (s.horizontalAlignment == 0 || s.horizontalAlignment == 2);
+    if (text.isEmpty() || s.wrapText || number) return {l, r};
+    const int h = alignmentOf(s, text);
+    const double width = textWidth(text, cellFont(s, unit)) + 3.0 * unit + 1.0; // padding, rounding
     if (width <= r - l) return {l, r};
     // Where the text would reach when nothing stopped it; the text stays aligned in its own cell.
     double needLeft = l, needRight = r;
@@ -64,11 +76,32 @@ std::pair<double, double> textExtent(const CellStyle& s, const QString& text, do
         needLeft = centre - width / 2;
         needRight = centre + width / 2;
     }
+    const auto empty = [&](int c) { return cellAt(c).text.isEmpty(); };
     for (int c = column; l > needLeft && c > first && empty(c - 1);)
         l = left(--c);
-    for (int c = column; r < needRight && c < last && empty(c + 1);)
-        r = right(++c);
+    if (asNeighbour) return {std::max(l, needLeft), r};
+    if (r >= needRight) return {l, r};
+    int next = column + 1;
+    while (next <= last && empty(next))
+        ++next;
+    double stop = right(last);
+    if (next <= last) {
+        const RowCell n = cellAt(next);
+        stop = extentOf(n.style ? *n.style : s, n.text, unit, next, first, last, cellAt, left, right, true)
+                   .first;
+    }
+    for (int c = column; r < needRight && r < stop && c < last && empty(c + 1);)
+        r = std::min(right(++c), stop);
     return {l, r};
+}
+
+} // namespace
+
+std::pair<double, double> textExtent(const CellStyle& s, const QString& text, double unit, int column,
+                                     int first, int last, const std::function<RowCell(int)>& cellAt,
+                                     const std::function<double(int)>& left,
+                                     const std::function<double(int)>& right) {
+    return extentOf(s, text, unit, column, first, last, cellAt, left, right, false);
 }
 
 QString numberAsShown(const QString& number, const QFontMetricsF& fm, double room, double pad) {
@@ -79,10 +112,9 @@ QString numberAsShown(const QString& number, const QFontMetricsF& fm, double roo
 }
 
 void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const QRectF& cell,
-                   const QRectF& clip, double unit) {
+                   const QRectF& room, const QRectF& clip, double unit) {
     if (text.isEmpty()) return;
-    int h = s.horizontalAlignment;
-    if (h == 0) h = looksNumeric(text) ? 3 : 1;
+    const int h = alignmentOf(s, text);
     Qt::Alignment align = h == 2 ? Qt::AlignHCenter : h == 3 ? Qt::AlignRight : Qt::AlignLeft;
     align |= s.verticalAlignment == 0   ? Qt::AlignTop
              : s.verticalAlignment == 1 ? Qt::AlignVCenter
@@ -90,15 +122,40 @@ void paintCellText(QPainter& p, const CellStyle& s, const QString& text, const Q
     const double pad = 1.5 * unit;
     const QFont font = cellFont(s, unit);
     QString shown = text;
-    if (!s.wrapText && looksNumeric(text))
-        shown = numberAsShown(text, QFontMetricsF(font), std::max(cell.width(), clip.width()), pad);
-    // Text wider than the box runs on past it (unless wrapped), and only the clip stops it.
-    const QRectF box = cell.adjusted(pad, 0, -pad, 0);
+    QRectF box = cell.adjusted(pad, 0, -pad, 0);
+    double shrink = 1;
+    if (!s.wrapText) {
+        // Like a number, any text may reach into the padding on its far side.
+        const double width = textWidth(text, font);
+        if (width + pad <= room.width() && h == 2 && width > box.width()) {
+            // Centred on its cell, but moved inside its room where a neighbour stops one side.
+            const double x = std::max(room.left() + pad,
+                                      std::min(box.center().x() - width / 2, room.right() - pad - width));
+            box = QRectF(x, box.top(), width, box.height());
+        } else if (width + pad > room.width()) {
+            constexpr double kSmallestNumber = 0.5; // below it a number is not read, but guessed
+            shrink = std::max(0.0, room.width() - 2 * pad) / width;
+            box = room.adjusted(pad, 0, -pad, 0);
+            if (looksNumeric(text) && shrink < kSmallestNumber) {
+                shown = numberAsShown(text, QFontMetricsF(font), cell.width(), pad);
+                shrink = 1;
+                box = cell.adjusted(pad, 0, -pad, 0);
+            }
+        }
+    }
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     p.setFont(font);
     p.setPen(s.fontColour);
-    p.drawText(box, int(align) | (s.wrapText ? Qt::TextWordWrap : Qt::TextDontClip), shown);
+    const int flags = int(align) | (s.wrapText ? Qt::TextWordWrap : Qt::TextDontClip);
+    if (shrink < 1 && shrink > 0) {
+        // Smaller in both directions, filling the room's width.
+        p.translate(box.topLeft());
+        p.scale(shrink, shrink);
+        p.drawText(QRectF(0, 0, box.width() / shrink, box.height() / shrink), flags, shown);
+    } else if (shrink > 0) {
+        p.drawText(box, flags, shown);
+    }
     p.restore();
 }
 
@@ -165,30 +222,24 @@ void CellPainter::paint(QPainter& p, int c1, int c2, int r1, int r2, const QPoin
     for (int r = r1; r <= r2; ++r)
         for (auto [it, end] = cellsOf(r); it != end; ++it)
             paintCellFill(p, book_.styles[it->second.style], rect(r, keyColumn(it->first)));
-    if (grid_) {
-        p.setPen(QPen(QColor(192, 192, 192), 0.25 * unit_));
-        for (double x : xs)
-            p.drawLine(QPointF(o.x() + x, o.y()), QPointF(o.x() + x, o.y() + ys.back()));
-        for (double y : ys)
-            p.drawLine(QPointF(o.x(), o.y() + y), QPointF(o.x() + xs.back(), o.y() + y));
-    }
     for (int r = r1; r <= r2; ++r) {
         for (auto [it, end] = cellsOf(r); it != end; ++it) {
             if (it->second.text.isEmpty()) continue;
             const int c = keyColumn(it->first);
             const CellStyle& style = book_.styles[it->second.style];
-            const auto empty = [&](int column) {
+            const auto cellAt = [&](int column) {
                 const auto found = sheet_.cells.find(cellKey(r, column));
-                return found == sheet_.cells.end() || found->second.text.isEmpty();
+                if (found == sheet_.cells.end()) return RowCell{};
+                return RowCell{found->second.text, &book_.styles[found->second.style]};
             };
             const auto [left, right] = textExtent(
-                style, it->second.text, unit_, c, c1, c2, empty,
+                style, it->second.text, unit_, c, c1, c2, cellAt,
                 [&](int column) { return rect(r, column).left(); },
                 [&](int column) { return rect(r, column).right(); });
-            QRectF clip = rect(r, c);
-            clip.setLeft(left);
-            clip.setRight(right);
-            paintCellText(p, style, it->second.text, rect(r, c), clip, unit_);
+            QRectF room = rect(r, c);
+            room.setLeft(left);
+            room.setRight(right);
+            paintCellText(p, style, it->second.text, rect(r, c), room, room, unit_);
         }
     }
     for (int r = r1; r <= r2; ++r)

@@ -35,7 +35,10 @@ void addLinesBesideTexts(Workbook& book, const CellRange& range, const CellForma
             if (t.isEmpty()) continue;
             const auto [from, to] = textExtent(
                 book.cellStyle(r, c), t, 1.0, c, range.column1, range.column2,
-                [&](int k) { return text(k).isEmpty(); }, left, right);
+                [&](int k) {
+                    return RowCell{text(k), &book.cellStyle(r, k)};
+                },
+                left, right);
             for (int k = c; k < range.column2 && right(k) < to - 0.01; ++k)
                 joined[std::size_t(k - range.column1)] = true;
             for (int k = c - 1; k >= range.column1 && left(k + 1) > from + 0.01; --k)

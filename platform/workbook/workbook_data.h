@@ -105,7 +105,9 @@ inline int keyColumn(quint64 key) {
 
 // Page set-up. Members keep the names the windows use. Their effect on paper:
 // page_flag centres the print horizontally, page_switch_a vertically; page_switch_b
-// prints in grey tones; page_switch_c prints the cell grid; page_measure is the scale
+// prints in grey tones; page_switch_c, the grid switch, is kept and saved but puts nothing
+// on paper: a grid would cross every text, so paper shows the sheet's own lines only,
+// whichever way a window leaves the switch; page_measure is the scale
 // (1.0 = 100 %; an enlargement of a print area that fits one page at 100 % stops where it
 // still fits that page). Paper codes: 8 A3, 9 A4. Each sheet prints with its own set-up.
 struct PageSetup {

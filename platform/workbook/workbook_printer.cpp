@@ -272,7 +272,7 @@ void WorkbookPrinter::paintPage(QPainter& p, const Layout& l, int cg, int rg, in
     const double oy = kMarginTop + (ps.page_switch_a ? std::max(0.0, (roomH - ys.back()) / 2) : 0);
     const QRectF block(ox, oy, xs.back(), ys.back());
 
-    CellPainter cells(d_, sheet_, scale_, ps.page_switch_c);
+    CellPainter cells(d_, sheet_, scale_);
     cells.paint(p, c1, c2, r1, r2, QPointF(ox, oy), xs, ys);
 
     // Pictures, placed in the same measure as the cells and clipped to this page's block.

@@ -132,21 +132,23 @@ class CellDelegate : public QStyledItemDelegate {
         const auto paintOne = [&](std::map<quint64, Cell>::const_iterator it) {
             const int c = keyColumn(it->first);
             const CellStyle& style = model_->book()->data().styles[it->second.style];
-            if (!table || c == column) {
-                if (c == column) paintCellText(p, style, it->second.text, cell, cell, kPixelsPerPoint);
+            if (!table) {
+                if (c == column) paintCellText(p, style, it->second.text, cell, cell, cell, kPixelsPerPoint);
                 return;
             }
             const auto left = [&](int k) { return double(table->columnViewportPosition(k - 1)); };
             const auto right = [&](int k) { return left(k) + table->columnWidth(k - 1); };
-            const auto empty = [&](int k) {
+            const auto cellAt = [&](int k) {
                 const auto found = cells.find(cellKey(row, k));
-                return found == cells.end() || found->second.text.isEmpty();
+                if (found == cells.end()) return RowCell{};
+                return RowCell{found->second.text, &model_->book()->data().styles[found->second.style]};
             };
             const auto [l, r] = textExtent(style, it->second.text, kPixelsPerPoint, c, 1,
-                                           model_->columnCount(), empty, left, right);
+                                           model_->columnCount(), cellAt, left, right);
             const QRectF own(left(c), cell.top(), right(c) - left(c), cell.height());
-            const QRectF clip = cell.intersected(QRectF(l, cell.top(), r - l, cell.height()));
-            if (!clip.isEmpty()) paintCellText(p, style, it->second.text, own, clip, kPixelsPerPoint);
+            const QRectF room(l, cell.top(), r - l, cell.height());
+            const QRectF clip = cell.intersected(room);
+            if (!clip.isEmpty()) paintCellText(p, style, it->second.text, own, room, clip, kPixelsPerPoint);
         };
         const auto here = cells.find(cellKey(row, column));
         if (here != cells.end() && !here->second.text.isEmpty()) {

@@ -317,6 +317,7 @@ class TestWorkbookPrint : public QObject {
         const double at100 = [&] {
             Workbook plain;
             plain.setText(1, 1, QStringLiteral("STATIONTITLE"));
+            plain.setColumnWidth(1, 8000); // room for the whole title, which would shrink to fit
             platform::CellFormat f;
             f.bold = true;
             f.fontSize = 14;

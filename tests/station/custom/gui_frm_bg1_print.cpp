@@ -165,45 +165,65 @@ class GuiFrmBg1Print : public QObject {
     }
 
     // A designed report with the designer's borders prints on one page with no line through a
-    // text: a title, labels and a status that run on over their neighbours stand in one box.
+    // text: a title, labels and a status that run on over their neighbours stand in one box. It
+    // does so on every print of one opening, and with the values of a big set and a long model
+    // text, each whole in its own cell or area, none over a label.
     void printedLinesKeepOffTexts_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("ordinary") << "1";
-        QTest::newRow("rounds") << "3";
+        QTest::addColumn<bool>("larger");
+        for (const bool larger : {false, true}) {
+            QTest::addRow("ordinary, %s", larger ? "larger" : "realistic") << "1" << larger;
+            QTest::addRow("rounds, %s", larger ? "larger" : "realistic") << "3" << larger;
+        }
     }
     void printedLinesKeepOffTexts() {
         QFETCH(QString, kind);
+        QFETCH(bool, larger);
         Window f;
         TemplateBuilder t(kind);
         t.layout("8", "20", "1", "1", "10", "");
         t.cell(1, 2, "Rounds test of generator set TFW-400-4, station 7");
         t.cell(3, 1, "Temperature:").cell(3, 3, "25.5").cell(3, 4, "Rated freq.(Hz):").cell(3, 6, "50");
+        t.cell(4, 1, "Type:").cell(4, 4, "NO.:").cell(4, 5, "A1001/7");
+        t.cell(4, 2, larger ? QString::fromUtf8("GX-HC634K/15-无刷自励恒压式励磁系统(带PMG)") : "TFW-400-4");
         t.cell(9, 1, "No.").cell(9, 2, "time").cell(9, 3, "Ua(V)").cell(9, 4, "Ubmax(V)").cell(9, 5, "F(Hz)");
         t.cell(10, 1, "1").cell(10, 2, ",Timeout!,Timeout!");
         t.cell(11, 1, "2")
             .cell(11, 2, "09:30:00")
-            .cell(11, 3, "230.5")
-            .cell(11, 4, "401.0")
-            .cell(11, 5, "50.0");
+            .cell(11, 3, larger ? "-12345.67" : "230.5")
+            .cell(11, 4, larger ? "13800.0" : "401.0")
+            .cell(11, 5, larger ? "1000.00" : "50.0");
         f.open(t);
-        // The designer's borders: a thick box round the table's head.
+        // The designer's borders: a thick box round the table's head; the table's values centred.
         const platform::CellFormat thick = thickBox();
         f.book().selectRange(9, 1, 9, 5);
         f.book().applyCellFormat(thick);
+        platform::CellFormat centred;
+        centred.horizontalAlignment = 2;
+        f.book().selectRange(9, 1, 11, 5);
+        f.book().applyCellFormat(centred);
         QTemporaryDir dir;
-        PrintedLines printed;
-        int pages = 0;
+        std::vector<PrintedLines> printed;
+        QStringList problems;
         f.w->setPrintAction([&](platform::Workbook& b, int) {
-            printed = linesThroughTexts(b, dir.path());
-            pages = platform::WorkbookPrinter(b).pageCount();
+            printed.push_back(linesThroughTexts(b, dir.path()));
+            if (const int pages = platform::WorkbookPrinter(b).pageCount(); pages != 1)
+                problems << QStringLiteral("print %1: %2 pages").arg(printed.size()).arg(pages);
+            int lastRow = 0, lastColumn = 0;
+            if (const QStringList cut = cutOnPaper(b, lastRow, lastColumn); !cut.isEmpty())
+                problems << QStringLiteral("print %1: ").arg(printed.size()) + cut.join(", ");
         });
         f.w->prn(1);
-        QVERIFY(printed.rendered);
-        QCOMPARE(pages, 1);
-        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
-        // The table keeps its lines: head, two rows.
-        QVERIFY2(ruledLines(printed.page, true, 250) >= 4,
-                 qPrintable(QString::number(ruledLines(printed.page, true, 250))));
+        f.w->prn(0);
+        QCOMPARE(printed.size(), std::size_t(2));
+        for (const PrintedLines& page : printed) {
+            QVERIFY(page.rendered);
+            QVERIFY2(page.crossed.isEmpty(), qPrintable(page.where()));
+            // The table keeps its lines: head, two rows.
+            QVERIFY2(ruledLines(page.page, true, 250) >= 4,
+                     qPrintable(QString::number(ruledLines(page.page, true, 250))));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     void sizesScaledAndBack_data() {

@@ -25,133 +25,12 @@ using namespace testing_support;
 
 namespace {
 
-// A paint device that keeps what is drawn as text: each line shown and its box.
-class TextRecorder : public QPaintDevice {
-  public:
-    // The pieces drawn (a line comes in several where a font falls back for some letters).
-    QString shown() const { return engine_.lines.join(QString()); }
-    QRectF box() const { return engine_.box; }
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-  protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1 << 24;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-
-  private:
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override {
-            lines << item.text();
-            box |= QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        }
-        Type type() const override { return User; }
-        QStringList lines;
-        QRectF box;
-    };
-    mutable Engine engine_;
-};
-
-struct Painted {
-    QString shown; // what is drawn, every piece in order
-    QRectF box;
-};
-
-// What the cell painter itself draws of a cell's text in the cell's box, nothing clipped.
-Painted painted(const platform::CellStyle& style, const QString& text, const QRectF& cell, double unit) {
-    TextRecorder device;
-    QPainter p(&device);
-    platform::paintCellText(p, style, text, cell, QRectF(-1e7, -1e7, 2e7, 2e7), unit);
-    p.end();
-    return {device.shown(), device.box()};
-}
-
-// Texts of the sheet that do not fit where the cell painter lets them run, or that run into
-// each other: `unit` painter units per point, columnSize(c) the width of column c and rowSize(r)
-// the height of row r in those units.
-QStringList cutTexts(const platform::BookData& book, int sheetNo, int lastRow, int lastColumn, double unit,
-                     const std::function<double(int)>& columnSize,
-                     const std::function<double(int)>& rowSize) {
-    const platform::Sheet& sheet = book.sheets.at(size_t(sheetNo - 1));
-    std::vector<double> xs{0};
-    for (int c = 1; c <= lastColumn; ++c)
-        xs.push_back(xs.back() + columnSize(c));
-    QStringList cut;
-    QMap<int, QList<std::tuple<double, double, QString>>> boxes; // per row: left, right, text
-    for (const auto& [key, cell] : sheet.cells) {
-        const int r = platform::keyRow(key), c = platform::keyColumn(key);
-        if (cell.text.isEmpty() || r > lastRow || c > lastColumn) continue;
-        const platform::CellStyle& style = book.styles.at(cell.style);
-        const auto empty = [&](int column) {
-            const auto it = sheet.cells.find(platform::cellKey(r, column));
-            return it == sheet.cells.end() || it->second.text.isEmpty();
-        };
-        const auto [left, right] = platform::textExtent(
-            style, cell.text, unit, c, 1, lastColumn, empty, [&](int k) { return xs[size_t(k - 1)]; },
-            [&](int k) { return xs[size_t(k)]; });
-        // Where the painter puts the text; a number it marks "###" is not shown whole.
-        const QRectF cellBox(xs[size_t(c - 1)], 0, xs[size_t(c)] - xs[size_t(c - 1)], rowSize(r));
-        const Painted drawn = painted(style, cell.text, cellBox, unit);
-        const QRectF box = drawn.box;
-        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const bool whole = letters(drawn.shown) == letters(cell.text);
-        const bool fitsAcross = box.left() >= left - 0.01 && box.right() <= right + 0.01;
-        const bool fitsDown = box.top() >= -0.01 && box.bottom() <= rowSize(r) + 0.01;
-        if (!whole || !fitsAcross || !fitsDown)
-            cut << QStringLiteral("(%1,%2) \"%3\"").arg(r).arg(c).arg(cell.text);
-        boxes[r].append({box.left(), box.right(), cell.text});
-    }
-    for (auto& row : boxes) {
-        std::sort(row.begin(), row.end());
-        for (qsizetype i = 1; i < row.size(); ++i)
-            if (std::get<0>(row[i]) < std::get<1>(row[i - 1]) - 0.01)
-                cut << QStringLiteral("\"%1\" runs into \"%2\"")
-                           .arg(std::get<2>(row[i - 1]), std::get<2>(row[i]));
-    }
-    return cut;
-}
-
-// The texts of a paper that are cut or run into each other there; the printed range's last row
-// and column come back too.
-QStringList cutOnPaper(const platform::Workbook& b, int& lastRow, int& lastColumn) {
-    const platform::Sheet& sheet = b.data().sheets.at(size_t(b.sheet() - 1));
-    const auto area = platform::parseRangeText(b.pageSetup().print_area);
-    lastRow = area ? area->row2 : sheet.lastRow > 0 ? sheet.lastRow : platform::usedLastRow(sheet);
-    lastColumn = area                   ? area->column2
-                 : sheet.lastColumn > 0 ? sheet.lastColumn
-                                        : platform::usedLastColumn(sheet);
-    const double scale =
-        b.pageSetup().page_measure > 0 && b.pageSetup().page_measure < 1 ? b.pageSetup().page_measure : 1.0;
-    return cutTexts(
-        b.data(), b.sheet(), lastRow, lastColumn, scale,
-        [&](int c) { return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)) * 0.75 * scale; },
-        [&](int r) { return platform::rowHeightOf(sheet, r) / 20.0 * scale; });
-}
-
 // A full record as the report window reads it: the record boxes, the static results and the
-// transient results, with realistic values or the longest ones a station writes.
-void fillRecord(MainWindowFixture& main, bool longest) {
-    main.state.report_title = longest ? QStringLiteral("Generator Test Station 7 - Bay 12")
-                                      : QStringLiteral("Generator Test Station 7");
+// transient results, with realistic values or with the larger ones of big sets and long record
+// texts (30 characters, Chinese ones too).
+void fillRecord(MainWindowFixture& main, bool larger) {
+    main.state.report_title = larger ? QStringLiteral("Generator Test Station 7 - Bay 12")
+                                     : QStringLiteral("Generator Test Station 7");
     const std::pair<int, const char*> realistic[] = {{TypeBox, "TFW-400-4"},
                                                      {NumberBox, "A1001/7"},
                                                      {RatedVoltageBox, "400"},
@@ -166,54 +45,70 @@ void fillRecord(MainWindowFixture& main, bool longest) {
                                                      {PressureBox, "101.3"},
                                                      {TesterBox, "li ming"},
                                                      {CheckerBox, "wang fang"}};
-    const std::pair<int, const char*> widest[] = {{TypeBox, "GF-500-4F"},
-                                                  {NumberBox, "M-6120/26"},
-                                                  {RatedVoltageBox, "10500"},
-                                                  {RatedFrequencyBox, "400"},
-                                                  {MotiveMotorBox, "WD615.50-M612"},
-                                                  {RegulatingMachineBox, "SX460-AVR"},
-                                                  {GeneratorBox, "TFW-400-1F"},
-                                                  {ExcitationWayBox, "brushless"},
-                                                  {PfBox, "0.80"},
-                                                  {TemperatureBox, "-25.5"},
-                                                  {HumidityBox, "100.0"},
-                                                  {PressureBox, "100.99"},
-                                                  {TesterBox, "Ouyang Ming"},
-                                                  {CheckerBox, "Zhuge Liang"}};
-    for (const auto& [box, text] : longest ? std::span(widest) : std::span(realistic))
-        main.frm->Text2[size_t(box)]->setText(QString::fromLatin1(text));
-    // Results as wide as the readers write them, for the tables of the performance reports.
+    const std::pair<int, const char*> big[] = {{TypeBox, "GX-HC634K/15-1500KVA-400V-50Hz"},
+                                               {NumberBox, "GX2026-12-15-0001/A7-1500-HC634"},
+                                               {RatedVoltageBox, "13800"},
+                                               {RatedFrequencyBox, "400"},
+                                               {MotiveMotorBox, "WD615.50-M612-KTA50-G3-1500kVA"},
+                                               {RegulatingMachineBox, "SX460-AVR/MX341-MX321-DVR2000"},
+                                               {GeneratorBox, "TFW-1500-4F/HC634K-IP23-H-600"},
+                                               {ExcitationWayBox, "无刷自励恒压式励磁系统(带PMG)"},
+                                               {PfBox, "0.80"},
+                                               {TemperatureBox, "-25.5"},
+                                               {HumidityBox, "100.0"},
+                                               {PressureBox, "100.99"},
+                                               {TesterBox, "欧阳明远司马长风葛"},
+                                               {CheckerBox, "诸葛孔明上官婉儿慕容"}};
+    for (const auto& [box, text] : larger ? std::span(big) : std::span(realistic))
+        main.frm->Text2[size_t(box)]->setText(QString::fromUtf8(text));
+    // Results as wide as the readers write them, for the tables of the performance reports: a
+    // 1500 kVA set at 400 V draws 2165 A, a 10.5 kV or 13.8 kV set, a 400 Hz one, a set that
+    // takes power back.
+    const char* larges[] = {"-12345.67", "2165.063", "13800.0", "1208.125",
+                            "-9999.90",  "1000.00",  "9999.999"};
     platform::Workbook& statics = main.frm->book(3);
     for (int sheet = 1; sheet <= statics.sheetCount(); ++sheet)
         for (int row = 1; row <= 13; ++row)
             for (int column : {2, 4, 6})
-                statics.setTextSRC(sheet, row, column, QStringLiteral("577.35"));
+                statics.setTextSRC(sheet, row, column,
+                                   larger ? QString::fromLatin1(larges[(row + column / 2 + sheet) % 7])
+                                          : QStringLiteral("577.35"));
     platform::Workbook& curves = main.frm->book(0);
     for (int sheet = 1; sheet <= std::min(6, curves.sheetCount()); ++sheet) {
         curves.setTextSRC(sheet, 13, 2,
-                          longest ? QStringLiteral("δu%: -35.25  ") : QStringLiteral("δu%: -12.34"));
-        curves.setTextSRC(sheet, 13, 8, longest ? QStringLiteral("12.25s") : QStringLiteral("1.25"));
+                          larger ? QStringLiteral("δu%: -35.25  ") : QStringLiteral("δu%: -12.34"));
+        curves.setTextSRC(sheet, 13, 8, larger ? QStringLiteral("12.25s") : QStringLiteral("1.25"));
     }
 }
 
-// A rounds row and a factory row as wide as their calls write them for a 500 kW set.
-void fillRows(frm_bg& w, int kind) {
+// A rounds row and a factory row as wide as their calls write them, for a 500 kW set or for the
+// larger ones.
+void fillRows(frm_bg& w, int kind, bool larger) {
     platform::Workbook& b = w.book();
     if (kind == RoundsTestReport) {
         w.bg_result(QStringLiteral(",Timeout!"));
         w.bg_result(QStringLiteral(",Failed!"));
-        const char* values[] = {"23:59:59", "577.35",  "577.35",  "577.35", "577.35", "721.688",
-                                "721.688",  "721.688", "721.688", "500.00", "0.800",  "50.00"};
+        const char* realistic[] = {"23:59:59", "577.35",  "577.35",  "577.35", "577.35", "721.688",
+                                   "721.688",  "721.688", "721.688", "500.00", "0.800",  "50.00"};
+        const char* big[] = {"23:59:59", "13800.0",  "10500.0",  "6300.00",   "13800.0", "2165.063",
+                             "9999.999", "1208.125", "9999.999", "-12345.67", "-0.800",  "1000.00"};
         for (int k = 0; k < 12; ++k)
-            b.setText(12, 2 + k, QString::fromLatin1(values[k]));
+            b.setText(12, 2 + k, QString::fromLatin1(larger ? big[k] : realistic[k]));
+        if (larger) {
+            // The next row: a set that takes power back.
+            b.setText(13, 2, QStringLiteral("00:00:01"));
+            b.setText(13, 11, QStringLiteral("-668.20"));
+        }
     }
     if (kind == FactoryRecordReport) {
         b.setText(12, 1, QStringLiteral("23:59:59"));
-        for (int c : {3, 5, 7, 16})
-            b.setText(12, c, QStringLiteral("577.35"));
-        for (int c : {9, 11, 13})
-            b.setText(12, c, QStringLiteral("721.688"));
-        b.setText(12, 15, QStringLiteral("1250.00"));
+        for (int c : {3, 5, 7})
+            b.setText(12, c, larger ? QStringLiteral("13800.0") : QStringLiteral("577.35"));
+        b.setText(12, 16, larger ? QStringLiteral("1000.00") : QStringLiteral("50.00"));
+        const char* currents[] = {"2165.063", "9999.999", "1208.125"};
+        for (int k = 0; k < 3; ++k)
+            b.setText(12, 9 + 2 * k, larger ? QString::fromLatin1(currents[k]) : QStringLiteral("721.688"));
+        b.setText(12, 15, larger ? QStringLiteral("-12345.67") : QStringLiteral("1250.00"));
     }
 }
 
@@ -290,7 +185,7 @@ class GuiReportPages : public QObject {
                 if (!part.isEmpty() && !text.contains(part)) problems << "not on page 1: " + cell.text;
         }
         // On screen, at the widths the window shows.
-        const QStringList onScreen = cutTexts(
+        const QStringList onScreen = cutCellTexts(
             w.book().data(), w.book().sheet(), lastRow, lastColumn, 96.0 / 72.0,
             [&](int c) { return platform::columnWidthPixels(platform::columnWidthOf(sheet, c)); },
             [&](int r) { return platform::rowHeightPixels(platform::rowHeightOf(sheet, r)); });
@@ -298,47 +193,65 @@ class GuiReportPages : public QObject {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
-    // Printed from a full record, every report kind keeps its lines off its texts, on one page:
-    // the lines belong to the value tables, and a text that spans cells stands in one box.
-    void printedLinesKeepOffTexts_data() {
+    // Printed twice in one opening of the window (print, then preview), from a full record with
+    // realistic or larger values and texts, every report kind keeps on one page, with no line
+    // through a text, every value and label whole in its own room, none over another and none
+    // marked "###": the second print looks like the first.
+    void printedPagesWholeOnEveryPrint_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<qint16>("phase3");
-        QTest::addColumn<bool>("longest");
+        QTest::addColumn<bool>("larger");
         for (const auto& [kind, name] : {std::pair{RoundsTestReport, "rounds"},
                                          {Performance97Report, "97"},
                                          {FactoryRecordReport, "factory"},
                                          {Performance90Report, "90"}})
-            for (const bool longest : {false, true}) {
-                const char* values = longest ? "longest" : "realistic";
-                QTest::addRow("%s, three phase, %s", name, values) << int(kind) << qint16(-1) << longest;
-                QTest::addRow("%s, one phase, %s", name, values) << int(kind) << qint16(0) << longest;
+            for (const bool larger : {false, true}) {
+                const char* values = larger ? "larger" : "realistic";
+                QTest::addRow("%s, three phase, %s", name, values) << int(kind) << qint16(-1) << larger;
+                QTest::addRow("%s, one phase, %s", name, values) << int(kind) << qint16(0) << larger;
             }
     }
-    void printedLinesKeepOffTexts() {
+    void printedPagesWholeOnEveryPrint() {
         QFETCH(int, kind);
         QFETCH(qint16, phase3);
-        QFETCH(bool, longest);
-        OpenReport report(kind, phase3, [longest](MainWindowFixture& main) { fillRecord(main, longest); });
+        QFETCH(bool, larger);
+        OpenReport report(kind, phase3, [larger](MainWindowFixture& main) { fillRecord(main, larger); });
         frm_bg& w = *report.w;
-        fillRows(w, kind);
+        fillRows(w, kind, larger);
         QTemporaryDir dir;
-        PrintedLines printed;
-        int pages = 0;
-        frm_bg::PrintTarget target;
-        QStringList cut;
-        target.print = [&](platform::Workbook& b) {
-            printed = linesThroughTexts(b, dir.path());
-            pages = platform::WorkbookPrinter(b).pageCount();
+        QStringList problems;
+        int prints = 0;
+        const auto check = [&](platform::Workbook& b) {
+            const QString pass = QStringLiteral("print %1: ").arg(++prints);
+            const PrintedLines printed = linesThroughTexts(b, dir.path());
+            if (!printed.rendered) problems << pass + "not rendered";
+            if (const int pages = platform::WorkbookPrinter(b).pageCount(); pages != 1)
+                problems << pass + QStringLiteral("%1 pages").arg(pages);
+            if (!printed.crossed.isEmpty()) problems << pass + printed.where();
             int lastRow = 0, lastColumn = 0;
-            cut = cutOnPaper(b, lastRow, lastColumn);
+            if (const QStringList cut = cutOnPaper(b, lastRow, lastColumn); !cut.isEmpty())
+                problems << pass + "cut or covered: " + cut.join(", ");
+            // The page itself holds every text of the printed rows that show.
+            static const QRegularExpression blanks(QStringLiteral("\\s"));
+            const QString text =
+                toolOutput("pdftotext", {"-raw", "-l", "1", dir.filePath("page.pdf"), "-"}).remove(blanks);
+            const platform::Sheet& sheet = b.data().sheets.at(size_t(b.sheet() - 1));
+            for (const auto& [key, cell] : sheet.cells) {
+                const int row = platform::keyRow(key);
+                if (row <= lastRow && platform::keyColumn(key) <= lastColumn &&
+                    platform::rowHeightOf(sheet, row) > 0 &&
+                    !text.contains(QString(cell.text).remove(blanks)))
+                    problems << pass + "not on the page: " + cell.text;
+            }
         };
+        frm_bg::PrintTarget target;
+        target.print = check;
+        target.preview = [&](platform::Workbook& b, QWidget*) { check(b); };
         w.setPrintTarget(target);
         w.xpcmdbutton1_Click(1);
-        QVERIFY(printed.rendered);
-        QCOMPARE(pages, 1);
-        QVERIFY2(printed.crossed.isEmpty(), qPrintable(printed.where()));
-        // Each label and its value read as one piece.
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        w.xpcmdbutton1_Click(0);
+        QCOMPARE(prints, 2);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     // A value of the record carries one label in every report where it stands, beside it on
