@@ -85,7 +85,7 @@ def combo_value(combo):
     return chosen[0] if len(chosen) == 1 else None
 
 
-def check_combos(window, where):
+def check_combos(window, where, required=True):
     count = 0
     for a, _ in walk(window):
         if role(a) != "combo box" or not showing(a):
@@ -100,7 +100,7 @@ def check_combos(window, where):
             finding("combo", "%s: combo %r gives no value" % (where, a.get_name()))
         elif entries and not a.get_name():
             finding("combo", "%s: combo with value %r has no name" % (where, value))
-    if count == 0:
+    if count == 0 and required:
         finding("combo", "%s: no combo box found" % where)
 
 
@@ -179,7 +179,9 @@ def settle_press(started, what):
         finding("prompt", "%s: the press never answered" % what)
 
 
-DESIGN_NAME = re.compile(r"^[A-Za-z_]{3,}\d+(\(\d+\))?$")
+# A design name: letters and digits ending in a number, an array index after it ("F1Book1",
+# "Frame1(0)", "bkCProg1"); a caption such as "A4" or "status panel 5" is none.
+DESIGN_NAME = re.compile(r"^(?=(.*[A-Za-z]){3})[A-Za-z_][A-Za-z0-9_]*\d(\(\d+\))?$")
 
 
 def check_design_names(window, where):
@@ -357,7 +359,7 @@ def report_windows(station, main):
         window, settle = open_by_menu(station, main, ("Test report", entry), "Report[")
         check_design_names(window, where)
         check_buttons(window, where)
-        check_combos(window, where)
+        check_combos(window, where, required=False)  # only the rounds and factory panels have one
         close(window, where)
         settle()
 
