@@ -24,8 +24,10 @@ bool isPressKey(const QKeyEvent* event);
 void markPressable(QWidget* widget, std::function<void()> press, QAccessible::Role role = QAccessible::Button,
                    std::function<QString()> name = {});
 
-// Installs the interface factory; markPressable does it too. Called once the application
+// Installs the interface factories; markPressable does it too. Called once the application
 // object exists, before the first window, so that no widget gets a plain interface first.
+// Tool buttons, check boxes, option buttons and menu entries then answer a press or toggle
+// over the bus at once and run their click right after, as the marked widgets do.
 void installPressable();
 
 // Hands `object` a new interface from the factories, for an object whose cached one was

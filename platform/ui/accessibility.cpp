@@ -20,7 +20,63 @@
 
 namespace platform {
 
+QString ShownText::text(int startOffset, int endOffset) const {
+    const QString all = shownText();
+    startOffset = std::clamp(startOffset, 0, int(all.size()));
+    endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int ShownText::characterCount() const {
+    return int(shownText().size());
+}
+
+void ShownText::selection(int, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+}
+
+QString ShownText::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = std::max(offset, characterCount());
+    return {};
+}
+
 namespace {
+
+// The closed list keeps the current item selected, so a screen reader reads the value
+// from the list as it does from an open one. A list filled with the combo's signals
+// blocked says nothing of its new item, but the combo repaints to show it: that is the
+// moment to look, as for the read-outs.
+class ComboSelectionFollower : public QObject {
+  public:
+    explicit ComboSelectionFollower(QComboBox* combo) : QObject(combo), combo_(combo) {
+        combo->installEventFilter(this);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { selectCurrent(); });
+        selectCurrent();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) selectCurrent();
+        return false;
+    }
+
+  private:
+    void selectCurrent() {
+        QAbstractItemView* view = combo_->view();
+        if (!view || !view->selectionModel() || view->isVisible()) return;
+        QItemSelectionModel* selection = view->selectionModel();
+        const QModelIndex current =
+            combo_->model()->index(combo_->currentIndex(), combo_->modelColumn(), combo_->rootModelIndex());
+        if (!current.isValid()) {
+            if (selection->hasSelection()) selection->clearSelection();
+        } else if (selection->selectedIndexes() != QModelIndexList{current}) {
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+
+    QComboBox* combo_;
+};
 
 // Qt's own combo interface reads the current text as the name; here the label names
 // the combo, and the rest is as Qt gives it: the list of items as the first child, the
@@ -99,23 +155,10 @@ class ComboAccessible : public QAccessibleWidget {
   private:
     QLineEdit* editField() const { return combo()->isEditable() ? combo()->lineEdit() : nullptr; }
 
-    // The closed list keeps the current item selected, so a screen reader reads the value
-    // from the list as it does from an open one.
-    static void selectCurrent(QComboBox* combo) {
-        QAbstractItemView* view = combo->view();
-        if (!view || !view->selectionModel() || view->isVisible()) return;
-        const QModelIndex current =
-            combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
-        if (current.isValid())
-            view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-        else
-            view->selectionModel()->clearSelection();
-    }
     static void followCurrentItem(QComboBox* combo) {
         if (combo->property("accessibleFollowsItem").toBool()) return;
         combo->setProperty("accessibleFollowsItem", true);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { selectCurrent(combo); });
-        selectCurrent(combo);
+        new ComboSelectionFollower(combo);
     }
 };
 
@@ -129,7 +172,7 @@ const char* const kReadOut = "accessibleReadOut";
 
 // A read-out reads as its name (what it shows) with its current text through the text
 // interface, which the bus carries for labels, as it does for a line edit.
-class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ReadOutAccessible : public QAccessibleWidget, public ShownText {
   public:
     explicit ReadOutAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
@@ -146,30 +189,7 @@ class ReadOutAccessible : public QAccessibleWidget, public QAccessibleTextInterf
         s.readOnly = true;
         return s;
     }
-
-    // The text interface: the whole text, nothing selected, no caret.
-    QString text(int startOffset, int endOffset) const override {
-        const QString all = label()->text();
-        startOffset = std::clamp(startOffset, 0, int(all.size()));
-        endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(label()->text().size()); }
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = std::max(offset, characterCount());
-        return {};
-    }
+    QString shownText() const override { return label()->text(); }
 };
 
 // Tells assistive technology when a read-out's text changes; QLabel does so only

@@ -42,7 +42,11 @@ QString FormBuilder::accessibleNameOf(const ControlEntry& entry) {
     if (!entry.accessible.isEmpty()) return entry.accessible;
     const QString caption = entry.caption.trimmed();
     if (isBox(entry.kind)) return entry.name;
-    if (!caption.isEmpty()) return caption;
+    // A button, check box or option button reads its caption itself, so that its name
+    // follows the caption when the window changes it ("Start" becoming "Stop").
+    const bool readsCaption = entry.kind == ControlKind::Button || entry.kind == ControlKind::ToolButton ||
+                              entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::OptionButton;
+    if (!caption.isEmpty()) return readsCaption ? QString() : caption;
     // Panels, pictures, frames and lines are read by their role: a design name tells a
     // listener nothing. What is operated keeps one, so that it can be told apart at all.
     const bool container = entry.kind == ControlKind::Panel || entry.kind == ControlKind::Picture ||

@@ -76,8 +76,9 @@ struct ControlEntry {
     TwipsRect rect = {}; // all zero: placed by the window's code
     QString parent = {}; // an earlier control's name; empty: the form's root
     unsigned flags = NoFlags;
-    // Empty: the caption without outer blanks; for boxes, and for controls without caption
-    // that a user operates, the name; panels, pictures, frames and labels then have none.
+    // Empty: the caption without outer blanks (buttons, check boxes and option buttons read
+    // their caption as it changes); for boxes, and for controls without caption that a user
+    // operates, the name; panels, pictures, frames and labels then have none.
     // Given for a label, the label is a read-out: this names it and its text is its value.
     QString accessible = {};
     QStringList items = {}; // entries of combos and list boxes

@@ -3,9 +3,9 @@
 #include "platform/controlhost/handle_table.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
+#include "platform/ui/accessibility.h"
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QBitmap>
 #include <QPainter>
@@ -24,24 +24,26 @@ using platform::toQColor;
 
 namespace {
 
-// Lets screen readers read the gauge like a progress bar.
-class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// A progress indicator that the user only reads: the value it shows as its text. Qt's bus
+// offers Increase and Decrease on everything with a value interface, so it has none.
+class GaugeAccessible : public QAccessibleWidget, public platform::ShownText {
   public:
     explicit GaugeAccessible(bkCProg* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QString::number(gauge()->Value());
+        if (t == QAccessible::Value) return shownText();
         return QAccessibleWidget::text(t);
     }
-    QVariant currentValue() const override { return qlonglong(gauge()->Value()); }
-    void setCurrentValue(const QVariant&) override {} // read-only for the user
-    QVariant maximumValue() const override { return qlonglong(gauge()->Max()); }
-    QVariant minimumValue() const override { return qlonglong(gauge()->Min()); }
-    QVariant minimumStepSize() const override { return 1; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+    QString shownText() const override { return gauge()->valueText(); }
 
   private:
     bkCProg* gauge() const { return static_cast<bkCProg*>(widget()); }
@@ -668,11 +670,14 @@ void bkCProg::setValue(long v) {
         v = min_;
     else if (v > max_)
         v = max_;
+    const QString before = valueText();
     value_ = v;
     Repaint();
     PropertyChanged(QStringLiteral("Value"));
-    QAccessibleValueChangeEvent ev(this, qlonglong(value_));
-    QAccessible::updateAccessibility(&ev);
+    if (valueText() != before) {
+        QAccessibleTextUpdateEvent ev(this, 0, before, valueText());
+        QAccessible::updateAccessibility(&ev);
+    }
     emit valueChanged(value_);
 }
 

@@ -113,6 +113,12 @@ platform::PropertyBag gaugeStoredForm() {
     return bag;
 }
 
+// A frameless pop-up shows no caption; without one it is read as what it mostly is.
+void showCaption(QWidget* popup, const QString& caption) {
+    popup->setWindowTitle(caption);
+    popup->setAccessibleName(caption.isEmpty() ? QStringLiteral("countdown") : caption);
+}
+
 // Labels are read by their text, so their accessible name follows it.
 void setLabelText(QLabel* l, const QString& text) {
     l->setText(text);
@@ -153,8 +159,6 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
 
     Picture2_ = new QWidget(this);
     Picture2_->setObjectName(QStringLiteral("Picture2"));
-    Picture2_->setAccessibleName(QStringLiteral("Picture2"));
-    Picture2_->setAccessibleDescription(QStringLiteral("message panel"));
     Picture2_->setGeometry(0, 0, kPanelW, kPanelH);
     setBackground(Picture2_, QColor(255, 192, 128));
 
@@ -175,13 +179,11 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
 
     Picture1_ = new QWidget(this);
     Picture1_->setObjectName(QStringLiteral("Picture1"));
-    Picture1_->setAccessibleName(QStringLiteral("Picture1"));
-    Picture1_->setAccessibleDescription(QStringLiteral("countdown panel"));
     setBackground(Picture1_, palette().color(QPalette::Button));
 
     bkCProg1_ = new bkCProg(Picture1_);
     bkCProg1_->setObjectName(QStringLiteral("bkCProg1"));
-    bkCProg1_->setAccessibleName(QStringLiteral("bkCProg1"));
+    bkCProg1_->setAccessibleName(QStringLiteral("remaining time"));
     bkCProg1_->setGeometry(0, 0, 94, 90);
     bkCProg1_->ReadProperties(gaugeStoredForm());
 
@@ -225,7 +227,7 @@ FrmPress::FrmPress(WaitPopupState& state, TestControls* controls, QWidget* paren
 FrmPress::~FrmPress() = default;
 
 void FrmPress::applyDesign() {
-    setWindowTitle(QString());
+    showCaption(this, QString());
     Picture2_->hide();
     Picture1_->setGeometry(0, 0, kPanelW, kPanelH);
     Picture1_->show();
@@ -302,7 +304,7 @@ QString FrmPress::message() const {
 
 void FrmPress::setCaption(const QString& text) {
     ensureLoaded();
-    setWindowTitle(text);
+    showCaption(this, text);
 }
 
 void FrmPress::enableOk(bool on) {

@@ -60,7 +60,7 @@ const QString kBar = QStringLiteral("Frame2");
 
 // The window as a table. Positions in twips; the panels lie above the report.
 const ControlEntry kForm[] = {
-    {K::Custom, "F1Book1", "", {0, 600, 15135, 8895}},
+    {K::Custom, "F1Book1", "", {0, 600, 15135, 8895}, {}, 0, "report sheet"},
     {K::Label, "Label1(1)", "Test Report", {300, 60, 2500, 500}, {}, 0, "Test Report shadow"},
     {K::Label, "Label1(0)", "Test Report", {240, 60, 2500, 500}},
     {K::Custom, "xpcmdbutton6", "Exit", {9540, 120, 1000, 360}},
@@ -175,6 +175,9 @@ void frm_bg::build() {
     F1Book1 = form.get<platform::WorkbookView>("F1Book1");
     Frame2 = form.get<QFrame>(kBar);
     Frame1 = {form.get<QFrame>(kRounds), form.get<QFrame>(kFactory)};
+    // Panels that only group controls are read by their role; a design name tells nothing.
+    for (QFrame* panel : {Frame2, Frame1[0], Frame1[1]})
+        panel->setAccessibleName(QString());
     Combo1 = form.get<QComboBox>("Combo1");
     Combo2 = form.get<QComboBox>("Combo2");
     Check1 = form.get<QCheckBox>("Check1");

@@ -227,7 +227,7 @@ void frm_design::build() {
     Tree1->header()->setStretchLastSection(false);
     Tree1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Tree1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Tree1->setAccessibleName(QStringLiteral("Tree1"));
+    Tree1->setAccessibleName(QStringLiteral("templates"));
     connect(Tree1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { Tree1_NodeClick(node); });
     Tree1->setDragEnabled(true);
     Tree1->setDragDropMode(QAbstractItemView::DragOnly);

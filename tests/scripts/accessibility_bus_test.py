@@ -1,19 +1,23 @@
 """The station through the accessibility bus alone, as a screen reader and its user
 reach it: log in, start a record, read every combo and read-out, press the buttons
-(each press answers at once and does its work), open the parameter and load unit
-windows, save and search, and press the test panel again. Nothing covered may be a
-Tab stop or pressable. Every finding is listed; the test fails if there is one.
+(each press answers before its work is done and does it), open the parameter and load
+unit windows, save and search, press the test panel again, open the four report
+windows, the designer through its kind dialog and a curve window during its countdown.
+Nothing covered may be a Tab stop or pressable, no design name may reach the bus, a bus
+toggle runs the box's handler. Every finding is listed; the test fails if there is one.
 
 Argument: the staged program folder. Runs inside xvfb-run and dbus-run-session."""
 
 import sys
 import time
 
-from bus_session import (SKIPPED_ROLES, CALL_PATIENCE_MS, PRESS_ACTIONS, gone, Atspi, Events, GLib, pump, Station, action_names, covered, find, find_wait, has, press, role,
+import re
+
+from bus_session import (SKIPPED_ROLES, CALL_PATIENCE_MS, PRESS_ACTIONS, gone, Atspi, Events, GLib, pump, Presses, Station, action_names, covered, find, find_wait, has, press, role,
                          showing, switch_bus_on, text_of, wait_until, walk)
 
-PROMPT = 1.0  # seconds a press may hold the caller; a held one waits for a whole exchange
 findings = []
+presses = None  # set once the bus is on
 
 
 STARTED = time.monotonic()
@@ -81,7 +85,7 @@ def combo_value(combo):
     return chosen[0] if len(chosen) == 1 else None
 
 
-def check_combos(window, where):
+def check_combos(window, where, required=True):
     count = 0
     for a, _ in walk(window):
         if role(a) != "combo box" or not showing(a):
@@ -96,7 +100,7 @@ def check_combos(window, where):
             finding("combo", "%s: combo %r gives no value" % (where, a.get_name()))
         elif entries and not a.get_name():
             finding("combo", "%s: combo with value %r has no name" % (where, value))
-    if count == 0:
+    if count == 0 and required:
         finding("combo", "%s: no combo box found" % where)
 
 
@@ -126,15 +130,67 @@ def wait_text(a, test, what, events, patience=30):
         finding("read-out", "%s: no text change was announced" % what)
 
 
-def timed_press(a, what, opens_modal=False):
+def timed_press(a, what, done=None, done_what="its work to be done"):
+    """Presses a; the press must answer before done() holds (the dialog it opens is
+    showing, the instrument has sent the last byte of its reply), judged by order."""
+    started = presses.start(a)
+    if done is not None and not presses.answered_before(a, started, done, what + ": the answer or " + done_what):
+        finding("prompt", "%s: the press held the caller until %s" % (what, done_what))
+        return started
+    error = presses.finish(started, what)
+    if error:
+        finding("prompt", "%s: the press did not answer (%s)" % (what, error))
+    return started
+
+
+def sim_sent(sim):
+    return int(sim.control("sent").split()[1])
+
+
+def reply_sent(sim):
+    """A moment: the instrument has sent the last byte of a reply after this was asked."""
+    before = sim_sent(sim)
+    return lambda: sim_sent(sim) > before
+
+
+def window_showing(station, name_part, exclude=()):
+    def moment():
+        for w in children(station.app):
+            if w not in exclude and name_part in (w.get_name() or "") and not gone(w):
+                return w
+        return None
+
+    return moment
+
+
+def modal_press(station, a, what, opens):
+    """A press that opens a window (opens: a part of its name): the press answers while it
+    is open. Gives the window."""
+    started = timed_press(a, what, window_showing(station, opens), "its window %r was open" % opens)
+    window = station.window(opens)
+    return window, started
+
+
+def settle_press(started, what):
+    """The end of a press that may have held its caller until its window closed."""
     try:
-        held = press(a, opens_modal=opens_modal)
-    except Exception as e:  # the bus gives up on a press that does not answer
-        finding("prompt", "%s: the press did not answer (%s)" % (what, e))
-        return False
-    if held > PROMPT:
-        finding("prompt", "%s: the press held the caller %.1f s" % (what, held))
-    return True
+        wait_until(lambda: started.answered, "the press of " + what + " to answer at last")
+    except TimeoutError:
+        finding("prompt", "%s: the press never answered" % what)
+
+
+# A design name: letters and digits ending in a number, an array index after it ("F1Book1",
+# "Frame1(0)", "bkCProg1"); a caption such as "A4" or "status panel 5" is none.
+DESIGN_NAME = re.compile(r"^(?=(.*[A-Za-z]){3})[A-Za-z_][A-Za-z0-9_]*\d(\(\d+\))?$")
+
+
+def check_design_names(window, where):
+    for a, _ in walk(window):
+        name = a.get_name() or ""
+        if DESIGN_NAME.match(name.strip()) and role(a) not in ("menu item",):
+            finding("design name", "%s: %s named %r by its design name" % (where, role(a), name))
+    if DESIGN_NAME.match((window.get_name() or "").strip()) or not (window.get_name() or "").strip():
+        finding("design name", "%s: the window reads as %r" % (where, window.get_name()))
 
 
 def log_in(station):
@@ -153,8 +209,7 @@ def static_reading(station, main, button, events, where):
     # A slow reply: a press that waits for the exchange is caught holding the caller.
     sim.control("slow 3000")
     sim.control("fault slow 1")
-    if not timed_press(button, where + ": static parameters"):
-        return
+    timed_press(button, where + ": static parameters", reply_sent(sim), "the instrument had sent its whole reply")
     try:
         wait_until(lambda: sim.history(), "a reading request at the simulator", 20)
     except TimeoutError:
@@ -167,7 +222,8 @@ def static_reading(station, main, button, events, where):
 
 
 def parameter_window(station, main, events):
-    timed_press(find(main, "push button", "Other parameter..."), "Other parameter...")
+    timed_press(find(main, "push button", "Other parameter..."), "Other parameter...",
+                window_showing(station, "test["), "its window was open")
     window = station.window("test[")
     check_buttons(window, "parameter window")
     check_combos(window, "parameter window")
@@ -176,7 +232,8 @@ def parameter_window(station, main, events):
     degree = read_out(window, "voltage unbalance degree")
     if degree is not None:
         events.clear()
-        timed_press(find(window, "push button", "CALL unbalance"), "CALL unbalance")
+        timed_press(find(window, "push button", "CALL unbalance"), "CALL unbalance", reply_sent(station.sim),
+                    "the instrument had sent its whole reply")
         wait_text(degree, lambda t: t.strip() not in ("", "0"), "parameter window: unbalance degree", events)
         answer_message(station, "CALL unbalance")
     close(window, "parameter")
@@ -184,8 +241,7 @@ def parameter_window(station, main, events):
 
 def load_unit(station, main, events):
     entry = find(main.get_child_at_index(0), "menu item", "5172A control", skip={"table"})
-    press(entry, opens_modal=True)  # Qt's menu entries answer when the window closes
-    window = station.window("5172A control")
+    window, started = modal_press(station, entry, "menu entry 5172A control", "5172A control")
     check_buttons(window, "load unit")
     check_combos(window, "load unit")
     check_hidden(window, "load unit")
@@ -195,13 +251,19 @@ def load_unit(station, main, events):
     temperature = read_out(window, "Environmental temperature")
     state = read_out(window, "communication condition")
     events.clear()
-    timed_press(find(window, "push button", "Call environmental parameter"), "Call environmental parameter")
+    timed_press(find(window, "push button", "Call environmental parameter"), "Call environmental parameter",
+                alert_showing(station), "its message was shown")
     if temperature is not None:
         wait_text(temperature, lambda t: "27.18" in t, "load unit: temperature", events)
     print("load unit says:", answer_message(station, "Call environmental parameter"), flush=True)
     if state is not None:
         wait_until(lambda: "wait" not in (text_of(state) or ""), "the environment call to end")
     close(window, "load unit")
+    settle_press(started, "menu entry 5172A control")
+
+
+def alert_showing(station):
+    return lambda: next((w for w in children(station.app) if role(w) == "alert" and not gone(w)), None)
 
 
 def close(window, where):
@@ -247,14 +309,183 @@ def save_and_search(station, main):
     timed_press(save, "Save")
     search = find(main, "push button", "Search")
     wait_until(lambda: sensitive(search), "Search after saving")
-    press(search, opens_modal=True)
-    dialog = station.window("Search")
+    dialog, started = modal_press(station, search, "tool bar Search", "Search")
     timed_press(find(dialog, "push button", "OK"), "Search OK")
     wait_until(lambda: gone(dialog), "the search to close")
+    settle_press(started, "tool bar Search")
+    # The chooser shows the number found: its value is on the bus.
+    check_combos(main, "main window after Search")
     # The record found is shown; Edit frees the test panel again.
     edit = find(main, "push button", "Edit")
     wait_until(lambda: sensitive(edit), "Edit after the search")
     timed_press(edit, "Edit")
+
+
+def help_box(station, main):
+    started = timed_press(find(main, "push button", "Help"), "tool bar Help", alert_showing(station),
+                          "its message was shown")
+    answer_message(station, "Help")
+    settle_press(started, "tool bar Help")
+
+
+def menu_entry(main, *path):
+    """The entry at the end of a menu path, its menus unopened: a screen reader finds it so."""
+    at = main.get_child_at_index(0)
+    for name in path:
+        at = next((c for c, _ in walk(at, skip={"table"}) if role(c) in ("menu", "menu item") and
+                   (c.get_name() or "").strip() == name), None)
+        if at is None:
+            raise LookupError("no menu entry %r" % " > ".join(path))
+    return at
+
+
+def open_by_menu(station, main, path, opens):
+    what = "menu entry " + " > ".join(path)
+    window, started = modal_press(station, menu_entry(main, *path), what, opens)
+    return window, lambda: settle_press(started, what)
+
+
+REPORTS = (
+    ("rounds test", "rounds test report"),
+    ("Tesing record before leave the factory", "factory test record"),
+    ("performance report of generator set97", "performance report 97"),
+    ("performance report of generator set90", "performance report 90"),
+)
+
+
+def report_windows(station, main):
+    for entry, where in REPORTS:
+        phase(where)
+        window, settle = open_by_menu(station, main, ("Test report", entry), "Report[")
+        check_design_names(window, where)
+        check_buttons(window, where)
+        check_combos(window, where, required=False)  # only the rounds and factory panels have one
+        close(window, where)
+        settle()
+
+
+def designer(station, main):
+    phase("kind dialog")
+    chooser, settle = open_by_menu(station, main, ("Test report", "design report", "New"), "选择类型")
+    check_design_names(chooser, "kind dialog")
+    rounds = find(chooser, "radio button", "rounds test报表")
+    Atspi.Action.do_action(rounds, action_names(rounds).index(next(n for n in action_names(rounds)
+                                                                    if n in ("Toggle", "toggle") + PRESS_ACTIONS)))
+    wait_until(lambda: has(rounds, Atspi.StateType.CHECKED), "the rounds kind to be ticked")
+    press(find(chooser, "push button", "确定"))
+    window = station.window("报表设计")
+    phase("designer")
+    # The rounds kind has a start row and no end row.
+    if find(window, "text", "巡检启始行") is None:
+        finding("toggle", "designer: the kind chosen through the bus was not taken (no start row box)")
+    check_design_names(window, "designer")
+    check_buttons(window, "designer")
+    for tool in ("字体颜色", "打印设置", "导入模板"):
+        button = find(window, "push button", tool)
+        if button is None:
+            finding("flow", "designer: no tool-bar button %r" % tool)
+            continue
+        before = [w for w in children(station.app) if not gone(w)]
+        opened = lambda: next((w for w in children(station.app) if w not in before and not gone(w)), None)
+        started = timed_press(button, "designer " + tool, opened, "its dialog was open")
+        dialog = wait_until(opened, "the dialog of " + tool)
+        cancel = next((a for a, _ in walk(dialog) if role(a) == "push button" and showing(a) and
+                       (a.get_name() or "").strip().replace("&", "") in ("Cancel", "取消", "Close")), None)
+        if cancel is None:
+            finding("flow", "designer %s: its dialog %r has no Cancel" % (tool, dialog.get_name()))
+            break
+        press(cancel)
+        wait_until(lambda: gone(dialog), "the dialog of " + tool + " to close")
+        settle_press(started, "designer " + tool)
+    close_designer(station, window)
+    settle()  # the menu entry: its dialog opened the designer
+
+
+def close_designer(station, window):
+    exit_tool = find(window, "push button", "Exit")
+    press(exit_tool)
+    try:
+        wait_until(lambda: gone(window) or alert_showing(station)(), "the designer to close", 20)
+    except TimeoutError:
+        pass
+    if not gone(window) and alert_showing(station)():
+        answer_message(station, "designer Exit")
+    wait_until(lambda: gone(window), "the designer to close")
+
+
+def countdown_popup(station):
+    """The wait pop-up while its gauge shows."""
+    for w in children(station.app):
+        if gone(w):
+            continue
+        if any(role(a) == "progress bar" and showing(a) for a, _ in walk(w)):
+            return w
+    return None
+
+
+def curve_window(station, main):
+    phase("wave record window")
+    window, settle = open_by_menu(station, main, ("Adjust、wave record", "Wave"), "Curve of record wave")
+    settle()
+    check_design_names(window, "wave record window")
+    check_combos(window, "wave record window")
+    start = find(window, "push button", "Wave record during starting")
+    timed_press(start, "Wave record during starting")
+    try:
+        popup = wait_until(lambda: countdown_popup(station), "the countdown to start")
+    except TimeoutError:
+        finding("flow", "wave record window: no countdown; showing: %s" % showing_windows(station.app))
+        close(window, "wave record")
+        return
+    check_design_names(popup, "countdown pop-up")
+    gauge = next(a for a, _ in walk(popup) if role(a) == "progress bar")
+    if action_names(gauge):
+        finding("gauge", "countdown pop-up: the gauge %r offers %s to the user" % (gauge.get_name(), action_names(gauge)))
+    if not has(gauge, Atspi.StateType.READ_ONLY):
+        finding("gauge", "countdown pop-up: the gauge %r is not read-only" % gauge.get_name())
+    # The button shows "Stop" during the countdown: it must say so.
+    stop = find(window, "push button", "Stop")
+    if stop is None:
+        finding("name", "wave record window: during the countdown the Start button reads %r, not 'Stop'" %
+                start.get_name())
+        stop = start
+    timed_press(stop, "Stop")
+    wait_until(lambda: countdown_popup(station) is None, "the countdown to stop")
+    answer_when_asked(station, "Stop")
+    close(window, "wave record")
+
+
+def answer_when_asked(station, what):
+    if alert_showing(station)():
+        answer_message(station, what)
+
+
+def bus_toggle(station, main):
+    """A toggle through the bus does what a click does: "curve" with "cycle" ticked shows
+    the strip chart."""
+    phase("bus toggle")
+    chart = "static timed curve"
+    boxes = [find(main, "check box", name) for name in ("cycle", "curve")]
+    if None in boxes:
+        finding("flow", "main window: no check boxes cycle and curve")
+        return
+    for box in boxes:
+        toggle(box)
+        wait_until(lambda: has(box, Atspi.StateType.CHECKED), "the box to be ticked")
+    try:
+        wait_until(lambda: any(showing(a) for a, _ in walk(main) if (a.get_name() or "").strip() == chart),
+                   "the strip chart", 10)
+    except TimeoutError:
+        finding("toggle", "main window: 'curve' toggled through the bus is ticked, but the strip chart does not show")
+    for box in reversed(boxes):
+        toggle(box)
+        wait_until(lambda: not has(box, Atspi.StateType.CHECKED), "the box to be cleared")
+    answer_when_asked(station, "the cycle")
+
+
+def toggle(box):
+    names = action_names(box)
+    Atspi.Action.do_action(box, next(i for i, n in enumerate(names) if n in ("Toggle", "toggle") + PRESS_ACTIONS))
 
 
 def main_flow(station):
@@ -292,6 +523,12 @@ def main_flow(station):
         static_reading(station, main, button, events, "after Save and Search")
     except Exception as e:
         finding("dead", "after Save and Search the test panel's static parameters answers %s" % e)
+    phase("help")
+    help_box(station, main)
+    report_windows(station, main)
+    designer(station, main)
+    curve_window(station, main)
+    bus_toggle(station, main)
     phase("announced objects")
     check_announced(arrivals)
 
@@ -314,8 +551,10 @@ def check_announced(arrivals):
 
 
 def run(stage):
+    global presses
     switch_bus_on()
     Atspi.set_timeout(CALL_PATIENCE_MS, 0)
+    presses = Presses()
     station = Station(stage)
     started = time.monotonic()
     try:

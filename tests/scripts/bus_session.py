@@ -211,6 +211,64 @@ def press(a, opens_modal=False):
     return time.monotonic() - start
 
 
+class Presses:
+    """Presses sent without waiting, on a connection of their own to the accessibility
+    bus, so that the test sees in which order things happen: a press must answer before
+    the work it starts is done (a dialog open, an instrument's reply sent)."""
+
+    def __init__(self):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+    class Press:
+        def __init__(self):
+            self.answered = False
+            self.error = None
+
+    def start(self, a, names=PRESS_ACTIONS):
+        """Runs a's press (or the first of names it offers) and returns at once."""
+        actions = action_names(a)
+        index = next(i for i, n in enumerate(actions) if n in names)
+        press = Presses.Press()
+
+        def done(bus, result):
+            try:
+                bus.call_finish(result)
+            except GLib.Error as e:
+                press.error = e.message
+            press.answered = True
+
+        self.bus.call(a.app.bus_name, a.path, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (index,)),
+                      GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, -1, None, done)
+        return press
+
+    def settle(self, a):
+        """Whether a press's answer, if the program sent it before it answered this, has
+        arrived: a call on the same connection, answered by the program's own thread, so
+        its reply comes after any answer sent before it."""
+        try:
+            self.bus.call_sync(a.app.bus_name, a.path, "org.a11y.atspi.Accessible", "GetRole", None,
+                               GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 30000, None)
+        except GLib.Error:
+            pass
+        pump()
+
+    def answered_before(self, a, press, moment, what, patience=PATIENCE):
+        """Waits until the press answers or moment() holds; then tells whether the press
+        had answered first."""
+        wait_until(lambda: press.answered or moment(), what, patience)
+        if not press.answered:
+            self.settle(a)
+        return press.answered
+
+    def finish(self, press, what, patience=PATIENCE):
+        wait_until(lambda: press.answered, "the press of " + what + " to answer", patience)
+        return press.error
+
+
 def text_of(a):
     if a.get_text_iface() is None:
         return None

@@ -89,6 +89,7 @@ QString controlHelp() {
         "  unit environment C PERCENT KPA   the same for the load and environment unit\n"
         "  history                command bytes received (hex), oldest first\n"
         "  clear                  forget the history\n"
+        "  sent                   how many replies have gone out to their last byte\n"
         "  status                 the present settings\n"
         "  quit                   end the simulator\n");
 }

@@ -116,6 +116,7 @@ void LinkServer::pump() {
         if (sent_ < len) return;
         queue_.pop_front();
         started_ = false;
+        ++repliesSent_;
     }
     pacer_.stop();
 }
@@ -152,7 +153,11 @@ void LinkServer::onControlReadable() {
         const QString line = QString::fromUtf8(controlBuffer_.left(eol)).trimmed();
         controlBuffer_.remove(0, eol + 1);
         if (line.isEmpty()) continue;
-        const QByteArray answer = applyControl(sim_, line).toUtf8() + '\n';
+        // Only the server knows when a reply's last byte went out.
+        const QString answered = line.compare(QLatin1String("sent"), Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("ok %1").arg(repliesSent_)
+                                     : applyControl(sim_, line);
+        const QByteArray answer = answered.toUtf8() + '\n';
         if (answerFd_ >= 0) [[maybe_unused]]
             const ssize_t w = ::write(answerFd_, answer.constData(), size_t(answer.size()));
         if (sim_.quitRequested) {

@@ -53,6 +53,7 @@ class LinkServer : public QObject {
     qsizetype sent_ = 0;
     bool started_ = false;
     double startMs_ = 0;
+    long repliesSent_ = 0; // replies whose last byte has gone out
 };
 
 } // namespace sim

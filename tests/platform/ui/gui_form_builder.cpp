@@ -3,6 +3,7 @@
 // and the mistakes in a table that it refuses.
 #include "platform/ui/form_builder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -129,7 +130,11 @@ class GuiFormBuilder : public QObject {
         QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
         QCOMPARE(w->parentWidget()->objectName(), parent);
         if (!pixels.isNull()) QCOMPARE(w->geometry(), pixels);
-        QCOMPARE(w->accessibleName(), accessible);
+        // What the bus reads, as a screen reader hears it.
+        const auto busName = [w] {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(busName().trimmed(), accessible);
         QCOMPARE(w->isVisible(), visible);
         QCOMPARE(w->isEnabled(), enabled);
         QString shown;
@@ -138,6 +143,11 @@ class GuiFormBuilder : public QObject {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) shown = b->text();
         if (auto* g = qobject_cast<QGroupBox*>(w)) shown = g->title();
         QCOMPARE(shown, text);
+        // A caption the window changes ("Start" becoming "Stop") is the name read from then on.
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+            b->setText(QStringLiteral("Stop"));
+            QCOMPARE(busName(), QStringLiteral("Stop"));
+        }
     }
 
     // What a row says beyond name and place: lists, states, the unnamed label.

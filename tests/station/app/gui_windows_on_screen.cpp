@@ -130,8 +130,9 @@ const std::map<QString, Window>& windows() {
                   });
           },
           2,
-          [](QWidget* designer) { designer->findChild<QTreeWidget*>(QStringLiteral("Tree1"))->expandAll(); },
-          {"Tree1"}}},
+          [](QWidget* designer) {
+              designer->findChild<QTreeWidget*>(QStringLiteral("Tree1"))->expandAll();
+          }}},
         {"template list", {"station::frm_menu", [](Station& s) { s.frm->mnubbgl->trigger(); }}},
         {"rounds test report", {"station::frm_bg", [](Station& s) { s.frm->ixjbg->trigger(); }, 3}},
         {"factory test record", {"station::frm_bg", [](Station& s) { s.frm->ichu->trigger(); }, 3}},

@@ -192,16 +192,20 @@ void TestBkCProg::needleFollowsScale() {
 
 void TestBkCProg::readsAsProgressBar() {
     bkCProg g;
-    g.setAccessibleName(QStringLiteral("bkCProg1"));
+    g.setAccessibleName(QStringLiteral("remaining time"));
     g.setMax(150);
     g.setValue(42);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&g);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ProgressBar);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("bkCProg1"));
-    QVERIFY(iface->valueInterface());
-    QCOMPARE(iface->valueInterface()->currentValue().toLongLong(), 42LL);
-    QCOMPARE(iface->valueInterface()->maximumValue().toLongLong(), 150LL);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("remaining time"));
+    QVERIFY(iface->state().readOnly);
+    // Read only: the bus offers Increase and Decrease on anything with a value interface.
+    QVERIFY(!iface->valueInterface());
+    QVERIFY(!iface->actionInterface() || iface->actionInterface()->actionNames().isEmpty());
+    QCOMPARE(iface->text(QAccessible::Value), g.valueText());
+    QVERIFY(iface->textInterface());
+    QCOMPARE(iface->textInterface()->text(0, -1), g.valueText());
 }
 
 void TestBkCProg::storedForm() {

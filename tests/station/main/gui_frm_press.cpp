@@ -431,8 +431,17 @@ void TestFrmPress::unloadRestoresDesign() {
 
 void TestFrmPress::everyControlIsNamed() {
     popup->showPopup();
-    for (QWidget* w : popup->findChildren<QWidget*>())
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    // What it shows is named by what it is; the two panels only hold it and are read by their role.
+    QCOMPARE(QAccessible::queryAccessibleInterface(popup.get())->text(QAccessible::Name),
+             QStringLiteral("countdown"));
+    for (QWidget* w : popup->findChildren<QWidget*>()) {
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        if (w->objectName().startsWith(QLatin1String("Picture")))
+            QVERIFY2(name.isEmpty(), qPrintable(w->objectName()));
+        else
+            QVERIFY2(!name.isEmpty() && name != w->objectName(), qPrintable(w->objectName()));
+    }
+    QCOMPARE(popup->gauge()->accessibleName(), QStringLiteral("remaining time"));
     popup->setMessage(QStringLiteral("Wave motion:,Success!"));
     auto* label2 = popup->findChild<QLabel*>("Label2");
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label2);

@@ -182,7 +182,9 @@ void IntegrationSimPty::controlLinesScriptFaults() {
     QCOMPARE(r.bytes.toHex(' '), QByteArray("aa 01 60"));
     QCOMPARE(control("history"), QString("ok 60 60 60"));
 
-    // A slow reply is spread out; a new request drops its unsent rest.
+    // A slow reply is spread out; a new request drops its unsent rest. Only a reply whose
+    // last byte went out counts as sent.
+    QCOMPARE(control("sent"), QString("ok 3"));
     QCOMPARE(control("fault slow 1"), QString("ok"));
     QCOMPARE(control("slow 4000"), QString("ok"));
     QCOMPARE(::write(fd_, frame.constData(), 4), ssize_t(4));
@@ -190,12 +192,14 @@ void IntegrationSimPty::controlLinesScriptFaults() {
     r = readLine(fd_, 1, 3000, clock);
     QCOMPARE(r.bytes.toHex(), QByteArray("aa"));
     QVERIFY(r.lastByteMs - sentAt >= 900);
+    QCOMPARE(control("sent"), QString("ok 3"));
     const QByteArray next = request(1, 0x61);
     QCOMPARE(::write(fd_, next.constData(), 4), ssize_t(4));
     r = readLine(fd_, 22, 1500, clock);
     QCOMPARE(r.bytes.size(), 21);
     QCOMPARE(byteAt(r.bytes, 2), 0x61);
     QVERIFY(sumOk(r.bytes));
+    QCOMPARE(control("sent"), QString("ok 4"));
 }
 
 void IntegrationSimPty::framesForAnotherAddressGetNoReply() {
