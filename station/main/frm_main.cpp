@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -227,8 +228,83 @@ void frm_main::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
     cancel = 0;
 }
 
+// ---------------------------------------------------------------- closing while the instrument works
+
+namespace {
+constexpr int kCloseCheckMs = 100;
+} // namespace
+
+bool frm_main::exchangeOnShow() const {
+    return LinkLock::held() || (frm_press_->isLoaded() && frm_press_->autoCloseActive());
+}
+
+bool frm_main::closeWaits() {
+    if (closeWaiting_) return true;
+    if (frm_press_->countdownActive()) {
+        // A test the instrument runs alone: ending the program would leave it
+        // running for no one, and stopping it may lose a record that is hard to
+        // repeat, so the operator decides.
+        platform::MessageRequest ask;
+        ask.text = QStringLiteral("A test is still running in the instrument. Stop it and exit?");
+        ask.buttons = platform::MsgButtons::YesNo;
+        ask.icon = platform::MsgIcon::Question;
+        ask.defaultButton = 1;
+        if (platform::dialogs().message(ask) != platform::MsgAnswer::Yes) return true;
+        // The countdown may have ended while the question was open: nothing to stop then.
+        if (frm_press_->countdownActive()) {
+            closeWaiting_ = true;
+            QTimer::singleShot(0, this, [this] { stopTestThenClose(); });
+            return true;
+        }
+    }
+    if (!exchangeOnShow()) return false;
+    closeWaiting_ = true;
+    closeWhenDone();
+    return true;
+}
+
+void frm_main::stopTestThenClose() {
+    bool stopped = false;
+    platform::runShowingError([&] {
+        if (CurveWindowButtons* window = curveWindow(frm_press_->tag())) {
+            stopped = window->stopRecord();
+        } else if (LinkLock::held()) {
+            platform::dialogs().message(LinkLock::busyText());
+        } else {
+            // "Return static", with the outcome on the pop-up's message panel.
+            frm_press_->showMessagePanel();
+            frm_press_->stopCountdown();
+            exchange_->comm_state = kCommWaiting; // what a send that never started leaves
+            xpcmdbutton1_Click(ReturnStaticButton);
+            stopped = exchange_->comm_state == kCommGood;
+        }
+    });
+    // Unconfirmed, the instrument may still run: the program stays, the pop-up says why.
+    closeWaiting_ = stopped;
+    if (stopped) closeWhenDone();
+}
+
+void frm_main::closeWhenDone() {
+    if (!closeWait_) {
+        closeWait_ = new QTimer(this);
+        closeWait_->setInterval(kCloseCheckMs);
+        connect(closeWait_, &QTimer::timeout, this, [this] {
+            if (exchangeOnShow()) return;
+            closeWait_->stop();
+            closeWaiting_ = false;
+            close();
+        });
+    }
+    closeWait_->start();
+}
+
 void frm_main::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
+        // The instrument's work ends first, and what it gave is seen.
+        if (closeWaits()) {
+            event->ignore();
+            return;
+        }
         int cancel = 0;
         Form_QueryUnload(cancel, 0);
         unloaded_ = cancel == 0;

@@ -277,6 +277,14 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     void printCurve_Click(const QString& entry);
     void setUpGraph();
     void runHook(const std::function<void(frm_main&)>& hook, const QString& window);
+    // A close during a countdown asks first and, on Yes, stops the test; one
+    // during an exchange, or while the pop-up shows its outcome, waits for it.
+    // True when the close must not happen now.
+    bool closeWaits();
+    bool exchangeOnShow() const;
+    // The countdown's "Stop"; the close follows once the instrument confirmed it.
+    void stopTestThenClose();
+    void closeWhenDone();
     void showWindow(FrmWindow window, bool modal);
     QAction* memberAction(const QString& member) const;
     QWidget* memberWidget(const QString& member) const;
@@ -297,6 +305,8 @@ class frm_main : public QMainWindow, public TestControls, public TestReporter {
     std::map<QWidget*, int> designedHeights_; // what fitWorkingPanel shortens
     bool loadCompleted_ = false;
     bool unloaded_ = false;
+    bool closeWaiting_ = false;
+    QTimer* closeWait_ = nullptr;
 };
 
 } // namespace station

@@ -436,6 +436,13 @@ void FrmPress::autoCloseTick() {
 }
 
 void FrmPress::closeEvent(QCloseEvent* event) {
+    // While it counts, the instrument runs its test alone and the pop-up is what
+    // shows it: its close is refused, as the recording curve window's is. The
+    // countdown's end or the window's "Stop" ends it.
+    if (tmrDemo_->isActive()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }

@@ -79,7 +79,8 @@ class FrmPress : public QWidget {
     void cancelClicked(); // Command2
 
   protected:
-    // A close by the window system unloads, like any other end.
+    // A close by the window system unloads, like any other end; while the
+    // countdown runs it is refused.
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -11,6 +11,9 @@ class CurveWindowButtons {
     virtual void setStartCaption(const QString& caption) = 0;
     virtual void setDataButtonEnabled(bool on) = 0;
     virtual void setExitEnabled(bool on) = 0;
+    // The window's "Stop" while it records: sends return static and shows the
+    // outcome. True when the instrument acknowledged it.
+    virtual bool stopRecord() = 0;
 };
 
 class TestControls {

@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QTime>
 
+#include <algorithm>
+
 namespace station {
 
 namespace {
@@ -223,9 +225,29 @@ void frm_bg::build() {
     }
 
     Combo2->setCurrentIndex(0);
+    fitIntervalBox();
 
     Timer2 = new platform::Timer(this);
     Timer2->setInterval(60000);
+}
+
+void frm_bg::fitIntervalBox() {
+    // The box shows its longest entry ("1800") whole at the panel's font, and the
+    // controls after it in its line move along. The line has no room to spare, so
+    // the panel reaches further left, into the free space after the heading's
+    // text, and stays clear of "Exit".
+    const int grow = Combo2->sizeHint().width() - Combo2->width();
+    if (grow <= 0) return;
+    QFrame* panel = Frame1[0];
+    int lineEnd = 0;
+    for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->y() >= Combo2->y() + Combo2->height()) continue; // the second line
+        if (c != Combo2 && c->x() > Combo2->x()) c->move(c->x() + grow, c->y());
+        lineEnd = std::max(lineEnd, c->geometry().right() + (c == Combo2 ? grow : 0) + 1);
+    }
+    Combo2->resize(Combo2->width() + grow, Combo2->height());
+    const int over = lineEnd - panel->width();
+    if (over > 0) panel->setGeometry(panel->x() - over, panel->y(), panel->width() + over, panel->height());
 }
 
 void frm_bg::connectHandlers() {

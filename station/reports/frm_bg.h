@@ -127,6 +127,7 @@ class frm_bg : public QDialog {
 
   private:
     void build();
+    void fitIntervalBox();
     void applyDisplaySettings();
     bool loadTemplate(const QString& name);
     void writeRoundsHeader();

@@ -212,6 +212,12 @@ void CurveWindow::printGraph(const QString& area) {
     preview(F1Book1);
 }
 
+bool CurveWindow::stopRecord() {
+    CloseGuard::Running running(closeGuard_);
+    if (refusedWhileLinkBusy()) return false;
+    return stopRecording();
+}
+
 bool CurveWindow::refusedWhileLinkBusy() {
     if (!LinkLock::held()) return false;
     platform::dialogs().message(LinkLock::busyText());

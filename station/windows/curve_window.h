@@ -83,6 +83,9 @@ class CurveWindow : public CloseGuardedDialog, public CurveWindowButtons {
     // The opening: port, graph set-up, the stored curve, the readout table.
     virtual void Form_Load() = 0;
 
+    // "Stop" as its click sends it; refused while another exchange runs.
+    bool stopRecord() override;
+
   protected:
     // Port number and settings from the main window's boxes; not opened.
     void setUpPort();
@@ -102,6 +105,8 @@ class CurveWindow : public CloseGuardedDialog, public CurveWindowButtons {
     // click that would talk to the instrument asks first, before it changes
     // anything.
     bool refusedWhileLinkBusy();
+    // The stop path of the start/stop click; true when the instrument acknowledged.
+    virtual bool stopRecording() = 0;
 
     ReaderHost& main_;
     FrmPress& popup_;

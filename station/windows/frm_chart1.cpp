@@ -256,8 +256,8 @@ void frm_chart1::Command3_Click() {
         stopRecording();
 }
 
-void frm_chart1::stopRecording() {
-    runShowingError(*exchange_, [&] {
+bool frm_chart1::stopRecording() {
+    const bool ran = runShowingError(*exchange_, [&] {
         Command3->setText(QString::fromLatin1(kStartCaption));
         Command4->setEnabled(true);
         Command1->setEnabled(true);
@@ -266,6 +266,7 @@ void frm_chart1::stopRecording() {
         runChartTest(*exchange_, main_.linkSettings(), ChartWindow::Chart1, QStringLiteral("Stop wave"),
                      frames::code(frames::Command::ReturnStatic), reporter_);
     });
+    return ran && exchange_->comm_state == kCommGood;
 }
 
 void frm_chart1::startRecording() {

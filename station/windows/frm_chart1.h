@@ -63,10 +63,10 @@ class frm_chart1 final : public CurveWindow {
 
   protected:
     bool refusesClose() const override;
+    bool stopRecording() override;
 
   private:
     void startRecording();
-    void stopRecording();
     // Labels, graph and data store from a block that decoded whole.
     void commit(const WaveRecord& record);
     void setModulationShown(bool on);

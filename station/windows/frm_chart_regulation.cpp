@@ -207,11 +207,11 @@ void RegulationWindow::startClick() {
     if (atRest)
         start();
     else
-        stop();
+        stopRecording();
 }
 
-void RegulationWindow::stop() {
-    runShowingError(*exchange_, [&] {
+bool RegulationWindow::stopRecording() {
+    const bool ran = runShowingError(*exchange_, [&] {
         StartButton->setText(regulationTraits(kind_).startLabel);
         DataButton->setEnabled(true);
         Command1->setEnabled(true);
@@ -220,6 +220,7 @@ void RegulationWindow::stop() {
         runChartTest(*exchange_, main_.linkSettings(), which_, QStringLiteral("Stop"),
                      frames::code(frames::Command::ReturnStatic), reporter_);
     });
+    return ran && exchange_->comm_state == kCommGood;
 }
 
 void RegulationWindow::start() {

@@ -45,10 +45,10 @@ class RegulationWindow : public CurveWindow {
 
   protected:
     bool refusesClose() const override;
+    bool stopRecording() override;
 
   private:
     void start();
-    void stop();
     void lockButtons(bool locked);
     void commit(const RegulationCurve& curve);
 

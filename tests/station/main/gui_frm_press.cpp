@@ -28,6 +28,7 @@ struct FakeCurveWindow : CurveWindowButtons {
     void setStartCaption(const QString& c) override { startCaption = c; }
     void setDataButtonEnabled(bool on) override { dataEnabled = on; }
     void setExitEnabled(bool on) override { exitEnabled = on; }
+    bool stopRecord() override { return true; }
 };
 
 struct FakeControls : TestControls {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -55,6 +56,8 @@ class TestFrmBg : public QObject {
     void missingOrDamagedTemplateKeepsTheWindowEmpty();
     void activationWithoutChangeKeepsTheReport();
     void deactivationRemovesOnlyTheLogo();
+    void roundsPanelShowsTheLongestInterval_data();
+    void roundsPanelShowsTheLongestInterval();
 };
 
 void TestFrmBg::opensEveryKindAndPhase_data() {
@@ -199,6 +202,54 @@ void TestFrmBg::deactivationRemovesOnlyTheLogo() {
         QCOMPARE(w.book().pictures(w.book().sheet()).size(), before - (withLogo ? 1 : 0));
         w.book().selectPicture(own);
         QCOMPARE(w.book().selectedPicture(), own);
+    }
+}
+
+void TestFrmBg::roundsPanelShowsTheLongestInterval_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280 x 1024") << QSize(1280, 1024);
+    QTest::newRow("1280 x 720") << QSize(1280, 720);
+}
+
+// The interval box shows every entry whole, and the panel's first line keeps its
+// controls side by side, clear of "Exit".
+void TestFrmBg::roundsPanelShowsTheLongestInterval() {
+    QFETCH(QSize, screen);
+    Station s;
+    s.main.state.report_kind = RoundsTestReport;
+    frm_bg w(*s.main.frm);
+    w.setScreenTwips(screen.width() * 15, screen.height() * 15);
+    w.show();
+    w.Form_Activate();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* edit = w.Combo2->lineEdit();
+    QVERIFY(edit);
+    // What a line edit keeps free beside its text: its margins and two pixels a side.
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    for (int i = 0; i < w.Combo2->count(); ++i) {
+        const QString entry = w.Combo2->itemText(i);
+        const int need = edit->fontMetrics().horizontalAdvance(entry);
+        QVERIFY2(need <= room,
+                 qPrintable(QString("\"%1\" needs %2 px, has %3").arg(entry).arg(need).arg(room)));
+    }
+    QWidget* panel = w.Frame1[0];
+    QList<QWidget*> line;
+    for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(&w) && c->y() < panel->height() / 2) line << c;
+    std::sort(line.begin(), line.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QVERIFY(line.size() >= 2);
+    for (int i = 1; i < line.size(); ++i)
+        QVERIFY2(line[i - 1]->geometry().right() < line[i]->x(),
+                 qPrintable(line[i - 1]->objectName() + " runs into " + line[i]->objectName()));
+    QVERIFY(panel->rect().contains(line.last()->geometry()));
+    QVERIFY(panel->geometry().right() < w.xpcmdbutton6->x());
+    // Left of the panel the heading's text, and its shadow, show whole.
+    for (const char* name : {"Label1(0)", "Label1(1)"}) {
+        auto* heading = w.findChild<QLabel*>(name);
+        QVERIFY(heading);
+        const int textEnd = heading->x() + heading->fontMetrics().horizontalAdvance(heading->text());
+        QVERIFY2(textEnd < panel->x(), qPrintable(QString("%1 ends at %2").arg(name).arg(textEnd)));
     }
 }
 

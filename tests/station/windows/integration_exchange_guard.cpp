@@ -2,7 +2,9 @@
 // as the program opens them (deleted on close, the main window's children):
 // every way of closing lets the exchange and its result message end first and
 // then closes the window; a second click, in the same window or another one,
-// is refused without touching the exchange that runs.
+// is refused without touching the exchange that runs. During a countdown no
+// close, of a curve window, the pop-up or the main window, leaves the
+// instrument running unseen.
 #include "station/app/station_app.h"
 #include "station/main/frm_press.h"
 #include "station/windows/frm_5172a.h"
@@ -74,7 +76,7 @@ struct Station {
     }
 };
 
-enum class Win { Wave, Voltage, Frequency, Parameters, LoadUnit };
+enum class Win { Wave, Voltage, Frequency, Parameters, LoadUnit, Main };
 enum class Way { Escape, CloseBox, Exit, MainWindowCloses };
 
 QDialog* openWindow(Station& s, Win win) {
@@ -90,6 +92,7 @@ QDialog* openWindow(Station& s, Win win) {
     case Win::Parameters:
         return s.open<frm_qt>(FrmWindow::frm_qt);
     case Win::LoadUnit:
+    case Win::Main:
         break;
     }
     return nullptr;
@@ -143,6 +146,29 @@ QString reported(Station& s, Win win) {
     return s.dialogs.messages().value(s.dialogs.messages().size() - 1);
 }
 
+// What the wait pop-up showed each time it went away, and whether the main
+// window was still open then: a result is seen only while the program runs.
+class PopupHides : public QObject {
+  public:
+    struct Seen {
+        QString message;
+        bool mainOpen = false;
+    };
+    explicit PopupHides(Station& s) : s_(s) { s.frm.popup().installEventFilter(this); }
+    QList<Seen> seen;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) seen.append({s_.frm.popup().message(), s_.frm.isVisible()});
+        return false;
+    }
+
+  private:
+    Station& s_;
+};
+
+enum class Close { Popup, MainWindowNo, MainWindowYes };
+
 using Step = std::function<void(Station&)>;
 using Probe = std::function<QString(Station&)>;
 
@@ -150,6 +176,7 @@ using Probe = std::function<QString(Station&)>;
 
 Q_DECLARE_METATYPE(Win)
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Close)
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Probe)
 
@@ -297,6 +324,123 @@ class IntegrationExchangeGuard : public QObject {
         QVERIFY(!s.frm.popup().countdownActive());
         closeBy(s, w, way);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // The rest of the close table of a countdown, for the three curve windows and
+    // the main window's own test. The pop-up's close (what Alt+F4 asks) is refused
+    // while it counts. The main window's close asks first: "No" leaves the test
+    // running; "Yes" stops it as "Stop" does, shows the stop's outcome and then
+    // ends, or stays when the instrument did not confirm the stop.
+    void closingAroundACountdown_data() {
+        QTest::addColumn<Win>("win");
+        QTest::addColumn<Close>("close");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("outcome"); // the pop-up's last text before it went
+        QTest::addColumn<bool>("mainOpen");
+        const QStringList none;
+        const QStringList stop{"550172c8"}; // return static
+        const struct {
+            const char* name;
+            Win win;
+            const char* stopLabel;
+        } windows[] = {{"wave", Win::Wave, "Stop wave:"},
+                       {"voltage", Win::Voltage, "Stop:"},
+                       {"frequency", Win::Frequency, "Stop:"},
+                       {"main window's test", Win::Main, "return static:"}};
+        for (const auto& w : windows) {
+            const QString label = QLatin1String(w.stopLabel);
+            QTest::addRow("%s, pop-up closes", w.name)
+                << w.win << Close::Popup << true << none << true << QString() << true;
+            QTest::addRow("%s, main window closes, No", w.name)
+                << w.win << Close::MainWindowNo << true << none << true << QString() << true;
+            QTest::addRow("%s, main window closes, Yes", w.name)
+                << w.win << Close::MainWindowYes << true << stop << false << label + ",Success!" << false;
+            QTest::addRow("%s, main window closes, Yes, no reply", w.name)
+                << w.win << Close::MainWindowYes << false << stop << false << label + ",Timeout!" << true;
+        }
+    }
+    void closingAroundACountdown() {
+        QFETCH(Win, win);
+        QFETCH(Close, close);
+        QFETCH(bool, answers);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, recording);
+        QFETCH(QString, outcome);
+        QFETCH(bool, mainOpen);
+        Station s;
+        s.frm.show();
+        FrmPress& popup = s.frm.popup();
+        QPointer<QDialog> w;
+        if (win == Win::Main) {
+            s.frm.hooks().testButton(s.frm, WaveMotionButton);
+        } else {
+            w = openWindow(s, win);
+            QVERIFY(w);
+            startButton(w)->click();
+        }
+        QVERIFY(popup.countdownActive());
+        control({"clear"});
+        s.dialogs.clear();
+        if (!answers) {
+            control({"fault silent"});
+            (w ? exchangeOf(w) : s.frm.exchange()).Timer1().setInterval(kShortReplyMs);
+        }
+        PopupHides hides(s);
+
+        if (close == Close::Popup) {
+            popup.close();
+        } else {
+            s.dialogs.queueAnswer(close == Close::MainWindowYes ? platform::MsgAnswer::Yes
+                                                                : platform::MsgAnswer::No);
+            s.frm.close();
+            QCOMPARE(s.dialogs.messages().value(0),
+                     QStringLiteral("A test is still running in the instrument. Stop it and exit?"));
+        }
+        if (close == Close::MainWindowYes) {
+            // The stop's outcome shows for its second; the main window closes after it.
+            QTRY_VERIFY(!popup.isLoaded());
+            if (!mainOpen) QTRY_VERIFY(!s.frm.isVisible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(frames(), sent);
+        QCOMPARE(s.frm.isVisible(), mainOpen);
+        QCOMPARE(popup.countdownActive(), recording);
+        QCOMPARE(popup.isVisible(), recording);
+        if (outcome.isEmpty()) {
+            QVERIFY(hides.seen.isEmpty());
+        } else {
+            QVERIFY(!hides.seen.isEmpty());
+            QCOMPARE(hides.seen.last().message, outcome);
+            QVERIFY2(hides.seen.last().mainOpen, "the program ended before the stop's outcome was seen");
+        }
+        if (w) {
+            QCOMPARE(startButton(w)->text() == QLatin1String("Stop"), recording);
+            QCOMPARE(exitButton(w)->isEnabled(), !recording);
+        }
+    }
+
+    // The main window closed during the wave read waits: the read ends, the
+    // pop-up shows its result for its second while the main window is open, and
+    // the main window closes after it.
+    void mainWindowCloseWaitsForTheWaveRead() {
+        Station s;
+        s.frm.show();
+        QPointer<QDialog> w = openWindow(s, Win::Wave);
+        QVERIFY(w);
+        PopupHides hides(s);
+        // In the read's first wait, which is for the PT ratio.
+        QTimer::singleShot(0, w.data(), [&] { s.frm.close(); });
+        readButton(w)->click();
+        QCOMPARE(s.frm.popup().message(), QStringLiteral("Success!"));
+        QVERIFY2(s.frm.isVisible(), "closed before the read ended");
+        QTRY_VERIFY(!s.frm.isVisible());
+        QVERIFY(!hides.seen.isEmpty());
+        QCOMPARE(hides.seen.last().message, QStringLiteral("Success!"));
+        QVERIFY(hides.seen.last().mainOpen);
+        QVERIFY(s.dialogs.messages().isEmpty());
     }
 
     // Opening a window again while its close waits for an exchange keeps it open:
