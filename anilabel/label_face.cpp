@@ -1,5 +1,7 @@
 #include "anilabel/label_face.h"
 
+#include "platform/runtime/canvas_size.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -13,7 +15,7 @@ namespace {
 constexpr int kDotsPerMeter = 3780; // 96 pixels per inch, 15 twips per pixel
 
 QImage newCanvas(QSize size, QImage::Format format) {
-    QImage image(canvasSize(size), format);
+    QImage image(platform::canvasSize(size, 1), format);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     return image;
@@ -35,13 +37,6 @@ void dropBlack(QImage& image) {
 }
 
 } // namespace
-
-QSize canvasSize(QSize wanted) {
-    const int w = std::clamp(wanted.width(), 1, kMaxCanvasSide);
-    int h = std::clamp(wanted.height(), 1, kMaxCanvasSide);
-    if (qint64(w) * h > kMaxCanvasPixels) h = int(std::max<qint64>(1, kMaxCanvasPixels / w));
-    return QSize(w, h);
-}
 
 QSize measureText(const QString& text, const QFont& font) {
     static const QImage device = newCanvas(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
@@ -111,7 +106,7 @@ void FacePainter::drawCaption(QPainter& p, const Face& face, bool withText, bool
 
 QImage FacePainter::paint(const Face& wanted, const ColorResolver& toRgb) {
     Face face = wanted;
-    face.size = canvasSize(wanted.size);
+    face.size = platform::canvasSize(wanted.size, 1);
     QFont font = face.font;
     if (face.underlineNow) font.setUnderline(!font.underline());
 

@@ -41,13 +41,6 @@ struct Face {
     bool stretch = true;
 };
 
-// Every picture of one drawing is at most this large, whatever size the stored
-// properties ask for; what lies beyond is cut off.
-constexpr int kMaxCanvasSide = 8192;
-constexpr qint64 kMaxCanvasPixels = 8 * 1024 * 1024;
-// The canvas for a wanted size: at least 1 x 1, within the bounds above.
-QSize canvasSize(QSize wanted);
-
 // Text measurement at the drawing resolution (96 pixels per inch).
 QSize measureText(const QString& text, const QFont& font);
 // The caption's measured size plus its shadow margin (italic fonts measure one blank more).

@@ -1,5 +1,6 @@
 #include "container/back_buffer.h"
 
+#include "platform/runtime/canvas_size.h"
 #include "platform/runtime/conversions.h"
 
 #include <QFontMetrics>
@@ -10,12 +11,9 @@
 namespace container {
 
 void BackBuffer::setSize(int width, int height) {
-    // However large the control is made, the buffer stays within these bounds;
+    // However large the control is made, the buffer stays within the canvas bounds;
     // what lies beyond them is not drawn.
-    width = std::clamp(width, 0, kMaxSide);
-    height = std::clamp(height, 0, kMaxSide);
-    if (qint64(width) * height > kMaxPixels) height = int(kMaxPixels / width);
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_ = QImage(platform::canvasSize(QSize(width, height), 0), QImage::Format_RGB32);
     image_.fill(Qt::white);
 }
 

@@ -13,10 +13,8 @@ namespace container {
 
 class BackBuffer {
   public:
-    static constexpr int kMaxSide = 8192;
-    static constexpr qint64 kMaxPixels = 8 * 1024 * 1024;
-
-    // Resizing keeps nothing of the old content; the size is taken into the bounds above.
+    // Resizing keeps nothing of the old content; the size is taken into the canvas bounds
+    // (platform/runtime/canvas_size.h), and either side may be 0.
     void setSize(int width, int height);
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }

@@ -41,8 +41,7 @@ void keepPrevious(const QString& path) {
     const QString previous = previousName(path);
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(previous).constData()) == 0) return;
     const int error = errno;
-    if (!QFile::copy(path, previous))
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(previous, systemReason(error)));
+    if (!QFile::copy(path, previous)) raiseCannotWrite(previous, systemReason(error));
 }
 
 // Back to before the commit: the earlier file returns from its previous name, a file that was

@@ -112,9 +112,14 @@ QByteArray readWholeFile(const QString& path, qint64 limit) {
     return bytes;
 }
 
+void raiseCannotWrite(const QString& path, const QString& why) {
+    raise(75, why.isEmpty() ? QStringLiteral("Cannot write %1").arg(path)
+                            : QStringLiteral("Cannot write %1: %2").arg(path, why));
+}
+
 void renameFile(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(to, systemReason(errno)));
+        raiseCannotWrite(to, systemReason(errno));
 }
 
 void syncFolder(const QString& folder) {
@@ -124,7 +129,7 @@ void syncFolder(const QString& folder) {
     // A file system that cannot sync a folder (EINVAL) keeps its names by other means.
     if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (fd >= 0) ::close(fd);
-    if (error != 0) raise(75, QStringLiteral("Cannot write %1: %2").arg(folder, systemReason(error)));
+    if (error != 0) raiseCannotWrite(folder, systemReason(error));
 }
 
 void syncFolderQuietly(const QString& folder) {
@@ -139,9 +144,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     // own, so the message carries the system's reason ("No space left on device").
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = partialWriteName(path);
-    const auto fail = [&path](int error) {
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, systemReason(error)));
-    };
+    const auto fail = [&path](int error) { raiseCannotWrite(path, systemReason(error)); };
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) fail(errno);
     int error = 0;

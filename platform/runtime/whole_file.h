@@ -11,6 +11,10 @@ namespace platform {
 // reason as the system gives it ("No space left on device"); nothing of the new file is left behind.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// Error 75 for a file or folder that could not be written: "Cannot write <path>", followed
+// by why when that is known ("Cannot write <path>: No space left on device").
+[[noreturn]] void raiseCannotWrite(const QString& path, const QString& why = {});
+
 // Reads the whole of the regular file at `path`, refusing one larger than `limit` bytes before
 // reading a byte of it. Raises 53 "File not found: <path>" for a missing file, 75 "Cannot read
 // <path>: <reason>" for one that cannot be opened or is no regular file (a device, a folder, a

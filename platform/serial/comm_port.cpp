@@ -9,6 +9,15 @@
 
 namespace platform {
 
+namespace {
+// Error 8005 with its standard text, the port and what holds it.
+[[noreturn]] void raisePortOpen(int port, const QString& device, const QString& holder) {
+    raise(CommPort::errPortOpen,
+          QStringLiteral("%1 (COM%2 = %3 %4)")
+              .arg(standardDescription(CommPort::errPortOpen), QString::number(port), device, holder));
+}
+} // namespace
+
 CommPort::CommPort(std::unique_ptr<ByteTransport> transport, QObject* parent)
     : QObject(parent), transport_(transport ? std::move(transport) : std::make_unique<PosixTransport>()) {
     transport_->setParent(nullptr);
@@ -31,9 +40,7 @@ void CommPort::setCommPort(int n) {
     if (n < 1)
         raise(errInvalidPort, QStringLiteral("Invalid port number (COM%1: port numbers start at 1)").arg(n));
     if (n != commPort_ && portOpen())
-        raise(errPortOpen, QStringLiteral("Port already open (COM%1 = %2 is in use here)")
-                               .arg(commPort_)
-                               .arg(portDevicePath(commPort_)));
+        raisePortOpen(commPort_, portDevicePath(commPort_), QStringLiteral("is in use here"));
     commPort_ = n;
 }
 
@@ -88,10 +95,7 @@ bool CommPort::portOpen() const {
 
 void CommPort::setPortOpen(bool open) {
     if (open == portOpen()) {
-        if (open)
-            raise(errPortOpen, QStringLiteral("Port already open (COM%1 = %2 is in use here)")
-                                   .arg(commPort_)
-                                   .arg(portDevicePath(commPort_)));
+        if (open) raisePortOpen(commPort_, portDevicePath(commPort_), QStringLiteral("is in use here"));
         return;
     }
     ++generation_;
@@ -113,10 +117,7 @@ void CommPort::setPortOpen(bool open) {
                                       .arg(commPort_)
                                       .arg(device));
         case OpenFailure::Busy:
-            raise(errPortOpen,
-                  QStringLiteral("Port already open (COM%1 = %2 is busy: another program or window holds it)")
-                      .arg(commPort_)
-                      .arg(device));
+            raisePortOpen(commPort_, device, QStringLiteral("is busy: another program or window holds it"));
         case OpenFailure::Denied:
             raise(errPermission,
                   QStringLiteral("Permission denied (COM%1 = %2: no permission to open it; add "

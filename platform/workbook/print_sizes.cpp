@@ -87,47 +87,4 @@ std::unique_ptr<Workbook> paperCopy(const Workbook& shown) {
     return paper;
 }
 
-void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& lines) {
-    const auto wanted = [&](int position) {
-        return lines.borderFlag(position) && lines.borderStyle(position) > 0;
-    };
-    const auto styleAt = [&](int row, int column) -> const CellStyle& {
-        static const CellStyle none;
-        if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return none;
-        return book.cellStyle(row, column);
-    };
-    for (int r = range.row1; r <= range.row2; ++r) {
-        for (int c = range.column1; c <= range.column2; ++c) {
-            const CellStyle& own = book.cellStyle(r, c);
-            // edge of a single cell, the position it has in the range, and whether it is bare
-            const struct {
-                int edge;
-                int position;
-                bool bare;
-            } edges[] = {
-                {kBorderLeft, c == range.column1 ? kBorderLeft : kBorderInsideVertical,
-                 own.left.style == 0 && styleAt(r, c - 1).right.style == 0},
-                {kBorderRight, c == range.column2 ? kBorderRight : kBorderInsideVertical,
-                 own.right.style == 0 && styleAt(r, c + 1).left.style == 0},
-                {kBorderTop, r == range.row1 ? kBorderTop : kBorderInsideHorizontal,
-                 own.top.style == 0 && styleAt(r - 1, c).bottom.style == 0},
-                {kBorderBottom, r == range.row2 ? kBorderBottom : kBorderInsideHorizontal,
-                 own.bottom.style == 0 && styleAt(r + 1, c).top.style == 0},
-            };
-            CellFormat add;
-            bool any = false;
-            for (const auto& e : edges) {
-                if (!e.bare || !wanted(e.position)) continue;
-                add.setBorderFlag(e.edge, true);
-                add.setBorderStyle(e.edge, lines.borderStyle(e.position));
-                add.setBorderColour(e.edge, lines.borderColour(e.position));
-                any = true;
-            }
-            if (!any) continue;
-            book.selectRange(r, c, r, c);
-            book.applyCellFormat(add);
-        }
-    }
-}
-
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// What a print changes on its own paper copy of a book: the widths and heights it scales,
-// its print area and the table lines it adds.
+// What a print changes on its own paper copy of a book: the widths and heights it scales
+// and its print area (the table lines it adds are in print_lines.h).
 #include <QString>
 
 #include <memory>
@@ -9,15 +9,6 @@
 namespace platform {
 
 class Workbook;
-class CellFormat;
-struct CellRange;
-
-// Lines for the edges of a range's cells that have none: an edge whose cell and whose
-// neighbour across it both lack a line takes the line the format gives its position
-// (outer edges 0 .. 3, inner ones -2 and -1, as applying the format would). Lines the
-// sheet has stay as they are, and a position the format leaves out or gives style 0
-// adds nothing.
-void addMissingLines(Workbook& book, const CellRange& range, const CellFormat& lines);
 
 // The paper's own copy of a book: what a print scales, hides and lines goes on it alone,
 // so printing changes nothing the window shows or saves.

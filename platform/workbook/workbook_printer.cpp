@@ -304,7 +304,7 @@ void WorkbookPrinter::paintPage(QPainter& p, const Layout& l, int cg, int rg, in
 
 void WorkbookPrinter::printToPdf(const QString& path) const {
     QTemporaryDir dir;
-    if (!dir.isValid()) raise(75, QStringLiteral("Cannot write %1").arg(path));
+    if (!dir.isValid()) raiseCannotWrite(path);
     const QString tmp = dir.filePath(QStringLiteral("print.pdf"));
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -314,7 +314,7 @@ void WorkbookPrinter::printToPdf(const QString& path) const {
         paint(&printer);
     }
     QFile in(tmp);
-    if (!in.open(QIODevice::ReadOnly)) raise(75, QStringLiteral("Cannot write %1").arg(path));
+    if (!in.open(QIODevice::ReadOnly)) raiseCannotWrite(path);
     const QByteArray bytes = in.readAll();
     writeWholeFile(path, bytes);
 }

@@ -81,13 +81,13 @@ namespace {
 
 void writeBook(const BookData& book, const QString& path) {
     QTemporaryDir dir;
-    if (!dir.isValid()) raise(75, QStringLiteral("Cannot write %1: no temporary folder").arg(path));
+    if (!dir.isValid()) raiseCannotWrite(path, QStringLiteral("no temporary folder"));
     const QByteArray tmpPath = dir.filePath(QStringLiteral("export.xlsx")).toLocal8Bit();
     const QByteArray tmpDir = dir.path().toLocal8Bit();
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(tmpDir.constData());
     std::unique_ptr<lxw_workbook, XlsxDeleter> wb(workbook_new_opt(tmpPath.constData(), &options));
-    if (!wb) raise(75, QStringLiteral("Cannot write %1").arg(path));
+    if (!wb) raiseCannotWrite(path);
 
     auto makeFormat = [&](const CellStyle& s, const QString& numberFormat) {
         lxw_format* f = workbook_add_format(wb.get());
@@ -156,7 +156,7 @@ void writeBook(const BookData& book, const QString& path) {
         const Sheet& s = book.sheets[si];
         const QByteArray name = names[qsizetype(si)].toUtf8();
         lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.constData());
-        if (!ws) raise(75, QStringLiteral("Cannot write %1: sheet name %2").arg(path, s.name));
+        if (!ws) raiseCannotWrite(path, QStringLiteral("sheet name %1").arg(s.name));
         for (auto it = s.columnWidths.cbegin(); it != s.columnWidths.cend(); ++it)
             worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value() / 256.0,
                                  nullptr);
@@ -202,11 +202,10 @@ void writeBook(const BookData& book, const QString& path) {
         }
     }
     const lxw_error err = workbook_close(wb.release());
-    if (err != LXW_NO_ERROR)
-        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    if (err != LXW_NO_ERROR) raiseCannotWrite(path, QString::fromUtf8(lxw_strerror(err)));
 
     QFile tmp(QString::fromLocal8Bit(tmpPath));
-    if (!tmp.open(QIODevice::ReadOnly)) raise(75, QStringLiteral("Cannot write %1").arg(path));
+    if (!tmp.open(QIODevice::ReadOnly)) raiseCannotWrite(path);
     const QByteArray bytes = tmp.readAll();
     writeWholeFile(path, bytes);
 }

@@ -1,6 +1,7 @@
 #include "platform/workbook/xlsx_writer.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/whole_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,17 +33,18 @@ QString xlsxModulePath() {
 } // namespace
 
 XlsxWriteEntry loadXlsxModule(const QString& modulePath, const QString& path) {
+    const auto notLoaded = [&](const QString& why) {
+        raiseCannotWrite(path,
+                         QStringLiteral("the Excel writer %1 could not be loaded (%2)").arg(modulePath, why));
+    };
     void* handle = dlopen(QFile::encodeName(modulePath).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        raise(75, QStringLiteral("Cannot write %1: the Excel writer %2 could not be loaded (%3)")
-                      .arg(path, modulePath, loaderReason()));
+    if (!handle) notLoaded(loaderReason());
     dlerror();
     auto entry = reinterpret_cast<XlsxWriteEntry>(dlsym(handle, kXlsxModuleEntry));
     if (!entry) {
         const QString why = loaderReason();
         dlclose(handle);
-        raise(75, QStringLiteral("Cannot write %1: the Excel writer %2 could not be loaded (%3)")
-                      .arg(path, modulePath, why));
+        notLoaded(why);
     }
     return entry;
 }
@@ -53,8 +55,8 @@ void writeXlsx(const BookData& book, const QString& path) {
     static const XlsxWriteEntry entry = [&path] {
         const QString module = xlsxModulePath();
         if (module.isEmpty())
-            raise(75, QStringLiteral("Cannot write %1: the Excel writer %2 is missing")
-                          .arg(path, QLatin1String(kXlsxModule)));
+            raiseCannotWrite(
+                path, QStringLiteral("the Excel writer %1 is missing").arg(QLatin1String(kXlsxModule)));
         return loadXlsxModule(module, path);
     }();
     entry(book, path);

@@ -7,6 +7,7 @@
 #include "platform/runtime/program_dir.h"
 #include "platform/runtime/whole_file.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 #include "station/custom/custom_report_main.h"
 #include "station/main/curve_print.h"
 #include "station/main/frm_main_reader_host.h"
@@ -283,12 +284,10 @@ void clearUnfinishedWrites(StationState& state, const QString& folder) {
           QDir(folder).filePath(QString::fromUtf16(kTemplateFolder))})
         platform::removeUnfinishedWrites(sub, books);
     if (state.main_db.isOpen()) {
-        try {
+        platform::runShowingError([&] {
             adoptEarlierJournals(state.main_db, folder);
             platform::finishInterruptedCommits(state.main_db, folder);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
+        });
     }
 }
 

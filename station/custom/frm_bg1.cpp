@@ -9,6 +9,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/ui/shown_error.h"
 #include "platform/workbook/print_lines.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_printer.h"
@@ -283,7 +284,10 @@ void frm_bg1::showError(const QString& text) {
 }
 
 bool frm_bg1::Form_Load() {
-    try {
+    // A listed template that is not there or cannot be read is named, so the operator knows
+    // which entry to mend; any other failure shows the text of a damaged template.
+    std::optional<QString> unreadable;
+    const auto load = [&] {
         const int entry = host_.chosenEntry();
         setWindowTitle(host_.entryCaption(entry));
         setAccessibleName(windowTitle());
@@ -302,8 +306,7 @@ bool frm_bg1::Form_Load() {
         kept_.page_setup.page_flag = true;
         Combo2->setCurrentIndex(0);
 
-        // Only the entry of an empty table opens the blank template; a listed template that is
-        // not there or cannot be read is named, so the operator knows which entry to mend.
+        // Only the entry of an empty table opens the blank template.
         const QString tag = host_.entryTag(entry);
         if (tag.isEmpty() || tag == QString::fromUtf16(kEmptyMenuTag)) {
             openBlank();
@@ -312,10 +315,10 @@ bool frm_bg1::Form_Load() {
             try {
                 book().readFile(path);
             } catch (const platform::RuntimeError& e) {
-                if (e.number() != 53 && e.number() != 75) throw; // damaged: the message below
-                showError(QStringLiteral("The template %1 cannot be read: %2")
-                              .arg(QDir::toNativeSeparators(path), e.description()));
-                return false;
+                if (e.number() == 53 || e.number() == 75)
+                    unreadable = QStringLiteral("The template %1 cannot be read: %2")
+                                     .arg(QDir::toNativeSeparators(path), e.description());
+                throw;
             }
             openTemplate();
         }
@@ -338,10 +341,10 @@ bool frm_bg1::Form_Load() {
 
         exchange_->closePort();
         exchange_->MSComm1().setCommPort(platform::cint(host_.linkSettings().port));
-    } catch (const std::exception&) {
-        showError(damagedText());
+    };
+    if (!platform::runShowingErrorAs(load,
+                                     [&](const QString&) { return unreadable.value_or(damagedText()); }))
         return false;
-    }
     platform::placeOnScreen(this);
     return true;
 }
@@ -447,25 +450,24 @@ void frm_bg1::jt() {
             frames::static_data::kLength, QString::fromUtf8("数据rounds test"));
         jt_result(status);
         exchange_->closePort();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failed call leaves no open port and no running reply timer behind.
-        exchange_->abort();
+        abortUnlessRefused(*exchange_, e);
         throw;
     }
 }
 
 void frm_bg1::bd() {
-    try {
+    const auto call = [&] {
         const quint8 address = addressByte(host_.linkSettings().address);
         const QString status =
             exchangeBlock(address, frames::code(frames::Command::FluctuationData),
                           frames::four_values::kLength, QString::fromUtf8("Call 波动率数据"));
         bd_result(status);
         exchange_->closePort();
-    } catch (const std::exception& e) {
-        exchange_->abort();
-        showError(platform::errorText(e));
-    }
+    };
+    runClosingPortOnError(*exchange_, call,
+                          [this](const std::exception& e) { showError(platform::errorText(e)); });
 }
 
 PlacementInputs frm_bg1::placementInputs() {
@@ -521,24 +523,20 @@ void frm_bg1::pass() {
 
 void frm_bg1::xpcmdbutton14_Click() {
     if (busy_) return;
-    try {
+    platform::runShowingError([&] {
         pass();
         ++kept_.next_row;
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
-    }
+    });
 }
 
 void frm_bg1::xpcmdbutton4_Click() {
     if (busy_) return;
-    try {
+    platform::runShowingError([&] {
         pass();
         // The next call fills the next row of the range; the last position stays.
         if (platform::val(Text1[5]->text()) - platform::val(Text1[4]->text()) > Combo1->currentIndex())
             Combo1->setCurrentIndex(Combo1->currentIndex() + 1);
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
-    }
+    });
 }
 
 bool frm_bg1::roundsSheetFull() const {
@@ -561,7 +559,7 @@ void frm_bg1::xpcmdbutton5_Click() {
         return;
     }
     const QString before = xpcmdbutton5->Caption();
-    try {
+    const bool started = platform::runShowingError([&] {
         kept_.cyc_on = -1;
         setPrintControls(false);
         xpcmdbutton5->setCaption(stopCaption());
@@ -572,8 +570,8 @@ void frm_bg1::xpcmdbutton5_Click() {
         ++kept_.next_row;
         Timer2.setInterval(kTickMs);
         Timer2.setEnabled(true);
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+    });
+    if (!started) {
         // A start that failed leaves the test stopped and the buttons usable.
         kept_.cyc_on = 0;
         xpcmdbutton5->setCaption(before);
@@ -626,7 +624,7 @@ void frm_bg1::Timer2_Timer() {
 
 void frm_bg1::prn(int index) {
     if (busy_) return;
-    try {
+    platform::runShowingError([&] {
         // The paper's own copy takes the print's set-up, sizes and lines: the report on screen,
         // its designer's borders included, stays as it is.
         const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(book());
@@ -644,13 +642,11 @@ void frm_bg1::prn(int index) {
                                       kept_.cell_format);
         paper->selectRange(1, 1, 1, 1);
         print_(*paper, index);
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
-    }
+    });
 }
 
 void frm_bg1::xpcmdbutton2_Click() {
-    try {
+    platform::runShowingError([&] {
         platform::Workbook& b = book();
         if (b.sheet() != kReportSheet) b.setSheet(kReportSheet);
         b.setPageSetup(kept_.page_setup);
@@ -661,9 +657,7 @@ void frm_bg1::xpcmdbutton2_Click() {
         chosen.paper = printer.pageLayout().pageSize().id() == QPageSize::A3 ? kA3 : kA4;
         b.setPageSetup(chosen);
         kept_.page_setup = b.pageSetup();
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-    }
+    });
 }
 
 void frm_bg1::xpcmdbutton3_Click() {
@@ -681,12 +675,8 @@ void frm_bg1::xpcmdbutton3_Click() {
         return; // the dialog's failures end the step without a word
     }
     if (!path || path->isEmpty()) return;
-    try {
-        book().writeFile(*path, platform::kFileExcel);
-    } catch (const platform::RuntimeError& e) {
-        // A report that did not reach its file is worth knowing about.
-        showError(e.description());
-    }
+    // A report that did not reach its file is worth knowing about.
+    platform::runShowingError([&] { book().writeFile(*path, platform::kFileExcel); });
 }
 
 // ---- closing ----

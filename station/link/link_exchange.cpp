@@ -3,6 +3,7 @@
 #include "station/link/frames.h"
 
 #include "platform/runtime/conversions.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/wait.h"
 
@@ -174,6 +175,18 @@ void Exchange::onReplyTimer() {
         timer_.setEnabled(false);
         comm_state = kCommBad;
     }
+}
+
+void abortUnlessRefused(Exchange& exchange, const std::exception& e) {
+    if (!dynamic_cast<const LinkBusy*>(&e)) exchange.abort();
+}
+
+bool runClosingPortOnError(Exchange& exchange, const std::function<void()>& body,
+                           const std::function<void(const std::exception&)>& show) {
+    return platform::runShowingError(body, [&](const std::exception& e) {
+        abortUnlessRefused(exchange, e);
+        show(e);
+    });
 }
 
 } // namespace station

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace station {
@@ -100,5 +102,13 @@ class Exchange : public QObject {
     platform::CommPort port_;
     platform::Timer timer_;
 };
+
+// What a trap does to an exchange on an error: a refused lock opened nothing of its
+// own, anything else stops the reply timer and closes the port.
+void abortUnlessRefused(Exchange& exchange, const std::exception& e);
+// Runs one exchange step under that trap; the error then goes to show. True when the
+// step ran to its end.
+bool runClosingPortOnError(Exchange& exchange, const std::function<void()>& body,
+                           const std::function<void(const std::exception&)>& show);
 
 } // namespace station

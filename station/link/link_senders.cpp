@@ -11,14 +11,8 @@ namespace station {
 
 void runMainTest(Exchange& exchange, const LinkSettings& link, const QString& title, int cmd, int delay,
                  TestReporter& reporter) {
-    std::optional<LinkLock> lock;
-    try {
-        lock.emplace();
-    } catch (const platform::RuntimeError& e) {
-        reporter.showError(e.description());
-        return;
-    }
-    try {
+    const auto step = [&] {
+        LinkLock lock;
         exchange.redimFrame(4);
         exchange.setUpPort(link, 4, 4);
         exchange.buffers().tx_buf = makeFrame(addressByte(link.address), commandByte(cmd));
@@ -52,12 +46,9 @@ void runMainTest(Exchange& exchange, const LinkSettings& link, const QString& ti
             reporter.startCountdown();
         }
         exchange.closePort();
-    } catch (const std::exception& e) {
-        reporter.hidePopup();
-        reporter.showError(platform::errorText(e));
-        exchange.abort();
-        reporter.en_btn();
-    }
+    };
+    bool refused = false;
+    if (!runShowingCommandError(exchange, step, reporter, &refused) && !refused) reporter.en_btn();
 }
 
 void runChartTest(Exchange& exchange, const LinkSettings& link, ChartWindow window, const QString& title,

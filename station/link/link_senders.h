@@ -4,7 +4,10 @@
 // wait pop-up implement.
 #include "station/link/link_exchange.h"
 
+#include "platform/runtime/error_trap.h"
+
 #include <QString>
+#include <functional>
 
 namespace station {
 
@@ -26,6 +29,22 @@ class TestReporter {
     virtual void setPopupTag(const QString& tag) = 0;
     virtual void showError(const QString& description) = 0; // standard message box
 };
+
+// The trap of a test command: an error ends the exchange (see runClosingPortOnError), hides
+// the wait pop-up and shows its description; a request refused because another exchange runs
+// only shows the refusal, and the running exchange keeps its port, timer and pop-up. The
+// reporter is the caller's (a TestReporter, a reader's); refused, when given, tells which it
+// was. True when the step ran to its end.
+template <typename Reporter>
+bool runShowingCommandError(Exchange& exchange, const std::function<void()>& step, Reporter& reporter,
+                            bool* refused = nullptr) {
+    return runClosingPortOnError(exchange, step, [&](const std::exception& e) {
+        const bool busy = dynamic_cast<const LinkBusy*>(&e) != nullptr;
+        if (!busy) reporter.hidePopup();
+        reporter.showError(platform::errorText(e));
+        if (refused) *refused = busy;
+    });
+}
 
 // frm_main.test: one 4-byte command, its 4-byte acknowledgement, the outcome in
 // panel 5 and the pop-up, and for a good reply with delay >= 1 the countdown.

@@ -6,6 +6,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_printer.h"
 
@@ -51,11 +52,8 @@ class CurvePreview : public QDialog {
         view_ = new QPrintPreviewWidget(&printer_, this);
         view_->setAccessibleName(QStringLiteral("Preview pages"));
         connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* pr) {
-            try {
-                platform::WorkbookPrinter(book_).paint(pr);
-            } catch (const platform::RuntimeError&) {
-                // the preview shows what could be painted
-            }
+            // The preview shows what could be painted.
+            platform::runSkippingError([&] { platform::WorkbookPrinter(book_).paint(pr); });
         });
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(bar);
@@ -65,18 +63,16 @@ class CurvePreview : public QDialog {
 
   private:
     void printToPrinter() {
-        try {
+        platform::runShowingError([&] {
             QPrinter printer(QPrinter::HighResolution);
             platform::WorkbookPrinter p(book_);
             p.setUpPrinter(printer);
             if (!platform::dialogs().print(printer, windowTitle())) return;
             p.paint(&printer);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
+        });
     }
     void printToPdf() {
-        try {
+        platform::runShowingError([&] {
             platform::FileRequest request;
             request.title = QStringLiteral("Save as PDF");
             request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
@@ -87,9 +83,7 @@ class CurvePreview : public QDialog {
             const std::optional<QString> path = platform::dialogs().saveFile(request);
             if (!path) return;
             platform::WorkbookPrinter(book_).printToPdf(*path);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
+        });
     }
 
     platform::Workbook& book_;
@@ -108,7 +102,7 @@ QString pageTextLiteral(const QString& text) {
 } // namespace
 
 void prnqx(frm_main& frm) {
-    try {
+    platform::runShowingError([&] {
         StationState& st = frm.state();
         platform::Workbook& print = frm.book(PrintBook);
         const bool a3 = frm.a3->isChecked();
@@ -156,9 +150,7 @@ void prnqx(frm_main& frm) {
             print.selectPicture(st.pic_id.toInt());
             print.clearSelection(1);
         }
-    } catch (const std::exception& e) {
-        platform::dialogs().message(platform::errorText(e));
-    }
+    });
 }
 
 QString proposedFileName(const QString& number, const QString& what) {
@@ -188,12 +180,7 @@ void printCurve(frm_main& frm, const QString& entry) {
     const int sheet = curveSheetOfEntry(entry);
     if (sheet > 0) {
         // The menu entries have no trap of their own; a failing select is shown like prnqx's.
-        try {
-            frm.book(CurveBook).setSheet(sheet);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-            return;
-        }
+        if (!platform::runShowingError([&] { frm.book(CurveBook).setSheet(sheet); })) return;
     }
     prnqx(frm);
 }

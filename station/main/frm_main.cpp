@@ -72,7 +72,7 @@ QString frm_main::captionFor(const QString& title) {
 
 void frm_main::Form_Load() {
     loadCompleted_ = false;
-    try {
+    platform::runShowingError([&] {
         // The window keeps no Close command: Exit is the way out.
         setWindowFlag(Qt::WindowCloseButtonHint, false);
         state_.main_db = platform::openStationDatabase(state_.program_dir);
@@ -145,9 +145,7 @@ void frm_main::Form_Load() {
         }
         st.setSetting(platform::Workbook::kSettingEditing, false);
         loadCompleted_ = true;
-    } catch (const std::exception& e) {
-        platform::dialogs().message(platform::errorText(e));
-    }
+    });
     // Once: the curve window stands in a plain frame when its control library is missing.
     if (!containerFailure_.isEmpty() && !containerFailureShown_) {
         containerFailureShown_ = true;
@@ -202,7 +200,7 @@ void frm_main::setUpGraph() {
 }
 
 void frm_main::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
-    try {
+    platform::runShowingError([&] {
         {
             platform::Recordset rs = state_.main_db.openRecordset(QStringLiteral("select * from sys"));
             rs.edit();
@@ -221,9 +219,7 @@ void frm_main::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
         state_.main_db = platform::Database();
         if (hooks_.unloadParameterWindow) hooks_.unloadParameterWindow();
         frm_press_->unload();
-    } catch (const std::exception& e) {
-        platform::dialogs().message(platform::errorText(e));
-    }
+    });
     setWindowTitle(captionFor(state_.report_title));
     cancel = 0;
 }
@@ -379,7 +375,8 @@ void frm_main::menu_zdy() {
 
 void frm_main::F1Book1_MouseMove(int index, int x, int y) {
     if (QApplication::activeWindow() != this) return;
-    try {
+    // Pointer handling never reports anything.
+    platform::runSkippingError([&] {
         if (index == CurveBook) {
             // The lower part of the screen gives the curve book the focus.
             const QScreen* screen = this->screen();
@@ -393,12 +390,7 @@ void frm_main::F1Book1_MouseMove(int index, int x, int y) {
             platform::Workbook& st = book(StaticBook);
             const int r = view.rowAtPoint(y) + 14;
             const int c = view.columnAtPoint(x);
-            if (r > 14 && c > 0) {
-                try {
-                    view.setToolTip(st.textSRC(1, r, c));
-                } catch (const platform::RuntimeError&) {
-                }
-            }
+            if (r > 14 && c > 0) platform::runSkippingError([&] { view.setToolTip(st.textSRC(1, r, c)); });
             if (y < 220) {
                 view.setFocus();
                 st.setSetting(platform::Workbook::kSettingEditing, true);
@@ -407,9 +399,7 @@ void frm_main::F1Book1_MouseMove(int index, int x, int y) {
                 st.setSetting(platform::Workbook::kSettingEditing, false);
             }
         }
-    } catch (const platform::RuntimeError&) {
-        // Pointer handling never reports anything.
-    }
+    });
 }
 
 // ---------------------------------------------------------------- test controls

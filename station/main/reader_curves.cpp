@@ -42,14 +42,12 @@ void reportOutcome(ReaderHost& host, const QString& tail) {
 
 void runReading(ReaderHost& host, const QString& title, frames::Command command,
                 const std::function<std::function<void()>()>& decode, bool& written) {
+    // Refused: the running exchange keeps its port, reply timer and pop-up.
     std::optional<LinkLock> lock;
-    try {
-        lock.emplace();
-    } catch (const platform::RuntimeError& e) {
-        // Refused: the running exchange keeps its port, reply timer and pop-up.
-        host.reporter().showError(e.description());
+    if (!platform::runShowingError(
+            [&] { lock.emplace(); },
+            [&](const std::exception& e) { host.reporter().showError(platform::errorText(e)); }))
         return;
-    }
     const qint16 state = runExchange(host, title, command);
     std::function<void()> write;
     if (state == kCommGood) {

@@ -6,6 +6,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/workbook/workbook.h"
 #include "station/link/link_pt_call.h"
+#include "station/link/link_senders.h"
 
 #include <optional>
 
@@ -42,21 +43,16 @@ void tz_data(ReaderHost& host, int sheet, BlockTiming timing) {
     StationState& state = host.state();
     Exchange& ex = host.exchange();
     ReaderReporter& report = host.reporter();
-    try {
+    const auto call = [&] {
         const LinkSettings link = host.linkSettings();
         if (state.pt_ratio == 0.0f &&
             ptCall(ex, link, state.pt_ratio, &state.rec_base) == QLatin1String("cancel")) {
             platform::dialogs().message(QStringLiteral("PT error!Try it again!"));
             return;
         }
+        // Another exchange runs: the trap shows only the refusal.
         std::optional<BlockRead> read;
-        try {
-            read.emplace(ex, frames::wave_block::kAddress, frames::wave_block::kLength, timing);
-        } catch (const platform::RuntimeError& e) {
-            // Another exchange runs: only the refusal, its port and pop-up stay as they are.
-            report.showError(e.description());
-            return;
-        }
+        read.emplace(ex, frames::wave_block::kAddress, frames::wave_block::kLength, timing);
         read->prepare(link);
         platform::Workbook& st = host.book(Book::Static);
         const QString title =
@@ -99,11 +95,8 @@ void tz_data(ReaderHost& host, int sheet, BlockTiming timing) {
         }
         report.startPopupAutoClose();
         ex.closePort();
-    } catch (const std::exception& e) {
-        report.hidePopup();
-        report.showError(platform::errorText(e));
-        ex.abort();
-    }
+    };
+    runShowingCommandError(ex, call, report);
 }
 
 } // namespace station

@@ -1,5 +1,7 @@
 #include "station/main/reader_static.h"
 
+#include "station/link/link_senders.h"
+
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
@@ -20,16 +22,10 @@ void writeCells(platform::Workbook& book, int sheet, const CellTexts& cells) {
 
 bool runReader(ReaderHost& host, const ReaderRequest& request, const std::function<WriteStep()>& decode) {
     ReaderReporter& report = host.reporter();
-    std::optional<LinkLock> lock;
-    try {
-        lock.emplace();
-    } catch (const platform::RuntimeError& e) {
-        // The running exchange keeps its port, timer and pop-up.
-        report.showError(e.description());
-        return false;
-    }
     Exchange& ex = host.exchange();
-    try {
+    bool good = false;
+    const auto call = [&] {
+        LinkLock lock;
         const LinkSettings link = host.linkSettings();
         ex.redimFrame(4);
         ex.setUpPort(link, 4, frames::replyLength(request.command));
@@ -40,7 +36,6 @@ bool runReader(ReaderHost& host, const ReaderRequest& request, const std::functi
         report.setStatusText(waiting);
         report.setPopupMessage(waiting);
         const qint16 state = ex.wait();
-        bool good = false;
         QString tail = state == kCommNoReply ? QStringLiteral(",Timeout!") : QStringLiteral(",Failed!");
         if (state == kCommGood) {
             const QString treat = ex.comm_label + request.treatText;
@@ -66,23 +61,19 @@ bool runReader(ReaderHost& host, const ReaderRequest& request, const std::functi
         report.enablePopupOk();
         report.startPopupAutoClose();
         ex.closePort();
-        return good;
-    } catch (const std::exception& e) {
-        report.hidePopup();
-        report.showError(platform::errorText(e));
-        ex.abort();
-        return false;
-    }
+    };
+    return runShowingCommandError(ex, call, report) && good;
 }
 
 std::optional<QString> loadTitle(ReaderHost& host, int sheet, const QString& call) {
-    try {
-        return host.book(Book::Static).sheetName(sheet) + QStringLiteral(" load,") + call;
-    } catch (const platform::RuntimeError& e) {
-        host.reporter().hidePopup();
-        host.reporter().showError(e.description());
-        return std::nullopt;
-    }
+    std::optional<QString> title;
+    platform::runShowingError(
+        [&] { title = host.book(Book::Static).sheetName(sheet) + QStringLiteral(" load,") + call; },
+        [&](const std::exception& e) {
+            host.reporter().hidePopup();
+            host.reporter().showError(platform::errorText(e));
+        });
+    return title;
 }
 
 QString runningTimeText(double seconds) {

@@ -6,6 +6,7 @@
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/wait.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 #include "station/link/frames.h"
 #include "station/link/link_pt_call.h"
 #include "station/main/curve_print.h"
@@ -45,10 +46,7 @@ constexpr int kModulationWaitMs = 2000;
 // The end step: the test controls back and the keyboard to the curve book.
 void endStep(frm_main& frm) {
     frm.en_btn();
-    try {
-        frm.F1Book1[0]->setFocus();
-    } catch (...) {
-    }
+    platform::runSkippingError([&] { frm.F1Book1[0]->setFocus(); });
 }
 
 // The chooser's list position; typed text that is no list entry counts as none.
@@ -212,7 +210,8 @@ void deviationText(frm_main& frm, int sheet) {
 }
 
 void exportResults(frm_main& frm) {
-    try {
+    // A failure other than the file's own ends the export without a word.
+    platform::runSkippingError([&] {
         frm.popup().hidePopup();
         platform::Workbook& pb = frm.book(1);
         platform::Workbook& st = frm.book(3);
@@ -234,18 +233,11 @@ void exportResults(frm_main& frm) {
         const std::optional<QString> path = platform::dialogs().saveFile(request);
         if (!path) return; // Cancel ends the export silently
         pb.setSetting(299, true);
-        try {
-            pb.writeFile(*path, platform::kFileExcelExport);
-        } catch (const platform::RuntimeError& e) {
-            // A file that could not be written is worth knowing about.
-            platform::dialogs().message(e.description());
-            return;
-        }
+        // A file that could not be written is worth knowing about.
+        if (!platform::runShowingError([&] { pb.writeFile(*path, platform::kFileExcelExport); })) return;
         platform::dialogs().message(QStringLiteral("Export data,Success!"));
         endStep(frm);
-    } catch (...) {
-        // Any other failure ends the export without a word.
-    }
+    });
 }
 
 void xpcmdbutton1_Click(frm_main& frm, int index) {
@@ -253,16 +245,14 @@ void xpcmdbutton1_Click(frm_main& frm, int index) {
         exportResults(frm);
         return;
     }
-    try {
+    platform::runShowingError([&] {
         if (index != 7) {
             frm.dis_btn();
             frm.state().popup.gauge_mode = false;
             frm.popup().showPopup();
         }
         runAction(frm, index);
-    } catch (const std::exception& e) {
-        platform::dialogs().message(platform::errorText(e));
-    }
+    });
 }
 
 namespace {
@@ -276,13 +266,7 @@ StripChart& ensureChart(frm_main& frm) {
 }
 
 template <typename F> std::function<void(frm_main&)> chartHandler(F action) {
-    return [action](frm_main& frm) {
-        try {
-            action(ensureChart(frm));
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
-    };
+    return [action](frm_main& frm) { platform::runShowingError([&] { action(ensureChart(frm)); }); };
 }
 } // namespace
 

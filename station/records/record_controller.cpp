@@ -14,6 +14,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,10 +40,6 @@ namespace {
 const QString kPrompt = QStringLiteral("Prompt");
 const QString kNotFound = QStringLiteral("Can't find relative record!");
 constexpr int kTextBoxLimit = 12;
-
-void showError(const QString& description) {
-    platform::dialogs().message(description);
-}
 
 void enableMenu(QMenu* menu, bool on) {
     menu->menuAction()->setEnabled(on);
@@ -159,11 +156,7 @@ RecordController* RecordController::attach(frm_main& frm) {
     QObject::connect(frm.Combo4, &QComboBox::activated, rc, [rc] {
         if (!rc->recordsAllowed()) return;
         // A slot: nothing may leave it.
-        try {
-            rc->Combo4_Click();
-        } catch (const std::exception& e) {
-            showError(platform::errorText(e));
-        }
+        platform::runShowingError([rc] { rc->Combo4_Click(); });
     });
     // The phase box (and the load step through it) runs the record-aware handler.
     h.phaseClick = [rc](frm_main&) { rc->Combo6_Click(); };
@@ -216,14 +209,13 @@ bool RecordController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecordController::Text2_LostFocus(int index) {
-    try {
+    // A number past the range of a double: the rated value stays.
+    platform::runSkippingError([&] {
         if (index == RatedVoltageBox)
             frm_.state().rated_u = leadingSingle(frm_.Text2[RatedVoltageBox]->text());
         if (index == RatedFrequencyBox)
             frm_.state().rated_f = leadingSingle(frm_.Text2[RatedFrequencyBox]->text());
-    } catch (const platform::RuntimeError&) {
-        // A number past the range of a double: the rated value stays.
-    }
+    });
 }
 
 // ---------------------------------------------------------------- phase and panel
@@ -314,7 +306,7 @@ void RecordController::data_new() {
     const QString voltageLine = QStringLiteral("1--40 sub-voltage harmonic  voltage general harmonic:");
     const QString currentLine = QStringLiteral("1--40 sub-current harmonic  current general harmonic:");
     const QString tail = QStringLiteral("%") + QString(44, u' ') + QStringLiteral("Unit:%");
-    try {
+    const bool opened = platform::runShowingError([&] {
         if (!frm_.Picture1[1]->isHidden()) {
             frm_.Picture1[1]->hide();
             QApplication::processEvents();
@@ -361,10 +353,8 @@ void RecordController::data_new() {
         curve.setTitle(cb.readText());
         curve.setDrawMode(2);
         cb.setSheet(1);
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-        return;
-    }
+    });
+    if (!opened) return;
     // From here on a failing step is passed over.
     for (int i = 1; i <= 8; ++i) {
         if (i > 1) platform::runSkippingError([&] { cb.setSheet(i); });
@@ -436,13 +426,11 @@ void RecordController::isave_Click() {
         return;
     }
     SaveOutcome outcome;
-    try {
+    const bool written = platform::runShowingError([&] {
         outcome = writeRecord(st.main_db, st.program_dir, values, isNew, isNew ? QString() : *shown_number,
                               frm_.book(StaticBook).data(), frm_.book(DataStore).data());
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-        return;
-    }
+    });
+    if (!written) return;
     if (outcome == SaveOutcome::Duplicate) {
         platform::dialogs().message(
             QStringLiteral("The generator number is repeated,please try again after modified! "));
@@ -500,7 +488,7 @@ void RecordController::iserch_Click() {
     const std::optional<QString> answer =
         platform::dialogs().input(prompt, QStringLiteral("Search"), QStringLiteral("*"));
     if (!answer || answer->isEmpty()) return;
-    try {
+    const bool found = platform::runShowingError([&] {
         st.search_rs = searchRecords(st.main_db, *answer);
         if (st.search_rs.eof()) {
             platform::dialogs().message(
@@ -527,10 +515,8 @@ void RecordController::iserch_Click() {
             frm_.CurtButton2[SearchTool]->setEnabled(true);
             frm_.CurtButton2[DelTool]->setEnabled(true);
         }
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-        return;
-    }
+    });
+    if (!found) return;
     frm_.F1Book1[CurveBook]->setFocus();
 }
 
@@ -544,11 +530,7 @@ void RecordController::Combo4_Click() {
         platform::dialogs().message(kNotFound);
         return;
     }
-    try {
-        cx();
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-    }
+    platform::runShowingError([&] { cx(); });
 }
 
 // ---------------------------------------------------------------- Edit and Cancel
@@ -574,13 +556,11 @@ void RecordController::iedit_Click() {
     frm_.Combo4->setEnabled(false);
     enableMenu(frm_.mnuprn, true);
     enableMenu(frm_.mnubg, true);
-    try {
+    // The boxes hold what the record view or a save put there; anything else is reported.
+    platform::runShowingError([&] {
         st.rated_u = strictSingle(frm_.Text2[RatedVoltageBox]->text());
         st.rated_f = strictSingle(frm_.Text2[RatedFrequencyBox]->text());
-    } catch (const platform::RuntimeError& e) {
-        // The boxes hold what the record view or a save put there; anything else is reported.
-        showError(e.description());
-    }
+    });
     frm_.Text2[NumberBox]->setEnabled(false);
     setEditing(true);
     frm_.F1Book1[CurveBook]->setFocus();
@@ -601,7 +581,7 @@ void RecordController::icancel_Click() {
         setTestsOpen(frm_, false);
         frm_.Combo4->setEnabled(true);
     };
-    try {
+    platform::runShowingError([&] {
         if (new_mode == -1) {
             new_mode = 0;
             closeRecord();
@@ -626,9 +606,7 @@ void RecordController::icancel_Click() {
                     cx();
             }
         }
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-    }
+    });
     frm_.Text2[NumberBox]->setEnabled(true);
 }
 
@@ -649,7 +627,8 @@ void RecordController::idel_Click() {
     const QString number = *shown_number;
     // The row first; the files only once it is gone.
     qint64 deleted = -1; // the row's rowid when the search holds it
-    try {
+    bool rowGone = false;
+    platform::runShowingError([&] {
         const int listed = numberModel()->rowOfReadNumber(number);
         if (findInSearch(number)) {
             deleted = st.search_rs.rowids().at(st.search_rs.absolutePosition());
@@ -664,10 +643,9 @@ void RecordController::idel_Click() {
             platform::dialogs().message(kNotFound);
             return;
         }
-    } catch (const platform::RuntimeError& e) {
-        showError(e.description());
-        return;
-    }
+        rowGone = true;
+    });
+    if (!rowGone) return;
     shown_number.reset();
     removeRecordFiles(st.program_dir, number);
     // The chooser lists the search's rows, so only a row of the search has an entry.
@@ -699,11 +677,8 @@ void RecordController::idel_Click() {
         platform::dialogs().message(kNotFound);
         return;
     }
-    try {
-        cx();
-    } catch (const platform::RuntimeError&) {
-        // Delete passes over what fails after the row is gone.
-    }
+    // Delete passes over what fails after the row is gone.
+    platform::runSkippingError([&] { cx(); });
 }
 
 } // namespace station

@@ -11,6 +11,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_format.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/shown_error.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,10 +85,7 @@ void RecordController::viewFailed(bool booksRead) {
     frm_.iedit->setEnabled(booksRead);
     frm_.CurtButton2[EditTool]->setEnabled(booksRead);
     // The transient chart goes back to its own layout, so the next view or New can use it.
-    try {
-        setTransientForm(*frm_.VtChart1[0]);
-    } catch (const platform::RuntimeError&) {
-    }
+    platform::runSkippingError([&] { setTransientForm(*frm_.VtChart1[0]); });
 }
 
 bool RecordController::cx() {
@@ -101,7 +99,7 @@ bool RecordController::cx() {
     bool readingDataFile = false;
     bool booksRead = false; // the static book and the data store hold the record's files
     QString drawing;        // what the view was drawing, for the message of a failure there
-    try {
+    const auto view = [&] {
         shown_number = rs.value(QStringLiteral("bianhao")).toString();
         frm_.Text2[TypeBox]->setText(fieldText(rs, "xinghao"));
         frm_.Text2[NumberBox]->setText(fieldText(rs, "bianhao"));
@@ -159,22 +157,22 @@ bool RecordController::cx() {
         const QToolButton* search = frm_.CurtButton2[SearchTool];
         // 20 twips right of the Search button, at 15 twips a pixel as the whole bar is laid out.
         frm_.Combo4->move(search->x() + search->width() + 20 / 15, frm_.Combo4->y());
-    } catch (const platform::RuntimeError& e) {
+    };
+    const auto failed = [&](const std::exception& e) {
+        const QString why = platform::errorText(e);
         if (readingDataFile) {
             platform::dialogs().message(QStringLiteral("The diagram curves of the record can't be found!") +
-                                        e.description());
+                                        why);
         } else if (!booksRead) {
-            try {
-                load_static_template(frm_);
-            } catch (const platform::RuntimeError& again) {
-                platform::dialogs().message(again.description());
-            }
-            platform::dialogs().message(e.description());
+            platform::runShowingError([&] { load_static_template(frm_); });
+            platform::dialogs().message(why);
         } else {
             // Both files are read whole: the static book keeps the record's own values and
             // the message names the part that could not be drawn.
-            platform::dialogs().message(drawing + e.description());
+            platform::dialogs().message(drawing + why);
         }
+    };
+    if (!platform::runShowingError(view, failed)) {
         viewFailed(booksRead);
         return false;
     }

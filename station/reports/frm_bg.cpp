@@ -325,15 +325,12 @@ bool frm_bg::loadTemplate(const QString& name) {
     const QString path = QDir(main_.state().program_dir).filePath(name);
     // Read into a spare book first: a missing or damaged file leaves no half-built report.
     platform::Workbook spare;
-    try {
-        spare.readFile(path);
-    } catch (const platform::RuntimeError& e) {
-        ++own_dialogs_;
-        platform::dialogs().message(QStringLiteral("The report template %1 cannot be read: %2")
-                                        .arg(QDir::toNativeSeparators(path), e.description()));
-        --own_dialogs_;
+    if (!runShowingError([&] { spare.readFile(path); },
+                         [&](const QString& why) {
+                             return QStringLiteral("The report template %1 cannot be read: %2")
+                                 .arg(QDir::toNativeSeparators(path), why);
+                         }))
         return false;
-    }
     book().replaceData(spare.data());
     return true;
 }

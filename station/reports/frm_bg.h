@@ -149,10 +149,17 @@ class frm_bg : public QDialog {
     void printKind(int index);
     void output(int index, platform::Workbook& paper);
     void showMessage(const QString& text);
-    // The program's trap, its message shown as this window's own (see own_dialogs_).
-    template <typename F> bool runShowingError(F&& step) {
+    // The program's trap, its message shown as this window's own (see own_dialogs_): the
+    // text textOf makes of the error's own.
+    template <typename F, typename TextOf = std::identity>
+    bool runShowingError(F&& step, TextOf&& textOf = {}) {
         return platform::runShowingError(
-            step, [this](const std::exception& e) { showMessage(platform::errorText(e)); });
+            step, [&](const std::exception& e) { showMessage(textOf(platform::errorText(e))); });
+    }
+    // The same for a step of the exchange, which an error also ends (see runClosingPortOnError).
+    template <typename F> bool runShowingErrorClosingPort(F&& step) {
+        return runClosingPortOnError(
+            *exchange_, step, [this](const std::exception& e) { showMessage(platform::errorText(e)); });
     }
     LinkSettings mainLink() const;
 

@@ -75,11 +75,7 @@ void frm_bg::output(int index, platform::Workbook& paper) {
 }
 
 void frm_bg::xpcmdbutton1_Click(int index) {
-    try {
-        printKind(index);
-    } catch (const std::exception& e) {
-        showMessage(platform::errorText(e));
-    }
+    runShowingError([&] { printKind(index); });
     // Whatever happened, the next print applies the record with this switch on.
     page_setup_.page_switch_c = true;
 }
@@ -144,7 +140,7 @@ void frm_bg::autoPrint(const QString& area) {
 }
 
 void frm_bg::xpcmdbutton2_Click() {
-    try {
+    runShowingError([&] {
         platform::Workbook& b = book();
         b.setPageSetup(page_setup_);
         QPrinter printer(QPrinter::HighResolution);
@@ -157,9 +153,7 @@ void frm_bg::xpcmdbutton2_Click() {
         chosen.paper = paperOf(printer, chosen.paper);
         b.setPageSetup(chosen);
         page_setup_ = b.pageSetup();
-    } catch (const std::exception& e) {
-        showMessage(platform::errorText(e));
-    }
+    });
 }
 
 void frm_bg::xpcmdbutton3_Click() {
@@ -175,17 +169,16 @@ void frm_bg::xpcmdbutton3_Click() {
     const std::optional<QString> path = platform::dialogs().saveFile(request);
     --own_dialogs_;
     if (!path || path->isEmpty()) return; // Cancel, or no name: nothing written, nothing said
-    try {
-        book().writeFile(*path, platform::kFileExcel);
-    } catch (const std::exception& e) {
-        // A write that failed must not pass for one that worked.
-        showMessage(QStringLiteral("The Excel file %1 was not written: %2")
-                        .arg(QDir::toNativeSeparators(*path), platform::errorText(e)));
-    }
+    // A write that failed must not pass for one that worked.
+    runShowingError([&] { book().writeFile(*path, platform::kFileExcel); },
+                    [&](const QString& why) {
+                        return QStringLiteral("The Excel file %1 was not written: %2")
+                            .arg(QDir::toNativeSeparators(*path), why);
+                    });
 }
 
 void frm_bg::xpcmdbutton9_Click() {
-    try {
+    runShowingError([&] {
         StationState& st = main_.state();
         platform::Workbook& b = book();
         b.setActiveCell(1, 1);
@@ -207,9 +200,7 @@ void frm_bg::xpcmdbutton9_Click() {
         platform::Workbook model;
         model.replaceData(std::move(data));
         model.writeFile(QDir(st.program_dir).filePath(name), platform::kFileWorkbook);
-    } catch (const std::exception& e) {
-        showMessage(platform::errorText(e));
-    }
+    });
 }
 
 } // namespace station

@@ -120,9 +120,8 @@ void frm_bg::xpcmdbutton5_Click() {
     rounds_ticks_ = 0;
     xpcmdbutton5->setCaption(kStop);
     Text2->setEnabled(false);
-    std::optional<LinkLock> lock;
-    try {
-        lock.emplace();
+    runShowingErrorClosingPort([&] {
+        LinkLock lock;
         setPortNumber(frames::static_data::kLength);
         platform::Workbook& b = book();
         if (Check1->isChecked()) {
@@ -154,11 +153,7 @@ void frm_bg::xpcmdbutton5_Click() {
         Timer2->setInterval(kRoundsTickMs);
         Timer2->setEnabled(true);
         exchange_->closePort();
-    } catch (const std::exception& e) {
-        exchange_->abort();
-        lock.reset();
-        showMessage(platform::errorText(e));
-    }
+    });
 }
 
 void frm_bg::Timer2_Timer() {
@@ -255,9 +250,8 @@ void frm_bg::xpcmdbutton4_Click() {
         showMessage(LinkLock::busyText());
         return;
     }
-    std::optional<LinkLock> lock;
-    try {
-        lock.emplace();
+    runShowingErrorClosingPort([&] {
+        LinkLock lock;
         setPortNumber(frames::short_static::kLength);
         openPort();
         const qint16 state =
@@ -281,11 +275,7 @@ void frm_bg::xpcmdbutton4_Click() {
             if (position < kFactoryRows - 1) Combo1->setCurrentIndex(position + 1);
         }
         exchange_->closePort();
-    } catch (const std::exception& e) {
-        exchange_->abort();
-        lock.reset();
-        showMessage(platform::errorText(e));
-    }
+    });
 }
 
 void frm_bg::reject() {

@@ -8,6 +8,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/ui/shown_error.h"
 #include "platform/workbook/print_sizes.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
@@ -310,12 +311,11 @@ void frm_design::Form_Load() {
         QDir(host_.programDir())
             .filePath(QString::fromUtf16(kTemplateFolder) + u'/' + QString::fromUtf16(kBlankTemplateName));
     if (QFileInfo(blank).isFile()) {
-        try {
-            book().readFile(blank);
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(
-                QStringLiteral("The blank template %1 cannot be read: %2").arg(blank, e.description()));
-        }
+        platform::runShowingErrorAs(
+            [&] { book().readFile(blank); },
+            [&](const QString& why) {
+                return QStringLiteral("The blank template %1 cannot be read: %2").arg(blank, why);
+            });
     }
     // The designer writes the kind into the settings sheet without a further test: a blank
     // template of one sheet gets its settings sheet here.
@@ -429,10 +429,12 @@ void frm_design::F1Book1_DragDrop(bool fromTree, int row, int column) {
         DropElsewhere();
         return;
     }
-    try {
+    bool held = false;
+    const auto drop = [&] {
         if (isReservedCell(template_kind_, boxNumber(StartRowBox), boxNumber(EndRowBox), row, column)) {
             tell(QStringLiteral("在rounds test范围内,1、2列已m配给‘序号’、‘h间’!"));
-            return; // the item stays held
+            held = true;
+            return;
         }
         if (const auto category = categoryOfKey(drag_key_)) {
             int& n = counters_[size_t(*category)];
@@ -440,9 +442,9 @@ void frm_design::F1Book1_DragDrop(bool fromTree, int row, int column) {
             ++n;
         }
         book().setTextSRC(kReportSheet, row, column, drag_text_);
-    } catch (const platform::RuntimeError& e) {
-        tell(e.description());
-    }
+    };
+    platform::runShowingError(drop, [this](const std::exception& e) { tell(platform::errorText(e)); });
+    if (held) return; // the item stays held
     drag_key_.clear();
     drag_text_.clear();
 }
@@ -501,15 +503,14 @@ void frm_design::mbin_Click() {
     request.fileName = QStringLiteral("空模板");
     const auto path = platform::dialogs().openFile(request);
     if (!path || path->isEmpty()) return;
-    try {
-        // A file that cannot be read leaves the book as it was.
-        book().readFile(*path);
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(QStringLiteral("The template %1 cannot be imported: %2")
-                                        .arg(QDir::toNativeSeparators(*path), e.description()),
-                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    // A file that cannot be read leaves the book as it was.
+    const auto failure = [&](const QString& why) {
+        return QStringLiteral("The template %1 cannot be imported: %2")
+            .arg(QDir::toNativeSeparators(*path), why);
+    };
+    if (!platform::runShowingErrorAs([&] { book().readFile(*path); }, failure,
+                                     platform::MsgIcon::Exclamation))
         return;
-    }
     applyDisplayExtent();
     platform::dialogs().message(QStringLiteral("导入模板Success!"));
     book().setSetting(109, 0);
@@ -582,17 +583,17 @@ void frm_design::mbout_Click() {
     // The name shown in the "define" menu: the file name without its extension.
     const QString fileName = QFileInfo(path).fileName();
     const QString name = fileName.left(fileName.size() - 4);
-    try {
+    const auto save = [&] {
         writeTemplateLayout(book(), layout);
         // The file and its menu row are one: a failure of either leaves neither.
         saveListedTemplate(host_.database(), host_.programDir(), path, name,
                            [this](const QString& to) { book().writeFile(to, platform::kFileWorkbook); });
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(QStringLiteral("The template cannot be saved as %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), e.description()),
-                                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-        return;
-    }
+    };
+    const auto failure = [&](const QString& why) {
+        return QStringLiteral("The template cannot be saved as %1: %2")
+            .arg(QDir::toNativeSeparators(path), why);
+    };
+    if (!platform::runShowingErrorAs(save, failure, platform::MsgIcon::Exclamation)) return;
     unsaved_ = false;
     platform::dialogs().message(QStringLiteral("保存模板Success!"));
 }
@@ -669,7 +670,7 @@ void frm_design::Command1_Click() {
                                      QStringLiteral("Prompt"), 1}) != platform::MsgAnswer::OK)
         return;
     counters_.fill(0);
-    try {
+    platform::runShowingError([&] {
         for (int i = 0; i < kCategoryCount; ++i) {
             const auto category = TemplateCategory(i);
             const CategoryColumns cols = categoryColumns(category);
@@ -682,9 +683,7 @@ void frm_design::Command1_Click() {
             }
             book().setTextSRC(kSettingsSheet, kHeaderRow, cols.countColumn, QString());
         }
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
-    }
+    });
 }
 
 void frm_design::mnuexit_Click() {
@@ -712,11 +711,7 @@ void frm_design::done(int result) {
     // The close is never refused; the "define" menu takes in what was saved.
     if (!closing_) {
         closing_ = true;
-        try {
-            host_.rebuildCustomMenu();
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
+        platform::runShowingError([&] { host_.rebuildCustomMenu(); });
     }
     QDialog::done(result);
 }
@@ -761,7 +756,7 @@ void frm_design::printWithFactors(bool preview) {
         return;
     }
     const platform::PrintScale scale = printScale();
-    try {
+    platform::runShowingError([&] {
         // The paper's own copy takes the print's sizes, fills and area: the design stays as it is.
         const std::unique_ptr<platform::Workbook> paper = platform::paperCopy(book());
         paper->setSheet(kReportSheet);
@@ -773,9 +768,7 @@ void frm_design::printWithFactors(bool preview) {
         paper->setPrintArea(platform::printAreaText(scale.lastColumn, scale.lastRow));
         paper->selectRange(1, 1, 1, 1);
         printBook(*paper, preview);
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
-    }
+    });
 }
 
 } // namespace station

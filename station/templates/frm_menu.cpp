@@ -5,6 +5,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/ui/shown_error.h"
 #include "station/templates/template_host.h"
 
 #include <QLabel>
@@ -91,14 +92,11 @@ frm_menu::~frm_menu() {
 }
 
 void frm_menu::Form_Load() {
-    try {
+    const auto open = [&] {
         db_ = platform::openStationDatabase(host_.programDir());
         requery();
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description(), platform::MsgButtons::OK,
-                                    platform::MsgIcon::Exclamation);
-        return;
-    }
+    };
+    if (!platform::runShowingErrorAs(open, std::identity{}, platform::MsgIcon::Exclamation)) return;
     if (rs_.eof()) platform::dialogs().message(QStringLiteral("模板库为空,可能尚未自定义模板!"));
 }
 
@@ -125,18 +123,18 @@ void frm_menu::showRow() {
 
 bool frm_menu::writePendingName() {
     if (!rs_.isOpen() || rs_.eof() || rs_.bof() || Text1->text() == shownName_) return true;
-    try {
-        rs_.edit();
-        rs_.setValue(QStringLiteral("name"), Text1->text());
-        rs_.update();
+    const auto write = [&] {
+        try {
+            rs_.edit();
+            rs_.setValue(QStringLiteral("name"), Text1->text());
+            rs_.update();
+        } catch (...) {
+            if (rs_.editMode() != platform::Recordset::EditMode::None) rs_.cancelUpdate();
+            throw;
+        }
         shownName_ = Text1->text();
-        return true;
-    } catch (const platform::RuntimeError& e) {
-        if (rs_.editMode() != platform::Recordset::EditMode::None) rs_.cancelUpdate();
-        platform::dialogs().message(e.description(), platform::MsgButtons::OK,
-                                    platform::MsgIcon::Exclamation);
-        return false;
-    }
+    };
+    return platform::runShowingErrorAs(write, std::identity{}, platform::MsgIcon::Exclamation);
 }
 
 void frm_menu::Data1_Move(int button) {
@@ -172,13 +170,11 @@ void frm_menu::Command1_Click() {
                                      QStringLiteral("Prompt"), 1}) != platform::MsgAnswer::OK)
         return;
     if (!rs_.isOpen() || rs_.eof() || rs_.bof()) return;
-    try {
+    const auto remove = [&] {
         rs_.deleteCurrent();
         requery();
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description(), platform::MsgButtons::OK,
-                                    platform::MsgIcon::Exclamation);
-    }
+    };
+    platform::runShowingErrorAs(remove, std::identity{}, platform::MsgIcon::Exclamation);
 }
 
 void frm_menu::Command2_Click() {
@@ -197,11 +193,7 @@ void frm_menu::done(int result) {
             } catch (const platform::RuntimeError&) {
             }
         }
-        try {
-            host_.rebuildCustomMenu();
-        } catch (const platform::RuntimeError& e) {
-            platform::dialogs().message(e.description());
-        }
+        platform::runShowingError([&] { host_.rebuildCustomMenu(); });
     }
     QDialog::done(result);
 }

@@ -174,7 +174,7 @@ frm_chart1::frm_chart1(ReaderHost& main, FrmPress& popup, std::unique_ptr<platfo
 }
 
 void frm_chart1::Form_Load() {
-    runShowingError(*exchange_, [&] { setUpPort(); });
+    runShowingErrorClosingPort(*exchange_, [&] { setUpPort(); });
     CurveGraphStyle style;
     style.title = QString::fromLatin1(kCaption);
     style.points = kWavePoints;
@@ -227,7 +227,7 @@ void frm_chart1::setModulationShown(bool on) {
 
 bool frm_chart1::yb_set(int cmd, const QString& title) {
     bool good = false;
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         LinkLock lock;
         exchange_->MSComm1().setSThreshold(4);
         exchange_->MSComm1().setRThreshold(4);
@@ -257,7 +257,7 @@ void frm_chart1::Command3_Click() {
 }
 
 bool frm_chart1::stopRecording() {
-    const bool ran = runShowingError(*exchange_, [&] {
+    const bool ran = runShowingErrorClosingPort(*exchange_, [&] {
         Command3->setText(QString::fromLatin1(kStartCaption));
         Command4->setEnabled(true);
         Command1->setEnabled(true);
@@ -281,7 +281,7 @@ void frm_chart1::startRecording() {
         platform::dialogs().message(QStringLiteral("Set the model of record wave,Failed!"));
         return;
     }
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         LinkLock lock;
         const double length = recordLength(model);
         exchange_->redimFrame(4);
@@ -323,45 +323,37 @@ void frm_chart1::Command4_Click() {
             return;
         }
     }
-    const auto end = [&] {
-        popup_.setTag(QStringLiteral("chart1"));
-        popup_.startAutoClose();
-        Label2->hide();
-        Command1->setEnabled(true);
-        Command3->setEnabled(true);
-    };
     Command1->setEnabled(false);
     Command3->setEnabled(false);
-    platform::runShowingError(
-        [&] {
-            const LinkSettings link = main_.linkSettings();
-            WholeBlockClock wholeBlock(*exchange_, wr::kLength);
-            BlockTiming slices = timing;
-            if (!slices.clock) slices.clock = &wholeBlock;
-            BlockRead read(*exchange_, wr::kAddress, wr::kLength, slices);
-            Label2->show();
-            read.prepare(link);
-            popup_.setMessage(waveWaitText(link.baud));
-            popup_.showPopup();
-            read.send();
-            const BlockReadResult got = read.poll();
-            if (got.count != wr::kLength) {
-                popup_.setMessage(QStringLiteral("Failed!"));
-            } else if (!BlockRead::sumOk(main_.state().link, got)) {
-                popup_.setMessage(QStringLiteral("CRC Error!"));
-            } else {
-                decodeAndShow(QByteArrayView(main_.state().link.blk_buf).first(got.count));
-                popup_.setMessage(QStringLiteral("Success!"));
-            }
-            exchange_->closePort();
-            end();
-        },
-        [&](const std::exception& e) {
-            end();
-            // A refused read opened nothing of its own to abort.
-            abortUnlessRefused(*exchange_, e);
-            platform::dialogs().message(platform::errorText(e));
-        });
+    const auto readBlock = [&] {
+        const LinkSettings link = main_.linkSettings();
+        WholeBlockClock wholeBlock(*exchange_, wr::kLength);
+        BlockTiming slices = timing;
+        if (!slices.clock) slices.clock = &wholeBlock;
+        BlockRead read(*exchange_, wr::kAddress, wr::kLength, slices);
+        Label2->show();
+        read.prepare(link);
+        popup_.setMessage(waveWaitText(link.baud));
+        popup_.showPopup();
+        read.send();
+        const BlockReadResult got = read.poll();
+        if (got.count != wr::kLength) {
+            popup_.setMessage(QStringLiteral("Failed!"));
+        } else if (!BlockRead::sumOk(main_.state().link, got)) {
+            popup_.setMessage(QStringLiteral("CRC Error!"));
+        } else {
+            decodeAndShow(QByteArrayView(main_.state().link.blk_buf).first(got.count));
+            popup_.setMessage(QStringLiteral("Success!"));
+        }
+        exchange_->closePort();
+    };
+    runShowingErrorClosingPort(*exchange_, readBlock);
+    // Whatever the read's end, the pop-up closes by itself and the buttons come back.
+    popup_.setTag(QStringLiteral("chart1"));
+    popup_.startAutoClose();
+    Label2->hide();
+    Command1->setEnabled(true);
+    Command3->setEnabled(true);
 }
 
 void frm_chart1::decodeAndShow(QByteArrayView block) {
@@ -418,7 +410,7 @@ void frm_chart1::zoomReadout() {
 }
 
 void frm_chart1::Slider1_Change() {
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         Pego1->set(G::PointsInView, Slider1->value() * 10);
         // Left of the first point the view starts at the first point.
         Pego1->set(G::FirstPointInView, std::max(0, cursor_point));
@@ -426,14 +418,14 @@ void frm_chart1::Slider1_Change() {
 }
 
 void frm_chart1::Command2_Click() {
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         Pego1->set(G::Action, G::RestoreFullView);
         Label1[Modulation]->setText(modulationOf(labelNumber(MaxValue), labelNumber(Smallest)));
     });
 }
 
 void frm_chart1::Command5_Click() {
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         F1Book1.setSheet(1);
         F1Book1.setText(31, 3, Label1[MaxValue]->text());
         F1Book1.setText(31, 7, Label1[MinValue]->text());

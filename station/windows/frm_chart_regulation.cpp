@@ -151,7 +151,7 @@ RegulationWindow::RegulationWindow(RegulationKind kind, ReaderHost& main, FrmPre
 }
 
 void RegulationWindow::Form_Load() {
-    runShowingError(*exchange_, [&] { setUpPort(); });
+    runShowingErrorClosingPort(*exchange_, [&] { setUpPort(); });
     const WindowTexts& t = textsOf(kind_);
     CurveGraphStyle style;
     style.title = QString::fromLatin1(t.caption);
@@ -211,7 +211,7 @@ void RegulationWindow::startClick() {
 }
 
 bool RegulationWindow::stopRecording() {
-    const bool ran = runShowingError(*exchange_, [&] {
+    const bool ran = runShowingErrorClosingPort(*exchange_, [&] {
         StartButton->setText(regulationTraits(kind_).startLabel);
         DataButton->setEnabled(true);
         Command1->setEnabled(true);
@@ -224,7 +224,7 @@ bool RegulationWindow::stopRecording() {
 }
 
 void RegulationWindow::start() {
-    runShowingError(*exchange_, [&] {
+    runShowingErrorClosingPort(*exchange_, [&] {
         const qint16 state = startRegulation(*exchange_, main_.linkSettings(), kind_);
         if (state == kCommGood) {
             const WindowTexts& t = textsOf(kind_);
@@ -261,7 +261,7 @@ void RegulationWindow::dataClick() {
         }
     }
     lockButtons(true);
-    const bool ok = runShowingError(*exchange_, [&] {
+    const bool ok = runShowingErrorClosingPort(*exchange_, [&] {
         const int phase = listIndex(Combo1);
         if (phase < 0) platform::raise(380);
         const RegulationRead read =
@@ -293,11 +293,11 @@ void RegulationWindow::commit(const RegulationCurve& curve) {
 // ---- print, exit -------------------------------------------------------------------
 
 void RegulationWindow::Command2_Click() {
-    runShowingError(*exchange_, [&] { Pego1->set(G::Action, G::RestoreFullView); });
+    runShowingErrorClosingPort(*exchange_, [&] { Pego1->set(G::Action, G::RestoreFullView); });
 }
 
 void RegulationWindow::Command3_Click() {
-    runShowingError(*exchange_, [&] { printGraph(QStringLiteral("$a$1:$o$32")); });
+    runShowingErrorClosingPort(*exchange_, [&] { printGraph(QStringLiteral("$a$1:$o$32")); });
 }
 
 void RegulationWindow::Command1_Click() {

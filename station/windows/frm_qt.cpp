@@ -6,6 +6,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/ui/shown_error.h"
 #include "station/link/frame_conv.h"
 #include "station/link/frames.h"
 #include "station/main/station_state.h"
@@ -204,7 +205,7 @@ frm_qt::~frm_qt() {
 }
 
 void frm_qt::Form_Load() {
-    try {
+    platform::runShowingError([&] {
         state_.link.tx_buf = QByteArray(4, '\0');
         const LinkSettings boxes = mainBoxes_();
         auto& port = exchange_->MSComm1();
@@ -222,9 +223,7 @@ void frm_qt::Form_Load() {
         setListIndex(Combo4, 0);
         short width = 2;
         draw_frame3d(*canvas_, CurtButton[1], width, long(Frame3dStyle::Sunken));
-    } catch (const platform::RuntimeError& e) {
-        platform::dialogs().message(e.description());
-    }
+    });
     platform::placeOnScreen(this);
 }
 
@@ -343,12 +342,7 @@ void frm_qt::setRowClick(int button) {
             // Values are sent as typed: the leading number of the box, 0 when there is none.
             const QLineEdit* box = boxes[button - 8];
             double v = 0;
-            try {
-                v = platform::val(box->text());
-            } catch (const platform::RuntimeError& e) {
-                platform::dialogs().message(e.description());
-                return;
-            }
+            if (!platform::runShowingError([&] { v = platform::val(box->text()); })) return;
             para_set(frames::code(row.base), float(v), title);
         }
         return;

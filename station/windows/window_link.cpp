@@ -1,8 +1,8 @@
 #include "station/windows/window_link.h"
 
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/dialog_service.h"
-#include "platform/ui/shown_error.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -32,21 +32,15 @@ QString outcomeTail(qint16 state) {
 }
 
 bool runUnderLinkLockShowingError(Exchange& exchange, const std::function<void()>& body) {
-    return runShowingError(exchange, [&] {
+    return runShowingErrorClosingPort(exchange, [&] {
         LinkLock lock;
         body();
     });
 }
 
-bool runShowingError(Exchange& exchange, const std::function<void()>& body) {
-    return platform::runShowingError(body, [&](const std::exception& e) {
-        abortUnlessRefused(exchange, e);
-        platform::dialogs().message(platform::errorText(e));
-    });
-}
-
-void abortUnlessRefused(Exchange& exchange, const std::exception& e) {
-    if (!dynamic_cast<const LinkBusy*>(&e)) exchange.abort();
+bool runShowingErrorClosingPort(Exchange& exchange, const std::function<void()>& body) {
+    return runClosingPortOnError(
+        exchange, body, [](const std::exception& e) { platform::dialogs().message(platform::errorText(e)); });
 }
 
 CloseGuard::Running::Running(CloseGuard& guard) : guard_(guard) {

@@ -7,7 +7,6 @@
 #include <QEventLoopLocker>
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 class QComboBox;
@@ -31,10 +30,7 @@ QString outcomeTail(qint16 state);
 // Returns false when the step did not run to its end.
 bool runUnderLinkLockShowingError(Exchange& exchange, const std::function<void()>& body);
 // The same trap for a step that takes the link lock itself, or needs none.
-bool runShowingError(Exchange& exchange, const std::function<void()>& body);
-// What the trap does to the exchange on an error: a refused lock opened nothing
-// of its own, anything else stops the reply timer and closes the port.
-void abortUnlessRefused(Exchange& exchange, const std::exception& e);
+bool runShowingErrorClosingPort(Exchange& exchange, const std::function<void()>& body);
 
 // Keeps a window alive under its own handlers. A handler that talks to a device
 // keeps events running (the exchange's wait, its result message), so Escape, the

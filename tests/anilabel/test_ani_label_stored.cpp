@@ -2,6 +2,7 @@
 // pictures, reading without the setters' checks, and the station's two labels.
 #include "anilabel/zp_ani_label.h"
 #include "platform/controlhost/message_service.h"
+#include "platform/runtime/canvas_size.h"
 #include "platform/ui/scripted_dialog_service.h"
 #include "zglobals/zglobals.h"
 
@@ -292,7 +293,7 @@ void TestAniLabelStored::storedSizesAreBoundedWhenDrawn() {
     QVERIFY(l->FontSize() <= zglobals::kMaxFontPoints);
     const QImage& picture = l->picture();
     QVERIFY(!picture.isNull());
-    QVERIFY2(qint64(picture.width()) * picture.height() <= kMaxCanvasPixels,
+    QVERIFY2(qint64(picture.width()) * picture.height() <= platform::kMaxCanvasPixels,
              qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
     if (!likeKey.isEmpty()) {
         auto other = place(like);

@@ -2,6 +2,7 @@
 // the ampersand rules.
 #include "anilabel/label_layout.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QTest>
 #include <QTransform>
@@ -69,19 +70,11 @@ void TestLabelLayout::geometryBeyondTheLongRangeOverflows() {
     QFETCH(float, angle);
     QFETCH(int, w);
     QFETCH(int, h);
-    auto overflows = [](auto call) {
-        try {
-            call();
-        } catch (const platform::RuntimeError& e) {
-            return e.number() == 6;
-        }
-        return false;
-    };
     if (w == 0) {
-        QVERIFY(overflows([&] { reduceAngle(angle); }));
-        QVERIFY(overflows([&] { isTurned(angle); }));
+        QCOMPARE(errorOf([&] { reduceAngle(angle); }), 6);
+        QCOMPARE(errorOf([&] { isTurned(angle); }), 6);
     }
-    QVERIFY(overflows([&] { turnedBox(angle, w, h); }));
+    QCOMPARE(errorOf([&] { turnedBox(angle, w, h); }), 6);
 }
 
 void TestLabelLayout::shadowDepthAndMargin_data() {

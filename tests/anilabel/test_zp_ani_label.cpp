@@ -5,6 +5,7 @@
 #include "platform/controlhost/control_error.h"
 #include "platform/controlhost/message_service.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/error_of.h"
 #include "zglobals/zglobals.h"
 
 #include <QSignalSpy>
@@ -174,12 +175,7 @@ void TestZPAniLabel::angleBeyondALongOverflows() {
     auto l = newLabel();
     l->setRotationAngle(30.f);
     l->clearChanged();
-    try {
-        l->setRotationAngle(angle);
-        QFAIL("no error raised");
-    } catch (const platform::RuntimeError& e) {
-        QCOMPARE(e.number(), 6);
-    }
+    QCOMPARE(errorOf([&] { l->setRotationAngle(angle); }), 6);
     QCOMPARE(l->RotationAngle(), 30.f);
     QVERIFY(l->changedProperties().isEmpty());
 }
@@ -195,15 +191,11 @@ void TestZPAniLabel::refusedValuesRaiseAndChangeNothing() {
     l->setAlignment(1);
     l->clearChanged();
     const int before = get(*l);
-    try {
-        set(*l);
-        QFAIL("no error raised");
-    } catch (const platform::ControlError& e) {
-        QCOMPARE(e.number(), number);
-        QCOMPARE(e.source(), source);
-        QCOMPARE(e.helpContext(), 1000);
-        QVERIFY(e.helpFile().endsWith(QLatin1String("ZephraSG3.chm")));
-    }
+    const auto e = raisedBy<platform::ControlError>([&] { set(*l); });
+    QCOMPARE(e.number(), number);
+    QCOMPARE(e.source(), source);
+    QCOMPARE(e.helpContext(), 1000);
+    QVERIFY(e.helpFile().endsWith(QLatin1String("ZephraSG3.chm")));
     QCOMPARE(get(*l), before);
     QVERIFY(l->changedProperties().isEmpty());
 }

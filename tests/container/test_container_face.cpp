@@ -3,6 +3,7 @@
 // border rings and the picture's clipping.
 #include "container/container_face.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -590,12 +591,7 @@ class TestContainerFace : public QObject {
         QCOMPARE(count(kShadow), W * H);
         b.line(3, 3, hi, 3, kGlyph); // from inside to far right: stops at the edge
         QCOMPARE(count(kGlyph), W - 3);
-        try {
-            b.filledBoxF(-1e30, 0, 1e30, 1, kGlyph);
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 6);
-        }
+        QCOMPARE(errorOf([&] { b.filledBoxF(-1e30, 0, 1e30, 1, kGlyph); }), 6);
     }
 
     // A line from anywhere in the int range lands on the buffer as one from near it:

@@ -165,12 +165,7 @@ class TestMessageHook : public QObject {
         f.hook1->setObjectToSubclass(QStringLiteral("Picture1"));
         QCOMPARE(f.hook1->WndToHook(), platform::handleOf(f.picture));
         QVERIFY(!f.hook1->trackingObject()->HookActive);
-        try {
-            f.hook1->setSubclasshWnd(1234);
-            QFAIL("no error 382");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 382);
-        }
+        QCOMPARE(errorOf([&] { f.hook1->setSubclasshWnd(1234); }), 382);
         f.hook1->setNewMessage(7);
         f.hook1->setUseNewValues(true);
         QCOMPARE(f.hook1->NewMessage(), 0);

@@ -2,9 +2,11 @@
 // setters' redraw and marking rules, the Icon check, the read-only scale
 // properties, key relays, the minimum size, and the library's exported entries.
 #include "container_fixture.h"
+#include "support/error_of.h"
 
 #include "platform/controlhost/class_registry.h"
 #include "platform/controlhost/control_error.h"
+#include "platform/runtime/canvas_size.h"
 
 #include "zglobals/zglobals.h"
 
@@ -146,7 +148,7 @@ class TestZPContainer : public QObject {
         h.box->Refresh();
         const QImage& image = h.box->face().buffer().image();
         QVERIFY(!image.isNull());
-        QVERIFY(qint64(image.width()) * image.height() <= container::BackBuffer::kMaxPixels);
+        QVERIFY(qint64(image.width()) * image.height() <= platform::kMaxCanvasPixels);
     }
 
     // Large fonts with every caption bar: caption buttons that do not fit the
@@ -256,18 +258,15 @@ class TestZPContainer : public QObject {
         const QImage icon = makePicture(img, kPictureTypeIcon);
         h.box->setIcon(icon);
         h.box->clearChanged();
-        try {
-            h.box->setIcon(makePicture(img, kPictureTypeBitmap));
-            QFAIL("a bitmap was taken as the icon");
-        } catch (const platform::ControlError& e) {
-            QCOMPARE(e.number(), 30023);
-            QCOMPARE(e.source(), QStringLiteral("ZephraContainer.Icon"));
-            QCOMPARE(
-                e.description(),
-                QStringLiteral("Cannot set ZPContainer Icon property to a picture type other than an Icon."));
-            QCOMPARE(e.helpContext(), 1000);
-            QVERIFY(e.helpFile().endsWith(QStringLiteral("ZephraSG3.chm")));
-        }
+        const auto e =
+            raisedBy<platform::ControlError>([&] { h.box->setIcon(makePicture(img, kPictureTypeBitmap)); });
+        QCOMPARE(e.number(), 30023);
+        QCOMPARE(e.source(), QStringLiteral("ZephraContainer.Icon"));
+        QCOMPARE(
+            e.description(),
+            QStringLiteral("Cannot set ZPContainer Icon property to a picture type other than an Icon."));
+        QCOMPARE(e.helpContext(), 1000);
+        QVERIFY(e.helpFile().endsWith(QStringLiteral("ZephraSG3.chm")));
         QCOMPARE(h.box->Icon(), icon);
         QVERIFY(h.box->changedProperties().isEmpty());
         h.box->setIcon(QImage());

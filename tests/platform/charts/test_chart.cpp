@@ -1,12 +1,12 @@
 #include "platform/charts/chart.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 #include <cmath>
 #include <qcustomplot.h>
 
 using platform::Chart;
-using platform::RuntimeError;
 
 namespace {
 
@@ -40,15 +40,6 @@ void fillCurve(Chart& chart, double rated, double tolerance) {
     chart.setColumn(4);
     chart.setColumnLabel(QStringLiteral("400"));
     chart.setTitle(QStringLiteral("sudden increase voltage"));
-}
-
-void expectError(int number, const std::function<void()>& f) {
-    try {
-        f();
-        QFAIL("no error raised");
-    } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), number);
-    }
 }
 
 } // namespace
@@ -142,13 +133,13 @@ class TestChart : public QObject {
     void badArgumentsRaise380() {
         Chart chart;
         chart.setRowCount(5);
-        expectError(380, [&] { chart.setRow(0); });
-        expectError(380, [&] { chart.setRow(6); });
-        expectError(380, [&] { chart.setColumn(2); });
-        expectError(380, [&] { chart.setRowCount(0); });
-        expectError(380, [&] { chart.setBackdropFillStyle(3); });
-        expectError(380, [&] { chart.setScaleSwitch(2, true); });
-        expectError(380, [&] { chart.setValueAxisMaximum(qInf()); });
+        QCOMPARE(errorOf([&] { chart.setRow(0); }), 380);
+        QCOMPARE(errorOf([&] { chart.setRow(6); }), 380);
+        QCOMPARE(errorOf([&] { chart.setColumn(2); }), 380);
+        QCOMPARE(errorOf([&] { chart.setRowCount(0); }), 380);
+        QCOMPARE(errorOf([&] { chart.setBackdropFillStyle(3); }), 380);
+        QCOMPARE(errorOf([&] { chart.setScaleSwitch(2, true); }), 380);
+        QCOMPARE(errorOf([&] { chart.setValueAxisMaximum(qInf()); }), 380);
         QCOMPARE(chart.row(), 1);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/charts/graph_control.h"
 #include "platform/runtime/errors.h"
+#include "support/error_of.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <qcustomplot.h>
 
 using platform::GraphControl;
-using platform::RuntimeError;
 
 namespace {
 
@@ -19,15 +19,6 @@ constexpr int kNone = -1;
 
 int rgb(int r, int g, int b) {
     return r + 256 * g + 65536 * b;
-}
-
-void expectError(int number, const std::function<void()>& f) {
-    try {
-        f();
-        QFAIL("no error raised");
-    } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), number);
-    }
 }
 
 // The curve-window set-up: one subset of n points with a one-row table.
@@ -292,7 +283,7 @@ class TestGraphControl : public QObject {
         QFETCH(QVariant, given);
         GraphControl g;
         setUpCurve(g, 201);
-        expectError(number, [&] {
+        const int raised = errorOf([&] {
             if (i1 == kNone)
                 g.set(id, given);
             else if (i2 == kNone)
@@ -300,6 +291,7 @@ class TestGraphControl : public QObject {
             else
                 g.set(id, i1, i2, given);
         });
+        QCOMPARE(raised, number);
         QCOMPARE(g.pointCount(), 201); // nothing changed
     }
 
@@ -484,7 +476,7 @@ class TestGraphControl : public QObject {
         QCOMPARE(g.redrawCount(), before);
         QCOMPARE(g.get(415, 0, 2).toString(), QStringLiteral("  230.4V"));
         g.set(343, 0);
-        expectError(9, [&] { g.get(415, 0, 2); });
+        QCOMPARE(errorOf([&] { g.get(415, 0, 2); }), 9);
     }
 
     void copyPutsSvgOnClipboard() {
@@ -506,9 +498,9 @@ class TestGraphControl : public QObject {
         QVariantList none;
         g.invoke(462, none);
         g.invoke(119, none);
-        expectError(5, [&] { g.invoke(999, none); });
+        QCOMPARE(errorOf([&] { g.invoke(999, none); }), 5);
         QVariantList tooShort{0, 1};
-        expectError(5, [&] { g.invoke(468, tooShort); });
+        QCOMPARE(errorOf([&] { g.invoke(468, tooShort); }), 5);
     }
 
     void screenshot() {

@@ -6,6 +6,7 @@
 #include "platform/controlhost/property_page.h"
 #include "platform/controlhost/user_control.h"
 #include "platform/ui/scripted_dialog_service.h"
+#include "support/error_of.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,15 +267,13 @@ class TestPropertyModel : public QObject {
     void runTimeReadOnlyIsRefusedOnlyAtRunTime() {
         Dial d;
         AmbientProperties runTime = ambientFor(QStringLiteral("Dial1"));
-        try {
+        const auto e = raisedBy<ControlError>([&] {
             platform::setProperty(Dial::table(), d, QStringLiteral("serial"), 5, runTime, d.className());
-            QFAIL("no error");
-        } catch (const ControlError& e) {
-            QCOMPARE(e.number(), 382);
-            QCOMPARE(e.source(), QStringLiteral("Dial.serial"));
-            QCOMPARE(e.helpFile(), QStringLiteral("ZephraSG3.chm"));
-            QCOMPARE(e.helpContext(), 1000);
-        }
+        });
+        QCOMPARE(e.number(), 382);
+        QCOMPARE(e.source(), QStringLiteral("Dial.serial"));
+        QCOMPARE(e.helpFile(), QStringLiteral("ZephraSG3.chm"));
+        QCOMPARE(e.helpContext(), 1000);
         QCOMPARE(d.serial, -1);
         AmbientProperties design = runTime;
         design.userMode = false;

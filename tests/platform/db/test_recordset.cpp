@@ -118,13 +118,9 @@ class TestRecordset : public QObject {
         QCOMPARE(rs.bof(), bof);
         QCOMPARE(rs.eof(), eof);
         if (current.isEmpty()) {
-            try {
-                rs.value(QStringLiteral("name"));
-                QFAIL("a field was read with no current record");
-            } catch (const RuntimeError& e) {
-                QCOMPARE(e.number(), 3021);
-                QCOMPARE(e.description(), QStringLiteral("No current record."));
-            }
+            const auto e = raisedBy([&] { rs.value(QStringLiteral("name")); });
+            QCOMPARE(e.number(), 3021);
+            QCOMPARE(e.description(), QStringLiteral("No current record."));
         } else {
             QCOMPARE(rs.value(QStringLiteral("name")).toString(), current);
         }
@@ -494,26 +490,20 @@ class TestRecordset : public QObject {
         Database db = makeDb({QStringLiteral("a")});
         db.execute(QStringLiteral("CREATE TABLE u (k TEXT UNIQUE, v REAL CHECK (typeof(v) = 'real'))"));
         db.execute(QStringLiteral("INSERT INTO u VALUES (?, ?)"), {QStringLiteral("k"), QStringLiteral("1")});
-        try {
+        const auto duplicate = raisedBy([&] {
             db.execute(QStringLiteral("INSERT INTO u VALUES (?, ?)"), {QStringLiteral("k"), 2});
-            QFAIL("duplicate accepted");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3022);
-            QVERIFY2(e.description().contains(QLatin1String("u.k")), qPrintable(e.description()));
-        }
+        });
+        QCOMPARE(duplicate.number(), 3022);
+        QVERIFY2(duplicate.description().contains(QLatin1String("u.k")), qPrintable(duplicate.description()));
         QCOMPARE(errorOf([&] {
                      db.execute(QStringLiteral("INSERT INTO u VALUES (?, ?)"),
                                 {QStringLiteral("z"), QStringLiteral("38O")});
                  }),
                  3317);
-        try {
-            db.openRecordset(QStringLiteral("SELECT * FROM missing"));
-            QFAIL("missing table accepted");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3000);
-            QVERIFY2(e.description().contains(QLatin1String("no such table: missing")),
-                     qPrintable(e.description()));
-        }
+        const auto missing = raisedBy([&] { db.openRecordset(QStringLiteral("SELECT * FROM missing")); });
+        QCOMPARE(missing.number(), 3000);
+        QVERIFY2(missing.description().contains(QLatin1String("no such table: missing")),
+                 qPrintable(missing.description()));
         QCOMPARE(errorOf([&] { db.execute(QStringLiteral("SELEC 1")); }), 3000);
     }
 
@@ -534,15 +524,13 @@ class TestRecordset : public QObject {
         }
         QCOMPARE(names(db), (QStringList{"a", "b"}));
         // A failing statement inside leaves the earlier ones undone too.
-        try {
-            platform::Transaction tx(db);
-            db.execute(QStringLiteral("INSERT INTO t (name) VALUES ('c')"));
-            db.execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
-            tx.commit();
-            QFAIL("duplicate key accepted");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3022);
-        }
+        QCOMPARE(errorOf([&] {
+                     platform::Transaction tx(db);
+                     db.execute(QStringLiteral("INSERT INTO t (name) VALUES ('c')"));
+                     db.execute(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+                     tx.commit();
+                 }),
+                 3022);
         QCOMPARE(names(db), (QStringList{"a", "b"}));
     }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/wait.h"
+#include "support/error_of.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,13 +26,9 @@ class TestErrors : public QObject {
     void standardDescriptions() {
         QFETCH(int, number);
         QFETCH(QString, text);
-        try {
-            platform::raise(number);
-            QFAIL("raise returned");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), number);
-            QCOMPARE(e.description(), text);
-        }
+        const auto e = raisedBy([&] { platform::raise(number); });
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.description(), text);
     }
     void ownDescriptionKept() {
         RuntimeError e(30009, QStringLiteral("custom"));
@@ -41,12 +38,7 @@ class TestErrors : public QObject {
     void divideByZeroIsError11() {
         QCOMPARE(platform::divide(1.0, 4.0), 0.25);
         for (const auto& [numerator, number] : {std::pair{5.0, 11}, std::pair{-1.0, 11}, std::pair{0.0, 6}}) {
-            try {
-                platform::divide(numerator, 0.0);
-                QFAIL("no error");
-            } catch (const RuntimeError& e) {
-                QCOMPARE(e.number(), number);
-            }
+            QCOMPARE(errorOf([&] { platform::divide(numerator, 0.0); }), number);
         }
     }
     // A procedure of skipped and shown steps: what the operator reads for each kind of

@@ -2,6 +2,7 @@
 // its folder, and only that is cleared.
 #include "platform/runtime/errors.h"
 #include "platform/runtime/whole_file.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,13 +134,9 @@ class TestWholeFile : public QObject {
     void syncOfAMissingFolderFails() {
         QTemporaryDir dir;
         platform::syncFolder(dir.path());
-        try {
-            platform::syncFolder(dir.filePath("gone"));
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 75);
-            QVERIFY2(e.description().contains("No such file or directory"), qPrintable(e.description()));
-        }
+        const auto e = raisedBy([&] { platform::syncFolder(dir.filePath("gone")); });
+        QCOMPARE(e.number(), 75);
+        QVERIFY2(e.description().contains("No such file or directory"), qPrintable(e.description()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/serial/comm_port.h"
 #include "platform/serial/fake_transport.h"
+#include "support/error_of.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,15 +12,6 @@ using platform::OpenFailure;
 using testing_support::FakeTransport;
 
 namespace {
-int errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 // Runs posted events until none are left.
 void settle() {
     for (int i = 0; i < 5; ++i)
@@ -65,7 +57,7 @@ class TestCommPort : public QObject {
         port->setCommPort(2);
         port->setPortOpen(true);
         const LineSettings before = fake->line;
-        QCOMPARE(errorNumberOf([&] { port->setSettings(text); }), error);
+        QCOMPARE(errorOf([&] { port->setSettings(text); }), error);
         if (error) {
             QCOMPARE(port->settings(), QStringLiteral("9600,n,8,1")); // a bad text changes nothing
             QVERIFY(fake->line == before);
@@ -114,29 +106,25 @@ class TestCommPort : public QObject {
         qputenv("STATION_COM2", "/dev/ttyUSB7");
         port->setCommPort(2);
         fake->failOpen = OpenFailure(failure);
-        try {
-            port->setPortOpen(true);
-            QFAIL("the port opened");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), error);
-            QCOMPARE(e.description(), text);
-        }
+        QString description;
+        QCOMPARE(errorOf([&] { port->setPortOpen(true); }, &description), error);
+        QCOMPARE(description, text);
         qunsetenv("STATION_COM2");
         QCOMPARE(fake->lastDevice, QStringLiteral("/dev/ttyUSB7"));
         QVERIFY(!port->portOpen());
     }
 
     void portNumberRules() {
-        QCOMPARE(errorNumberOf([&] { port->setCommPort(0); }), 8002);
+        QCOMPARE(errorOf([&] { port->setCommPort(0); }), 8002);
         port->setCommPort(2);
         port->setPortOpen(true);
-        QCOMPARE(errorNumberOf([&] { port->setCommPort(3); }), 8005);
-        QCOMPARE(errorNumberOf([&] { port->setPortOpen(true); }), 8005);
+        QCOMPARE(errorOf([&] { port->setCommPort(3); }), 8005);
+        QCOMPARE(errorOf([&] { port->setPortOpen(true); }), 8005);
         QCOMPARE(port->commPort(), 2);
         port->setPortOpen(false);
-        QCOMPARE(errorNumberOf([&] { port->input(); }), 8012);
-        QCOMPARE(errorNumberOf([&] { port->output("x"); }), 8012);
-        QCOMPARE(errorNumberOf([&] { port->setRThreshold(-1); }), 380);
+        QCOMPARE(errorOf([&] { port->input(); }), 8012);
+        QCOMPARE(errorOf([&] { port->output("x"); }), 8012);
+        QCOMPARE(errorOf([&] { port->setRThreshold(-1); }), 380);
         port->setCommPort(3);
         QCOMPARE(port->commPort(), 3);
     }

@@ -4,6 +4,7 @@
 #include "platform/workbook/vts_format.h"
 #include "platform/workbook/workbook.h"
 #include "resources/books/book_description.h"
+#include "support/error_of.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -232,12 +233,9 @@ void TestBooks::malformedDescription_data() {
 void TestBooks::malformedDescription() {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    try {
-        station::parseBookDescription(text, "bad.book", kBooks);
-        QFAIL("accepted");
-    } catch (const station::BookDescriptionError& e) {
-        QVERIFY2(QString::fromStdString(e.what()).startsWith(message), e.what());
-    }
+    const auto e = raisedBy<station::BookDescriptionError>(
+        [&] { station::parseBookDescription(text, "bad.book", kBooks); });
+    QVERIFY2(QString::fromStdString(e.what()).startsWith(message), e.what());
 }
 
 void TestBooks::generatorWritesLoadableBooks() {

@@ -2,6 +2,7 @@
 // and their growth, value texts, failed exchanges, and entries that cannot be
 // placed leaving the report as it was.
 #include "custom_fixture.h"
+#include "support/error_of.h"
 
 #include "platform/runtime/errors.h"
 #include "station/custom/custom_placement.h"
@@ -226,12 +227,11 @@ class TestCustomPlacement : public QObject {
         t.add(Category::ff, "0", 3, 2, "Ua");
         t.addRaw(Category::ff, code, row, "4");
         const QByteArray reply = staticReply({{0, 230.0f}});
-        try {
-            placeEntries(t.book(), Category::ff, inputs(kOrdinaryKind), statusSuccess(), staticValues(reply));
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), error);
-        }
+        QCOMPARE(errorOf([&] {
+                     placeEntries(t.book(), Category::ff, inputs(kOrdinaryKind), statusSuccess(),
+                                  staticValues(reply));
+                 }),
+                 error);
         QCOMPARE(t.book().textSRC(1, 3, 2), QString("Ua"));
     }
 
@@ -263,13 +263,11 @@ class TestCustomPlacement : public QObject {
         t.book().setSheet(1);
         t.book().setLastRow(40);
         const QByteArray reply = staticReply({{0, 230.0f}, {1, 231.0f}});
-        try {
-            placeEntries(t.book(), Category::ff, inputs(kind, start, "20", 0, nextRow), statusSuccess(),
-                         staticValues(reply));
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 380);
-        }
+        QCOMPARE(errorOf([&] {
+                     placeEntries(t.book(), Category::ff, inputs(kind, start, "20", 0, nextRow),
+                                  statusSuccess(), staticValues(reply));
+                 }),
+                 380);
         QCOMPARE(t.book().textSRC(1, 30, 2), QString("Ua"));
         QCOMPARE(t.book().lastRow(), 40);
     }

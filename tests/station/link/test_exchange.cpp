@@ -1,9 +1,11 @@
 #include "link_test_support.h"
+#include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
 #include "station/link/link_block_read.h"
 #include "station/link/link_pt_call.h"
 #include "station/link/wait_popup_timing.h"
+#include "support/error_of.h"
 
 #include <QtTest>
 
@@ -242,12 +244,10 @@ class TestExchange : public QObject {
         FakeLink link;
         link.fake->failOpen = platform::OpenFailure::Busy;
         LogReporter r;
-        try {
-            runChartTest(link.exchange, LinkSettings{}, ChartWindow::Chart1, "Stop wave", 0x72, r);
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 8005);
-        }
+        QCOMPARE(errorOf([&] {
+                     runChartTest(link.exchange, LinkSettings{}, ChartWindow::Chart1, "Stop wave", 0x72, r);
+                 }),
+                 8005);
         QVERIFY(r.log.isEmpty());
         QVERIFY(!LinkLock::held());
     }
@@ -291,6 +291,33 @@ class TestExchange : public QObject {
         QVERIFY(other.fake->frames.isEmpty());
         QCOMPARE(other.fake->opens, 0);
         QVERIFY(!LinkLock::held());
+    }
+
+    // The trap of an exchange step: a refused lock leaves the exchange under way alone, any
+    // other error stops its reply timer and closes its port; either way the error is handed on.
+    void exchangeTrapSparesOnlyARefusedLock_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused lock") << true;
+        QTest::newRow("other error") << false;
+    }
+    void exchangeTrapSparesOnlyARefusedLock() {
+        QFETCH(bool, refused);
+        FakeLink link;
+        link.exchange.MSComm1().setPortOpen(true);
+        link.exchange.Timer1().setInterval(5000);
+        link.exchange.Timer1().setEnabled(true);
+        QStringList shown;
+        const bool ran = runClosingPortOnError(
+            link.exchange,
+            [&] {
+                if (refused) throw LinkBusy();
+                platform::raise(8005);
+            },
+            [&](const std::exception& e) { shown << platform::errorText(e); });
+        QVERIFY(!ran);
+        QCOMPARE(shown, QStringList{refused ? LinkLock::busyText() : platform::standardDescription(8005)});
+        QCOMPARE(link.exchange.MSComm1().portOpen(), refused);
+        QCOMPARE(link.exchange.Timer1().isEnabled(), refused);
     }
 };
 

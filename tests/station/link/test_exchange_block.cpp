@@ -4,6 +4,7 @@
 #include "platform/runtime/wait.h"
 #include "station/link/link_block_read.h"
 #include "station/link/link_pt_call.h"
+#include "support/error_of.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -159,12 +160,7 @@ class TestExchangeBlock : public QObject {
         FakeLink link;
         ScriptedClock clock;
         clock.at(1, [&link] { link.fake->deliver(QByteArray(LinkBuffers::kBlockSize + 1, '\x01')); });
-        try {
-            blockRead(link.exchange, LinkSettings{}, 0, 0xFFFF, clock.timing(20));
-            QFAIL("no error");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 9);
-        }
+        QCOMPARE(errorOf([&] { blockRead(link.exchange, LinkSettings{}, 0, 0xFFFF, clock.timing(20)); }), 9);
         QCOMPARE(link.buffers.blk_buf.size(), qsizetype(LinkBuffers::kBlockSize));
         QVERIFY(!LinkLock::held());
     }

@@ -2,6 +2,7 @@
 // numbers, and a save killed half-way that leaves one whole record.
 #include "station/records/record_files.h"
 #include "station/records/record_store.h"
+#include "support/error_of.h"
 
 #include "platform/db/file_commit.h"
 #include "platform/db/station_database.h"
@@ -185,12 +186,7 @@ class TestRecordStore : public QObject {
         // A folder in place of the data file makes its rename fail.
         QVERIFY(QFile::remove(dataPath));
         QVERIFY(QDir().mkpath(dataPath + QStringLiteral("/blocked")));
-        try {
-            saveGeneration(db, dir.path(), 2, false);
-            QFAIL("the save reported success");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 75);
-        }
+        QCOMPARE(errorOf([&] { saveGeneration(db, dir.path(), 2, false); }), 75);
         platform::Recordset rs = db.openRecordset(QStringLiteral("select xinghao from fdj where bianhao = ?"),
                                                   {QStringLiteral("K1")});
         QCOMPARE(rs.value(0).toString(), QStringLiteral("g1"));

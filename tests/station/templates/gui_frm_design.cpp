@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <new>
+#include <stdexcept>
+
 using namespace station;
 using namespace testing_support;
 
@@ -306,6 +309,27 @@ class TestFrmDesign : public QObject {
         QVERIFY(d.folder.menuRows().isEmpty());
     }
 
+    // Whatever a print fails with, the operator reads its text and nothing leaves the handler.
+    void aFailingPrintShowsItsError_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("numbered error") << 0 << "Printer not ready";
+        QTest::newRow("out of memory") << 1 << "std::bad_alloc";
+        QTest::newRow("logic error") << 2 << "page 0 of 0";
+    }
+    void aFailingPrintShowsItsError() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        Designer d;
+        d.w->printBook = [kind](platform::Workbook&, bool) {
+            if (kind == 0) platform::raise(482, QStringLiteral("Printer not ready"));
+            if (kind == 1) throw std::bad_alloc();
+            throw std::out_of_range("page 0 of 0");
+        };
+        d.w->Toolbar1_ButtonClick(ToolPreview);
+        QCOMPARE(d.dialogs.service.messages(), QStringList{shown});
+    }
+
     // The offered name, the layout cells, the file and the menu row; a second save under the
     // same name overwrites the file and lists it once more.
     void saveAsWritesTheFileAndTheRow() {
@@ -442,6 +466,7 @@ class TestFrmDesign : public QObject {
             QCOMPARE(shown.size(), 2);
             QVERIFY2(shown[1].startsWith("The template") && shown[1].contains("cannot be imported"),
                      qPrintable(shown[1]));
+            QCOMPARE(d.dialogs.service.log().last().icon, platform::MsgIcon::Exclamation);
             QCOMPARE(d.report(2, 3), QStringLiteral("产品型号"));
             QCOMPARE(d.settings(1, 5), QStringLiteral("1"));
             QCOMPARE(d.w->counters()[size_t(TemplateCategory::tt)], 1);

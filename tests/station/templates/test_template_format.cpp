@@ -3,6 +3,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/workbook/workbook.h"
 #include "station/templates/template_format.h"
+#include "support/error_of.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,12 +138,7 @@ class TestTemplateFormat : public QObject {
         TemplateBook t;
         t.set(1, 1, text);
         if (kind < 0) {
-            try {
-                readTemplateKind(t.book);
-                QFAIL("no overflow raised");
-            } catch (const platform::RuntimeError& e) {
-                QCOMPARE(e.number(), 6);
-            }
+            QCOMPARE(errorOf([&] { readTemplateKind(t.book); }), 6);
         } else {
             QCOMPARE(readTemplateKind(t.book), kind);
         }
@@ -264,12 +260,7 @@ class TestTemplateFormat : public QObject {
 
     void bookWithoutSettingsSheet() {
         platform::Workbook one;
-        try {
-            readEntries(one, TemplateCategory::ff);
-            QFAIL("read a missing sheet");
-        } catch (const platform::RuntimeError& e) {
-            QCOMPARE(e.number(), 9);
-        }
+        QCOMPARE(errorOf([&] { readEntries(one, TemplateCategory::ff); }), 9);
     }
 };
 
