@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QStyleOption>
@@ -77,6 +78,157 @@ class ComboSelectionFollower : public QObject {
 
     QComboBox* combo_;
 };
+
+// An item of a combo's list. Qt's own places the items by the list's last layout even
+// while the list is closed, so they read as showing and focusable at the screen's corner,
+// in hidden windows too; this one is on screen only while its list is.
+class ComboItemAccessible : public QAccessibleInterface {
+  public:
+    ComboItemAccessible(QAbstractItemView* view, const QModelIndex& index) : view_(view), index_(index) {}
+
+    QModelIndex index() const { return index_; }
+    bool isValid() const override { return view_ && index_.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Description) return index_.data(Qt::AccessibleDescriptionRole).toString();
+        if (t != QAccessible::Name) return {};
+        const QString name = index_.data(Qt::AccessibleTextRole).toString();
+        return name.isEmpty() ? index_.data(Qt::DisplayRole).toString() : name;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QRect rect() const override { return shown() ? placed() : QRect(); }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const bool onScreen = shown();
+        const Qt::ItemFlags flags = index_.flags();
+        s.invisible = !onScreen;
+        s.disabled = !(flags & Qt::ItemIsEnabled);
+        s.selectable = bool(flags & Qt::ItemIsSelectable);
+        s.focusable = onScreen && s.selectable;
+        if (QItemSelectionModel* selection = view_->selectionModel()) {
+            s.selected = selection->isSelected(index_);
+            s.focused = onScreen && selection->currentIndex() == index_;
+        }
+        return s;
+    }
+
+  private:
+    QRect placed() const {
+        const QRect r = view_->visualRect(index_);
+        return r.isEmpty() ? QRect() : r.translated(view_->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    bool shown() const {
+        return isValid() && view_->isVisible() &&
+               placed().intersects(
+                   QRect(view_->viewport()->mapToGlobal(QPoint(0, 0)), view_->viewport()->size()));
+    }
+
+    QPointer<QAbstractItemView> view_;
+    QPersistentModelIndex index_;
+};
+
+// A combo's list with its items, one interface for each, kept while the item lives so that
+// a screen reader's object stays the same across the list's changes.
+class ComboListAccessible : public QAccessibleWidget {
+  public:
+    ComboListAccessible(QAbstractItemView* view, QComboBox* combo)
+        : QAccessibleWidget(view, QAccessible::List), combo_(combo) {}
+    ~ComboListAccessible() override {
+        for (const QMetaObject::Connection& c : std::as_const(watch_))
+            QObject::disconnect(c);
+        for (QAccessible::Id id : std::as_const(byRow_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(combo_); }
+    int childCount() const override {
+        return combo_ ? combo_->model()->rowCount(combo_->rootModelIndex()) : 0;
+    }
+    QAccessibleInterface* child(int row) const override {
+        const QModelIndex index = indexAt(row);
+        if (!index.isValid()) return nullptr;
+        follow();
+        if (const QAccessible::Id id = byRow_.value(row)) return QAccessible::accessibleInterface(id);
+        auto* item = new ComboItemAccessible(view(), index);
+        byRow_.insert(row, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* item = dynamic_cast<const ComboItemAccessible*>(child);
+        if (!item || !item->isValid() || item->index().model() != (combo_ ? combo_->model() : nullptr))
+            return -1;
+        return item->index().row();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (!view()->isVisible()) return nullptr;
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+  private:
+    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
+    QModelIndex indexAt(int row) const {
+        if (!combo_ || row < 0) return {};
+        return combo_->model()->index(row, combo_->modelColumn(), combo_->rootModelIndex());
+    }
+
+    // Rows inserted, removed or moved shift the items; each keeps its own, and one whose
+    // row is gone goes with it.
+    void follow() const {
+        QAbstractItemModel* model = combo_->model();
+        if (model != model_) {
+            for (const QMetaObject::Connection& c : std::as_const(watch_))
+                QObject::disconnect(c);
+            model_ = model;
+            const auto shifted = [this] { stale_ = true; };
+            watch_ = {QObject::connect(model, &QAbstractItemModel::rowsInserted, view(), shifted),
+                      QObject::connect(model, &QAbstractItemModel::rowsRemoved, view(), shifted),
+                      QObject::connect(model, &QAbstractItemModel::rowsMoved, view(), shifted),
+                      QObject::connect(model, &QAbstractItemModel::layoutChanged, view(), shifted),
+                      QObject::connect(model, &QAbstractItemModel::modelReset, view(), shifted)};
+            stale_ = true;
+        }
+        if (!stale_) return;
+        stale_ = false;
+        QHash<int, QAccessible::Id> sorted;
+        for (QAccessible::Id id : std::as_const(byRow_)) {
+            auto* item = static_cast<ComboItemAccessible*>(QAccessible::accessibleInterface(id));
+            const QModelIndex index = item ? item->index() : QModelIndex();
+            if (index.isValid() && index.model() == model && !sorted.contains(index.row()))
+                sorted.insert(index.row(), id);
+            else
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        byRow_ = sorted;
+    }
+
+    QPointer<QComboBox> combo_;
+    mutable QPointer<QAbstractItemModel> model_;
+    mutable QList<QMetaObject::Connection> watch_;
+    mutable bool stale_ = true;
+    mutable QHash<int, QAccessible::Id> byRow_;
+};
+
+QAccessibleInterface* comboListFactory(const QString&, QObject* object) {
+    auto* view = qobject_cast<QAbstractItemView*>(object);
+    QWidget* container = view ? view->parentWidget() : nullptr;
+    auto* combo = qobject_cast<QComboBox*>(container ? container->parentWidget() : nullptr);
+    if (combo && combo->view() == view) return new ComboListAccessible(view, combo);
+    return nullptr;
+}
 
 // Qt's own combo interface reads the current text as the name; here the label names
 // the combo, and the rest is as Qt gives it: the list of items as the first child, the
@@ -302,6 +454,7 @@ void installAccessibility() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         QAccessible::installFactory(comboFactory);
+        QAccessible::installFactory(comboListFactory);
         QAccessible::installFactory(labelFactory);
         installPressable();
         QAccessible::installFactory(captionFactory);

@@ -2,16 +2,19 @@
 reach it: log in, start a record, read every combo and read-out, press the buttons
 (each press answers before its work is done and does it), open the parameter and load
 unit windows, save and search, press the test panel again, open the four report
-windows, the designer through its kind dialog and a curve window during its countdown.
-Nothing covered may be a Tab stop or pressable, no design name may reach the bus, a bus
-toggle runs the box's handler. Every finding is listed; the test fails if there is one.
+windows, a custom report of the continuous kind, the designer through its kind dialog and
+a curve window during its countdown. Nothing covered may be a Tab stop or pressable, no
+item of a closed list reads as on screen, no design name may reach the bus, a bus toggle
+runs the box's handler. Every finding is listed; the test fails if there is one.
 
 Argument: the staged program folder. Runs inside xvfb-run and dbus-run-session."""
 
+import json
+import os
+import re
+import sqlite3
 import sys
 import time
-
-import re
 
 from bus_session import (SKIPPED_ROLES, CALL_PATIENCE_MS, PRESS_ACTIONS, gone, Atspi, Events, GLib, pump, Presses, Station, action_names, covered, find, find_wait, has, press, role,
                          showing, switch_bus_on, text_of, wait_until, walk)
@@ -102,6 +105,27 @@ def check_combos(window, where, required=True):
             finding("combo", "%s: combo with value %r has no name" % (where, value))
     if count == 0 and required:
         finding("combo", "%s: no combo box found" % where)
+
+
+def check_closed_lists(window, where):
+    """Only what is on screen says it is: the items of a closed list (a combo's, shown or
+    on a hidden panel) are neither showing nor focusable."""
+    for combo, _ in walk(window):
+        if role(combo) != "combo box":
+            continue
+        items, _ = combo_parts(combo)
+        if items is None or showing(items):
+            continue
+        claims = []
+        for item in children(items)[:100]:
+            said = [n for n, state in (("showing", Atspi.StateType.SHOWING), ("focusable", Atspi.StateType.FOCUSABLE))
+                    if has(item, state)]
+            if said:
+                claims.append("%r %s" % (item.get_name(), " and ".join(said)))
+        if claims:
+            place = "shown" if showing(combo) else "hidden"
+            finding("closed list", "%s: the closed list of the %s combo %r has items that read as %s" %
+                    (where, place, combo.get_name(), ", ".join(claims)))
 
 
 def read_out(window, name):
@@ -244,6 +268,7 @@ def load_unit(station, main, events):
     window, started = modal_press(station, entry, "menu entry 5172A control", "5172A control")
     check_buttons(window, "load unit")
     check_combos(window, "load unit")
+    check_closed_lists(window, "load unit")
     check_hidden(window, "load unit")
     station.sim.control("unit environment 27.18 55 101.3")
     # The unit hangs on the second port: typed into the port box, as its user does.
@@ -360,6 +385,7 @@ def report_windows(station, main):
         check_design_names(window, where)
         check_buttons(window, where)
         check_combos(window, where, required=False)  # only the rounds and factory panels have one
+        check_closed_lists(window, where)
         close(window, where)
         settle()
 
@@ -411,6 +437,48 @@ def close_designer(station, window):
     if not gone(window) and alert_showing(station)():
         answer_message(station, "designer Exit")
     wait_until(lambda: gone(window), "the designer to close")
+
+
+CUSTOM_REPORT = "continuous positions"
+
+
+def add_custom_report(program_dir):
+    """A designed template of the continuous kind, rows 10 to 20, listed in the define menu
+    as the designer leaves it: the blank template with its settings filled in."""
+    with open(os.path.join(program_dir, "mode", "空模扳.vts"), encoding="utf-8") as f:
+        book = json.load(f)
+    settings = {1: "2", 100: "12", 101: "40", 102: "1", 103: "1", 104: "10", 105: "20", 106: "1"}
+    book["sheets"][1]["cells"] = [[1, column, text] for column, text in sorted(settings.items())]
+    book["sheets"][1]["lastRow"], book["sheets"][1]["lastColumn"] = 1, max(settings)
+    with open(os.path.join(program_dir, "continuous.vts"), "w", encoding="utf-8") as f:
+        json.dump(book, f, ensure_ascii=False)
+    with sqlite3.connect(os.path.join(program_dir, "fdj97.mdb")) as db:
+        db.execute("insert into menu (id, name, vts) values (1, ?, 'continuous.vts')", (CUSTOM_REPORT,))
+
+
+def custom_report(station, main):
+    """The position list of the continuous kind gives the position it shows on opening and
+    after a call."""
+    phase("custom report")
+    window, settle = open_by_menu(station, main, ("Test report", "define", CUSTOM_REPORT), CUSTOM_REPORT)
+    settle()
+    check_design_names(window, "custom report")
+    check_closed_lists(window, "custom report")
+    position = find(window, "combo box", "position")
+    if position is None:
+        finding("flow", "custom report: no position list")
+        close(window, "custom report")
+        return
+    for shown, after in (("1", "opening"), ("2", "a call")):
+        if after == "a call":
+            timed_press(find(window, "push button", "Call 数据"), "custom report Call")
+        try:
+            wait_until(lambda: combo_value(position) == shown, "the position %s after %s" % (shown, after), 30)
+        except TimeoutError:
+            finding("combo", "custom report: after %s the position list shows %s, on the bus its value is %r" %
+                    (after, shown, combo_value(position)))
+        answer_when_asked(station, "custom report Call")
+    close(window, "custom report")
 
 
 def countdown_popup(station):
@@ -495,6 +563,7 @@ def main_flow(station):
     # The start picture lies over the working panel until a record is made or found.
     phase("start screen")
     check_hidden(main, "start screen")
+    check_closed_lists(main, "start screen")
     log_in(station)
     phase("start screen after the login")
     check_hidden(main, "start screen after the login")
@@ -506,6 +575,7 @@ def main_flow(station):
     check_hidden(main, "main window")
     check_buttons(main, "main window")
     check_combos(main, "main window")
+    check_closed_lists(main, "main window")
     for i in range(1, 7):
         read_out(main, "status panel %d" % i)
 
@@ -526,6 +596,7 @@ def main_flow(station):
     phase("help")
     help_box(station, main)
     report_windows(station, main)
+    custom_report(station, main)
     designer(station, main)
     curve_window(station, main)
     bus_toggle(station, main)
@@ -555,7 +626,7 @@ def run(stage):
     switch_bus_on()
     Atspi.set_timeout(CALL_PATIENCE_MS, 0)
     presses = Presses()
-    station = Station(stage)
+    station = Station(stage, add_custom_report)
     started = time.monotonic()
     try:
         main_flow(station)

@@ -81,11 +81,14 @@ class Simulator:
 class Station:
     """The program started from a copy of the staged folder, found on the bus."""
 
-    def __init__(self, stage):
+    def __init__(self, stage, prepare=None):
+        """prepare(program folder), when given, runs before the program starts."""
         self.folder = tempfile.mkdtemp(prefix="station-bus.")
         self.program_dir = os.path.join(self.folder, "program")
         shutil.copytree(stage, self.program_dir, symlinks=True,
                         ignore=shutil.ignore_patterns("5172f1.lock", "ports.ini", ".sim-com*", "*_fuzz"))
+        if prepare is not None:
+            prepare(self.program_dir)
         self.sim = Simulator(os.path.join(self.program_dir, "sim5172"), self.folder)
         env = dict(os.environ, STATION_COM1=self.sim.link, STATION_COM2=self.sim.unit)
         env.pop("STATION_DIR", None)

@@ -16,6 +16,9 @@ class TestAccessibility : public QObject {
     void initTestCase() { installAccessibility(); }
     void comboGivesItsListAndValue_data();
     void comboGivesItsListAndValue();
+    void closedListItemsAreNotOnScreen_data();
+    void closedListItemsAreNotOnScreen();
+    void listItemsKeepTheirObjectsAcrossChanges();
     void readOutGivesItsTextAndItsChanges();
     void markingReplacesAnEarlierInterface();
 };
@@ -67,6 +70,74 @@ void TestAccessibility::comboGivesItsListAndValue() {
     for (int i = 0; i < list->childCount(); ++i)
         if (list->child(i)->state().selected) selected << list->child(i)->text(QAccessible::Name);
     QCOMPARE(selected, QStringList({"57600"}));
+}
+
+void TestAccessibility::closedListItemsAreNotOnScreen_data() {
+    QTest::addColumn<bool>("panelShown");
+    QTest::newRow("on a shown panel") << true;
+    QTest::newRow("on a hidden panel") << false;
+}
+
+// Only an open list's items are on screen: closed, or on a hidden panel, none reads as
+// showing, focusable or placed, while the current one stays selected.
+void TestAccessibility::closedListItemsAreNotOnScreen() {
+    QFETCH(bool, panelShown);
+    QWidget form;
+    form.resize(300, 200);
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(40, 40, 200, 100);
+    auto* combo = new QComboBox(panel);
+    combo->setGeometry(10, 10, 120, 24);
+    combo->addItems({QStringLiteral("Dynamic data"), QStringLiteral("Static data"), QStringLiteral("Curve")});
+    combo->setCurrentIndex(1);
+    panel->setVisible(panelShown);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo)->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->childCount(), 3);
+
+    const auto onScreen = [list] {
+        QStringList out;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            const QAccessible::State s = item->state();
+            if (!s.invisible || s.focusable || !item->rect().isEmpty()) out << item->text(QAccessible::Name);
+        }
+        return out;
+    };
+    QCOMPARE(onScreen(), QStringList());
+    QVERIFY(list->child(1)->state().selected);
+
+    if (!panelShown) return;
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(onScreen(), QStringList({"Dynamic data", "Static data", "Curve"}));
+    const QRect popup(combo->view()->mapToGlobal(QPoint(0, 0)), combo->view()->size());
+    QVERIFY(popup.contains(list->child(2)->rect().topLeft()));
+    combo->hidePopup();
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(onScreen(), QStringList());
+}
+
+// An item's object stays the one a screen reader holds while rows come and go round it;
+// one whose row is gone is withdrawn.
+void TestAccessibility::listItemsKeepTheirObjectsAcrossChanges() {
+    QComboBox combo;
+    combo.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&combo)->child(0);
+    const QAccessible::Id two = QAccessible::uniqueId(list->child(1));
+    QAccessibleInterface* three = list->child(2);
+    QCOMPARE(list->child(1), QAccessible::accessibleInterface(two));
+
+    combo.insertItem(0, QStringLiteral("0"));
+    combo.removeItem(2); // "2"
+    QCOMPARE(list->child(2), three);
+    QCOMPARE(list->indexOfChild(three), 2);
+    QCOMPARE(three->text(QAccessible::Name), QStringLiteral("3"));
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("0"));
+    QCOMPARE(QAccessible::accessibleInterface(two), nullptr);
+    QCOMPARE(list->childCount(), 3);
 }
 
 // A read-out keeps its name and gives what it shows through the text interface. (Its
