@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/twips.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
@@ -254,7 +255,7 @@ void frm_bg::Form_Load() {
         st.link.tx_buf = QByteArray(4, '\0');
         logo_found_ = false;
         page_setup_ = book().newPageSetup();
-        page_setup_.paper = 9;
+        page_setup_.paper = platform::kPaperA4;
         page_setup_.page_flag = true;
         book().setPageSetup(page_setup_);
         setWindowTitle(QStringLiteral("Report[") + st.report_title + QStringLiteral("]"));
@@ -304,8 +305,9 @@ bool frm_bg::loadTemplate(const QString& name) {
         spare.readFile(path);
     } catch (const platform::RuntimeError& e) {
         ++own_dialogs_;
-        platform::dialogs().message(QStringLiteral("The report template %1 cannot be read: %2")
-                                        .arg(QDir::toNativeSeparators(path), e.description()));
+        platform::dialogs().message(
+            QStringLiteral("The report template %1 cannot be read: %2")
+                .arg(QDir::toNativeSeparators(path), platform::fileErrorReason(e.description(), path)));
         --own_dialogs_;
         return false;
     }
