@@ -74,6 +74,27 @@ void removeUnfinishedWritesOf(const QString& path) {
     removeLeftovers(info.absolutePath(), [&name](const QString& file) { return file == name; });
 }
 
+QString tooLargeReason(qint64 limit) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    return limit % kMiB == 0 ? QStringLiteral("too large (more than %1 MiB)").arg(limit / kMiB)
+                             : QStringLiteral("too large (more than %1 bytes)").arg(limit);
+}
+
+QString fileErrorReason(const QString& description, const QString& path) {
+    if (path.isEmpty()) return description;
+    for (const QString& prefix :
+         {QStringLiteral("File not found: "), QStringLiteral("Cannot read "), QStringLiteral("Cannot write "),
+          QStringLiteral("Invalid file format: "), QString()}) {
+        if (!description.startsWith(prefix + path)) continue;
+        const QString rest = description.mid(prefix.size() + path.size());
+        if (rest.isEmpty() && !prefix.isEmpty()) return prefix.chopped(2); // "File not found"
+        // The path itself, or a file beside it ("<path>.saving"), then ": " and the reason.
+        const qsizetype colon = rest.indexOf(QLatin1String(": "));
+        if (colon >= 0 && !rest.left(colon).contains(QLatin1Char('/'))) return rest.mid(colon + 2);
+    }
+    return description;
+}
+
 QByteArray readWholeFile(const QString& path, qint64 limit) {
     const QByteArray name = QFile::encodeName(path);
     // Not blocking: opening a pipe for reading would wait for a writer.
@@ -90,7 +111,7 @@ QByteArray readWholeFile(const QString& path, qint64 limit) {
     if (::fstat(fd, &st) != 0) raise(75, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
     if (!S_ISREG(st.st_mode)) raise(75, QStringLiteral("Cannot read %1: not a regular file").arg(path));
     const auto tooLarge = [&] {
-        raise(321, QStringLiteral("Invalid file format: %1 is larger than %2 bytes").arg(path).arg(limit));
+        raise(75, QStringLiteral("Cannot read %1: %2").arg(path, tooLargeReason(limit)));
     };
     if (st.st_size > limit) tooLarge();
     // One byte more than the size shows the end; a file that grows meanwhile still stops at the

@@ -17,9 +17,16 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Reads the whole of the regular file at `path`, refusing one larger than `limit` bytes before
 // reading a byte of it. Raises 53 "File not found: <path>" for a missing file, 75 "Cannot read
-// <path>: <reason>" for one that cannot be opened or is no regular file (a device, a folder, a
-// pipe), 321 "Invalid file format: <path> is larger than <limit> bytes" for a larger one.
+// <path>: <reason>" for one that cannot be opened, is no regular file (a device, a folder, a
+// pipe) or is larger (the reason tooLargeReason(limit)).
 QByteArray readWholeFile(const QString& path, qint64 limit);
+// "too large (more than 64 MiB)": why a file over `limit` bytes is neither read nor written.
+QString tooLargeReason(qint64 limit);
+
+// The reason alone of a file error's description that names `path` (or a file beside it, as
+// "<path>.saving"): "File not found", the system's reason, "too large (...)", the damage found.
+// A message that names the path itself says it once. Another description is returned whole.
+QString fileErrorReason(const QString& description, const QString& path);
 
 // The mkstemp template of the temporary file a write of `path` goes to. A process killed during
 // a write leaves that file behind; removeUnfinishedWrites clears them.

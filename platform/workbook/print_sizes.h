@@ -28,7 +28,9 @@ struct PrintScale {
 };
 
 // Why the scale cannot print the sheet (1-based) of the book: a factor that is no number above
-// 0, or one that takes a width or height past the largest a sheet holds. nullopt when it can.
+// 0, one that takes a width or height past the largest a sheet holds, or one that leaves a
+// column or row that has a width or height with none; the last two name the limit that is
+// accepted. nullopt when it can.
 std::optional<QString> printScaleProblem(const Workbook& book, int sheet, const PrintScale& scale);
 
 // Scales the selected sheet of the paper. A scale that cannot print it raises error 6 with

@@ -211,7 +211,7 @@ PageSetup readPageSetup(const QJsonObject& p) {
     PageSetup ps;
     ps.page_flag = boolOf(p.value("pageFlag"), "page flag");
     ps.page_switch_a = boolOf(p.value("pageSwitchA"), "page switch");
-    ps.paper = intIn(p.value("paper"), 8, 9, "paper");
+    ps.paper = intIn(p.value("paper"), kPaperA3, kPaperA4, "paper");
     ps.page_measure = realIn(p.value("pageMeasure"), 1e-3, 10, "page measure");
     ps.header = textOf(p.value("header"), "header");
     ps.footer = textOf(p.value("footer"), "footer");
@@ -771,6 +771,9 @@ BookData readVts(const QString& path) {
 
 void writeVts(const BookData& book, const QString& path) {
     const QByteArray bytes = serialiseVts(book);
+    // A file that could not be read back is not written: whatever it would replace stays.
+    if (bytes.size() > kMaxVtsBytes)
+        raise(75, QStringLiteral("Cannot write %1: %2").arg(path, tooLargeReason(kMaxVtsBytes)));
     writeWholeFile(path, bytes);
 }
 

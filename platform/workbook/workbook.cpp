@@ -550,7 +550,7 @@ void Workbook::applyCellFormat(const CellFormat& f) {
 }
 
 void Workbook::setPageSetup(const PageSetup& setup) {
-    if (setup.paper != 8 && setup.paper != 9)
+    if (setup.paper != kPaperA3 && setup.paper != kPaperA4)
         raise(380, QStringLiteral("Paper size must be 8 (A3) or 9 (A4)"));
     if (!(setup.page_measure > 0.0 && setup.page_measure <= 10.0)) raise(380);
     if (!setup.print_area.isEmpty() && !parseRangeText(setup.print_area)) raise(380);

@@ -109,11 +109,13 @@ inline int keyColumn(quint64 key) {
 // on paper: a grid would cross every text, so paper shows the sheet's own lines only,
 // whichever way a window leaves the switch; page_measure is the scale
 // (1.0 = 100 %; an enlargement of a print area that fits one page at 100 % stops where it
-// still fits that page). Paper codes: 8 A3, 9 A4. Each sheet prints with its own set-up.
+// still fits that page). Paper: kPaperA3 or kPaperA4. Each sheet prints with its own set-up.
+inline constexpr int kPaperA3 = 8;
+inline constexpr int kPaperA4 = 9;
 struct PageSetup {
     bool page_flag = false;
     bool page_switch_a = false;
-    int paper = 9;
+    int paper = kPaperA4;
     double page_measure = 1.0;
     QString header;
     QString footer;

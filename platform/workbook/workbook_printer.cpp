@@ -185,7 +185,7 @@ WorkbookPrinter::Layout WorkbookPrinter::layout() const {
 
 WorkbookPrinter::Layout WorkbookPrinter::layoutAt(double scale) const {
     Layout l;
-    const QSizeF paper = QPageSize(setup_.paper == 8 ? QPageSize::A3 : QPageSize::A4).size(QPageSize::Point);
+    const QSizeF paper = pageSizeOf(setup_.paper).size(QPageSize::Point);
     l.paperWidth = paper.width();
     l.paperHeight = paper.height();
     if (const auto area = parseRangeText(setup_.print_area)) {
@@ -227,8 +227,25 @@ int WorkbookPrinter::pageCount() const {
     return int(l.columnGroups.size() * l.rowGroups.size());
 }
 
+QPageSize pageSizeOf(int paper) {
+    return QPageSize(paper == kPaperA3 ? QPageSize::A3 : QPageSize::A4);
+}
+
+int paperOf(const QPrinter& printer) {
+    const QPageSize chosen = printer.pageLayout().pageSize();
+    if (chosen.id() == QPageSize::A3) return kPaperA3;
+    if (chosen.id() == QPageSize::A4) return kPaperA4;
+    const auto area = [](const QPageSize& page) {
+        const QSizeF s = page.size(QPageSize::Millimeter);
+        return s.width() * s.height();
+    };
+    const double a = area(chosen);
+    return std::abs(a - area(pageSizeOf(kPaperA3))) < std::abs(a - area(pageSizeOf(kPaperA4))) ? kPaperA3
+                                                                                               : kPaperA4;
+}
+
 void WorkbookPrinter::setUpPrinter(QPrinter& printer) const {
-    printer.setPageSize(QPageSize(setup_.paper == 8 ? QPageSize::A3 : QPageSize::A4));
+    printer.setPageSize(pageSizeOf(setup_.paper));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QPageSize>
 
 class QPainter;
 class QPrinter;
@@ -14,6 +15,12 @@ class QWidget;
 namespace platform {
 
 class Workbook;
+
+// The page size of a page set-up's paper, and the paper a page set-up keeps for the page size
+// chosen in a page set-up dialog: A3 or A4 as chosen, any other size the one of the two it is
+// nearer to in area (Letter and Legal print on A4, Tabloid on A3).
+QPageSize pageSizeOf(int paper);
+int paperOf(const QPrinter& printer);
 
 // One part of a page text in one font.
 struct PageTextRun {

@@ -5,6 +5,7 @@
 #include "platform/runtime/error_trap.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
@@ -45,8 +46,6 @@ using platform::ControlEntry;
 constexpr int kReplyTimerMs = 2000;
 constexpr int kTickMs = 1000;
 constexpr int kDesignTickMs = 60000;
-constexpr int kA4 = 9;
-constexpr int kA3 = 8;
 constexpr int kThinLine = 1;
 
 // Display settings applied at every opening.
@@ -287,6 +286,7 @@ bool frm_bg1::Form_Load() {
     // A listed template that is not there or cannot be read is named, so the operator knows
     // which entry to mend; any other failure shows the text of a damaged template.
     std::optional<QString> unreadable;
+    std::optional<QString> unnamed; // an entry without a path opens nothing
     const auto load = [&] {
         const int entry = host_.chosenEntry();
         setWindowTitle(host_.entryCaption(entry));
@@ -302,14 +302,17 @@ bool frm_bg1::Form_Load() {
             kept_.cell_format.setBorderColour(position, QColor(0, 0, 0));
         }
         kept_.page_setup = book().newPageSetup();
-        kept_.page_setup.paper = kA4;
+        kept_.page_setup.paper = platform::kPaperA4;
         kept_.page_setup.page_flag = true;
         Combo2->setCurrentIndex(0);
 
         // Only the entry of an empty table opens the blank template.
         const QString tag = host_.entryTag(entry);
-        if (tag.isEmpty() || tag == QString::fromUtf16(kEmptyMenuTag)) {
+        if (tag == QString::fromUtf16(kEmptyMenuTag)) {
             openBlank();
+        } else if (tag.isEmpty()) {
+            unnamed = QStringLiteral("The menu entry %1 names no template file.").arg(windowTitle());
+            return;
         } else {
             const QString path = platform::pathFromFolder(host_.programDir(), tag);
             try {
@@ -317,7 +320,8 @@ bool frm_bg1::Form_Load() {
             } catch (const platform::RuntimeError& e) {
                 if (e.number() == 53 || e.number() == 75)
                     unreadable = QStringLiteral("The template %1 cannot be read: %2")
-                                     .arg(QDir::toNativeSeparators(path), e.description());
+                                     .arg(QDir::toNativeSeparators(path),
+                                          platform::fileErrorReason(e.description(), path));
                 throw;
             }
             openTemplate();
@@ -345,6 +349,10 @@ bool frm_bg1::Form_Load() {
     if (!platform::runShowingErrorAs(load,
                                      [&](const QString&) { return unreadable.value_or(damagedText()); }))
         return false;
+    if (unnamed) {
+        showError(*unnamed);
+        return false;
+    }
     platform::placeOnScreen(this);
     return true;
 }
@@ -654,7 +662,7 @@ void frm_bg1::xpcmdbutton2_Click() {
         platform::WorkbookPrinter(b).setUpPrinter(printer);
         if (!platform::dialogs().pageSetup(printer, windowTitle())) return;
         platform::PageSetup chosen = b.pageSetup();
-        chosen.paper = printer.pageLayout().pageSize().id() == QPageSize::A3 ? kA3 : kA4;
+        chosen.paper = platform::paperOf(printer);
         b.setPageSetup(chosen);
         kept_.page_setup = b.pageSetup();
     });

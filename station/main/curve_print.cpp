@@ -137,7 +137,7 @@ void prnqx(frm_main& frm) {
         ps.header = QString();
         ps.footer = QStringLiteral("&20NO.:") + pageTextLiteral(frm.Text2[NumberBox]->text());
         ps.page_measure = (a3 ? 2.0 : 1.5) - (s / 6) * 0.75;
-        ps.paper = a3 ? 8 : 9;
+        ps.paper = a3 ? platform::kPaperA3 : platform::kPaperA4;
         print.setPageSetup(ps);
         // Preview; printing happens from there.
         {

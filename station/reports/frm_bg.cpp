@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/twips.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
@@ -279,7 +280,7 @@ void frm_bg::Form_Load() {
         st.link.tx_buf = QByteArray(4, '\0');
         logo_found_ = false;
         page_setup_ = book().newPageSetup();
-        page_setup_.paper = 9;
+        page_setup_.paper = platform::kPaperA4;
         page_setup_.page_flag = true;
         book().setPageSetup(page_setup_);
         setWindowTitle(QStringLiteral("Report[") + st.report_title + QStringLiteral("]"));
@@ -328,7 +329,7 @@ bool frm_bg::loadTemplate(const QString& name) {
     if (!runShowingError([&] { spare.readFile(path); },
                          [&](const QString& why) {
                              return QStringLiteral("The report template %1 cannot be read: %2")
-                                 .arg(QDir::toNativeSeparators(path), why);
+                                 .arg(QDir::toNativeSeparators(path), platform::fileErrorReason(why, path));
                          }))
         return false;
     book().replaceData(spare.data());

@@ -35,14 +35,6 @@ struct Flag {
     ~Flag() { flag = was; }
 };
 
-// Paper of the page set-up dialog as the page set-up keeps it: 8 A3, 9 A4.
-int paperOf(const QPrinter& printer, int current) {
-    const QPageSize::PageSizeId id = printer.pageLayout().pageSize().id();
-    if (id == QPageSize::A3) return 8;
-    if (id == QPageSize::A4) return 9;
-    return current;
-}
-
 // Lines the boxes of a value table, down to lastRow, where the report has none.
 void lineTable(platform::Workbook& paper, const LinedTable& table, int lastRow,
                const platform::CellFormat& preset) {
@@ -150,7 +142,7 @@ void frm_bg::xpcmdbutton2_Click() {
         --own_dialogs_;
         if (!accepted) return; // Cancel ends silently
         platform::PageSetup chosen = b.pageSetup();
-        chosen.paper = paperOf(printer, chosen.paper);
+        chosen.paper = platform::paperOf(printer);
         b.setPageSetup(chosen);
         page_setup_ = b.pageSetup();
     });

@@ -4,12 +4,14 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/program_dir.h"
+#include "platform/runtime/whole_file.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
 #include "platform/ui/shown_error.h"
 #include "platform/workbook/print_sizes.h"
+#include "platform/workbook/workbook_printer.h"
 #include "platform/workbook/workbook_view.h"
 #include "station/templates/data_items.h"
 #include "station/templates/format_dialog.h"
@@ -311,11 +313,11 @@ void frm_design::Form_Load() {
         QDir(host_.programDir())
             .filePath(QString::fromUtf16(kTemplateFolder) + u'/' + QString::fromUtf16(kBlankTemplateName));
     if (QFileInfo(blank).isFile()) {
-        platform::runShowingErrorAs(
-            [&] { book().readFile(blank); },
-            [&](const QString& why) {
-                return QStringLiteral("The blank template %1 cannot be read: %2").arg(blank, why);
-            });
+        platform::runShowingErrorAs([&] { book().readFile(blank); },
+                                    [&](const QString& why) {
+                                        return QStringLiteral("The blank template %1 cannot be read: %2")
+                                            .arg(blank, platform::fileErrorReason(why, blank));
+                                    });
     }
     // The designer writes the kind into the settings sheet without a further test: a blank
     // template of one sheet gets its settings sheet here.
@@ -506,7 +508,7 @@ void frm_design::mbin_Click() {
     // A file that cannot be read leaves the book as it was.
     const auto failure = [&](const QString& why) {
         return QStringLiteral("The template %1 cannot be imported: %2")
-            .arg(QDir::toNativeSeparators(*path), why);
+            .arg(QDir::toNativeSeparators(*path), platform::fileErrorReason(why, *path));
     };
     if (!platform::runShowingErrorAs([&] { book().readFile(*path); }, failure,
                                      platform::MsgIcon::Exclamation))
@@ -575,6 +577,11 @@ void frm_design::mbout_Click() {
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->isEmpty()) return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (!templateSaveSurvivesACrash(host_.programDir(), path) &&
+        platform::dialogs().message(outsideFolderQuestion(path), platform::MsgButtons::OKCancel,
+                                    platform::MsgIcon::Exclamation,
+                                    QStringLiteral("Prompt")) != platform::MsgAnswer::OK)
+        return;
 
     LayoutTexts layout;
     for (int i = 0; i <= EndRowBox; ++i)
@@ -591,7 +598,7 @@ void frm_design::mbout_Click() {
     };
     const auto failure = [&](const QString& why) {
         return QStringLiteral("The template cannot be saved as %1: %2")
-            .arg(QDir::toNativeSeparators(path), why);
+            .arg(QDir::toNativeSeparators(path), platform::fileErrorReason(why, path));
     };
     if (!platform::runShowingErrorAs(save, failure, platform::MsgIcon::Exclamation)) return;
     unsaved_ = false;
@@ -696,6 +703,13 @@ QString frm_design::unsavedQuestion() {
     return QStringLiteral("注意:模板尚未保存,确定要退出吗?");
 }
 
+QString frm_design::outsideFolderQuestion(const QString& path) {
+    return QStringLiteral("%1 lies outside the program folder, where a save is not protected against a "
+                          "crash: a crash during the save can leave the new file without its menu entry, "
+                          "and a \".saving\" or \".previous\" file beside it. Save the template there?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 void frm_design::closeEvent(QCloseEvent* event) {
     if (!exiting_ && !closing_ && unsaved_ &&
         platform::dialogs().message({unsavedQuestion(), platform::MsgButtons::OKCancel,
@@ -720,10 +734,10 @@ void frm_design::done(int result) {
 
 void frm_design::printSetup() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(book().pageSetup().paper == 8 ? QPageSize(QPageSize::A3) : QPageSize(QPageSize::A4));
+    printer.setPageSize(platform::pageSizeOf(book().pageSetup().paper));
     if (!platform::dialogs().pageSetup(printer, windowTitle())) return;
     page_setup_ = book().pageSetup();
-    page_setup_.paper = printer.pageLayout().pageSize().id() == QPageSize::A3 ? 8 : 9;
+    page_setup_.paper = platform::paperOf(printer);
     page_setup_.header.clear();
     page_setup_.footer.clear();
     book().setPageSetup(page_setup_);

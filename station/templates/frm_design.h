@@ -70,6 +70,8 @@ class frm_design : public QDialog {
   public:
     // The question a close other than Exit asks while the design is unsaved.
     static QString unsavedQuestion();
+    // The question a save asks before it writes the template at `path` outside the program folder.
+    static QString outsideFolderQuestion(const QString& path);
 
     // template_kind is the module value the kind chooser set; an import of another kind changes it.
     frm_design(TemplateHost& host, quint8& template_kind, QWidget* parent = nullptr);

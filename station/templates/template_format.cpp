@@ -162,14 +162,17 @@ TemplateLayout readTemplateLayout(const platform::Workbook& book) {
     layout.displayColumns = wholeOf(number(kDisplayColumnsColumn));
     if (layout.displayColumns > kMaxDisplayColumns) layout.displayColumns = kMaxDisplayColumns;
     layout.displayRows = wholeOf(number(kDisplayRowsColumn));
-    layout.columnFactor = number(kColumnFactorColumn);
-    if (!(layout.columnFactor > 0)) layout.columnFactor = 1;
+    // A factor cell left empty prints at 1; a stored one is kept as it reads, so that the print
+    // refuses one that is no number above 0 as the designer does.
+    const auto factor = [&](int column) {
+        return settingsText(book, kHeaderRow, column).trimmed().isEmpty() ? 1.0 : number(column);
+    };
+    layout.columnFactor = factor(kColumnFactorColumn);
     // Single precision; one past its range is too large for any sheet, as the print then says.
-    const double rowFactor = number(kRowFactorColumn);
+    const double rowFactor = factor(kRowFactorColumn);
     layout.rowFactor = rowFactor > double(std::numeric_limits<float>::max())
                            ? std::numeric_limits<float>::infinity()
                            : float(rowFactor);
-    if (!(layout.rowFactor > 0)) layout.rowFactor = 1.0f;
     layout.startRowText = settingsText(book, kHeaderRow, kStartRowColumn);
     layout.endRowText = settingsText(book, kHeaderRow, kEndRowColumn);
     layout.pageSwitch = number(kPageSwitchColumn) > 0;

@@ -135,8 +135,8 @@ int readTemplateKind(const platform::Workbook& book);
 struct TemplateLayout {
     int displayColumns = kMaxDisplayColumns; // (1,100), cut to 26
     int displayRows = 40;                    // (1,101)
-    double columnFactor = 1.0;               // (1,102); not above 0 becomes 1
-    float rowFactor = 1.0f;                  // (1,103); not above 0 becomes 1, past float infinity
+    double columnFactor = 1.0;               // (1,102); empty reads 1, no number 0
+    float rowFactor = 1.0f;                  // (1,103); as the column's, past float infinity
     QString startRowText;                    // (1,104) as it stands
     QString endRowText;                      // (1,105) as it stands
     bool pageSwitch = true;                  // (1,106) above 0

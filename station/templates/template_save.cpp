@@ -4,6 +4,8 @@
 #include "platform/db/file_commit.h"
 #include "platform/runtime/program_dir.h"
 
+#include <QDir>
+
 namespace station {
 
 void saveListedTemplate(platform::Database& db, const QString& programDir, const QString& path,
@@ -13,6 +15,10 @@ void saveListedTemplate(platform::Database& db, const QString& programDir, const
         db.execute(QStringLiteral("insert into menu(name,vts) VALUES(?,?)"), {name, listedAs});
         return true;
     });
+}
+
+bool templateSaveSurvivesACrash(const QString& programDir, const QString& path) {
+    return !QDir::isAbsolutePath(platform::pathKeptInFolder(programDir, path));
 }
 
 } // namespace station

@@ -90,8 +90,8 @@ class TestWholeFile : public QObject {
         QTest::newRow("file") << "file" << 0;
         QTest::newRow("empty file") << "empty" << 0;
         QTest::newRow("file of the limit") << "limit" << 0;
-        QTest::newRow("one byte more") << "above" << 321;
-        QTest::newRow("huge, never read") << "huge" << 321;
+        QTest::newRow("one byte more") << "above" << 75;
+        QTest::newRow("huge, never read") << "huge" << 75;
         QTest::newRow("missing") << "missing" << 53;
         QTest::newRow("folder") << "folder" << 75;
         QTest::newRow("endless device") << "/dev/zero" << 75;
@@ -127,8 +127,36 @@ class TestWholeFile : public QObject {
         } catch (const platform::RuntimeError& e) {
             QCOMPARE(e.number(), error);
             QVERIFY2(e.description().contains(path), qPrintable(e.description()));
+            if (what == "above" || what == "huge")
+                QCOMPARE(platform::fileErrorReason(e.description(), path),
+                         QStringLiteral("too large (more than 1000 bytes)"));
         }
         if (error == 0) QCOMPARE(read, content);
+    }
+
+    // The reason alone, for a message that names the path itself.
+    void reasonWithoutThePath_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("reason");
+        const QString p = QStringLiteral("/x/mode/a: b.vts");
+        QTest::newRow("missing") << "File not found: " + p << "File not found";
+        QTest::newRow("unreadable") << "Cannot read " + p + ": Permission denied"
+                                    << "Permission denied";
+        QTest::newRow("written beside it") << "Cannot write " + p + ".saving: No space left on device"
+                                           << "No space left on device";
+        QTest::newRow("damaged") << p + ": Invalid file format: cell 3"
+                                 << "Invalid file format: cell 3";
+        QTest::newRow("another file") << "Cannot read /x/other.vts: Permission denied"
+                                      << "Cannot read /x/other.vts: Permission denied";
+        QTest::newRow("a file in a folder of its name") << "Cannot read " + p + "/c.vts: Is a directory"
+                                                        << "Cannot read " + p + "/c.vts: Is a directory";
+        QTest::newRow("no path") << "Overflow"
+                                 << "Overflow";
+    }
+    void reasonWithoutThePath() {
+        QFETCH(QString, description);
+        QFETCH(QString, reason);
+        QCOMPARE(platform::fileErrorReason(description, QStringLiteral("/x/mode/a: b.vts")), reason);
     }
 
     void syncOfAMissingFolderFails() {

@@ -473,6 +473,32 @@ class TestWorkbookFiles : public QObject {
                  run->output.constData());
     }
 
+    // A book whose file could not be read back is refused before a byte is written: the file
+    // that was there stays whole, and nothing is left beside it.
+    void bookTooLargeToReadBackIsNotWritten() {
+        const QString path = dir_.filePath(QStringLiteral("large.vts"));
+        Workbook small;
+        small.setText(1, 1, QStringLiteral("kept"));
+        small.writeFile(path, platform::kFileWorkbook);
+        Workbook book;
+        platform::BookData data = book.data();
+        platform::Picture picture;
+        picture.id = 1;
+        picture.x2 = picture.y2 = 1;
+        picture.kind = platform::PictureKind::Png;
+        picture.data = QByteArray(49 * 1024 * 1024, 'x'); // above 64 MiB in the file's base64
+        data.sheets[0].pictures.push_back(std::move(picture));
+        book.replaceData(std::move(data));
+        QString description;
+        QCOMPARE(errorOf([&] { book.writeFile(path, platform::kFileWorkbook); }, &description), 75);
+        QCOMPARE(description, QStringLiteral("Cannot write %1: too large (more than 64 MiB)").arg(path));
+        Workbook back;
+        back.readFile(path);
+        QCOMPARE(back.text(1, 1), QStringLiteral("kept"));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("large.vts*")}, QDir::Files),
+                 QStringList{QStringLiteral("large.vts")});
+    }
+
     // Files that made the spreadsheet library allocate without bound or read past its
     // buffers: each gives a clear message and the program and its book stay as they were.
     void damagedXlsFailsAndLeavesTheBook_data() {

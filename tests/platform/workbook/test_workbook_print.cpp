@@ -5,11 +5,15 @@
 #include "support/tool_output.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using platform::kPaperA3;
+using platform::kPaperA4;
+using platform::paperOf;
 using platform::Workbook;
 using platform::WorkbookPrinter;
 using testing_support::toolOutput;
@@ -124,6 +128,34 @@ class TestWorkbookPrint : public QObject {
         QCOMPARE(expanded.plain(), plain);
         const auto& runs = !expanded.centre.empty() ? expanded.centre : expanded.left;
         QCOMPARE(runs.back().font.pointSize(), size);
+    }
+
+    // The paper a page set-up keeps for what a page set-up dialog chose: A3 and A4 as they are,
+    // any other size the nearer of the two, and the printer set up from it gets that paper back.
+    void paperOfTheChosenPage_data() {
+        QTest::addColumn<int>("chosen"); // QPageSize::PageSizeId
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << int(QPageSize::A4) << kPaperA4;
+        QTest::newRow("A3") << int(QPageSize::A3) << kPaperA3;
+        QTest::newRow("Letter") << int(QPageSize::Letter) << kPaperA4;
+        QTest::newRow("Legal") << int(QPageSize::Legal) << kPaperA4;
+        QTest::newRow("A5") << int(QPageSize::A5) << kPaperA4;
+        QTest::newRow("Tabloid") << int(QPageSize::Tabloid) << kPaperA3;
+        QTest::newRow("A2") << int(QPageSize::A2) << kPaperA3;
+    }
+    void paperOfTheChosenPage() {
+        QFETCH(int, chosen);
+        QFETCH(int, paper);
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(chosen)));
+        QCOMPARE(paperOf(printer), paper);
+        Workbook book;
+        auto ps = book.newPageSetup();
+        ps.paper = paper;
+        book.setPageSetup(ps);
+        QPrinter again;
+        WorkbookPrinter(book).setUpPrinter(again);
+        QCOMPARE(paperOf(again), paper);
     }
 
     void pagesFollowPaperAndScale() {

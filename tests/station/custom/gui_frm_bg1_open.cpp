@@ -54,7 +54,6 @@ class GuiFrmBg1Open : public QObject {
     void blankFallback_data() {
         QTest::addColumn<QString>("tag");
         QTest::newRow("empty menu table") << QString::fromUtf8("空模板");
-        QTest::newRow("entry without a path") << "";
     }
     void blankFallback() {
         QFETCH(QString, tag);
@@ -148,14 +147,15 @@ class GuiFrmBg1Open : public QObject {
                                               << "1"
                                               << "1"
                                               << "1" << 26 << 1.0 << 1.0f << true;
+        // A stored factor stays as it reads, for the print to refuse; an empty one is 1.
         QTest::newRow("factor 0 and empty") << "12"
                                             << "0"
                                             << ""
-                                            << "0" << 12 << 1.0 << 1.0f << false;
+                                            << "0" << 12 << 0.0 << 1.0f << false;
         QTest::newRow("negative factors") << "12"
                                           << "-2"
                                           << "-0.5"
-                                          << "" << 12 << 1.0 << 1.0f << false;
+                                          << "" << 12 << -2.0 << -0.5f << false;
     }
     void layoutValues() {
         QFETCH(QString, columns);
@@ -281,6 +281,16 @@ class GuiFrmBg1Open : public QObject {
         QCOMPARE(f.dialogs.messages().size(), 1);
         QVERIFY2(f.dialogs.messages()[0].startsWith("The template " + path + " cannot be read: "),
                  qPrintable(f.dialogs.messages()[0]));
+        QCOMPARE(f.dialogs.messages()[0].count(path), 1);
+    }
+
+    // An entry whose row names no file is not the empty table's entry: it is named, and the
+    // blank template does not stand in for it.
+    void entryWithoutAPath() {
+        Opened f;
+        f.open(QString());
+        QVERIFY(!f.ok);
+        QCOMPARE(f.dialogs.messages(), QStringList{"The menu entry my report names no template file."});
     }
 
     // Any step that cannot be done ends the opening with the one message.

@@ -265,20 +265,34 @@ class GuiFrmBg1Print : public QObject {
         QCOMPARE(f.book().rowHeight(3), afterHeight);
     }
 
-    // A factor that takes a width or height past the largest a sheet holds prints nothing and
-    // says so, as the designer's preview of the template would.
+    // A stored factor that is no number above 0, that takes a width or height past the largest a
+    // sheet holds or that leaves one with none prints nothing and says so, as the designer's
+    // preview of the template would.
     void factorPastTheLargestSize_data() {
         QTest::addColumn<QString>("columnFactor");
         QTest::addColumn<QString>("rowFactor");
         QTest::addColumn<QString>("message");
+        const QString aboveZero = QStringLiteral("The print factors must be above 0.");
         QTest::newRow("column 4 over a width of 10000") << "4"
                                                         << "1"
-                                                        << "The column print factor can be at most 3.2767 "
+                                                        << "The column print factor can be at most 3.27674 "
                                                            "here: 4 makes column 2 wider than a sheet holds.";
         QTest::newRow("row past single precision")
             << "1"
             << "1e39"
-            << "The row print factor can be at most 128.498 here: inf makes row 1 taller than a sheet holds.";
+            << "The row print factor can be at most 128.499 here: inf makes row 1 taller than a sheet holds.";
+        QTest::newRow("column 1e-300") << "1e-300"
+                                       << "1"
+                                       << "The column print factor must be at least 0.000217014 here: 1e-300 "
+                                          "leaves column 1 with no width.";
+        QTest::newRow("column 0") << "0"
+                                  << "1" << aboveZero;
+        QTest::newRow("row -1") << "1"
+                                << "-1" << aboveZero;
+        QTest::newRow("column NaN") << "NaN"
+                                    << "1" << aboveZero;
+        QTest::newRow("row inf") << "1"
+                                 << "inf" << aboveZero;
     }
     void factorPastTheLargestSize() {
         QFETCH(QString, columnFactor);
@@ -337,6 +351,13 @@ class GuiFrmBg1Print : public QObject {
         // The print still resets its own members only.
         f.w->prn(0);
         QCOMPARE(f.book().pageSetup().paper, 8);
+        // Another paper is the nearer of A3 and A4, as in every window.
+        f.dialogs.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Letter)); });
+        f.w->xpcmdbutton2_Click();
+        QCOMPARE(f.kept.page_setup.paper, 9);
+        f.dialogs.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Tabloid)); });
+        f.w->xpcmdbutton2_Click();
+        QCOMPARE(f.kept.page_setup.paper, 8);
     }
 
     void excelDialog() {

@@ -55,20 +55,31 @@ class GuiTemplatePrint : public QObject {
         QTest::addColumn<QString>("columnFactor");
         QTest::addColumn<QString>("rowFactor");
         QTest::addColumn<QString>("fileFactor"); // the column factor the saved file is given after
+        QTest::addColumn<QString>("refusal");    // what both say instead of printing
         QTest::newRow("enlarged") << "1.7"
                                   << "1.3"
+                                  << ""
                                   << "";
         QTest::newRow("shrunk") << "0.6"
                                 << "0.9"
+                                << ""
                                 << "";
         QTest::newRow("past the widest column") << "100000"
                                                 << "1"
-                                                << "100000";
+                                                << "100000"
+                                                << "makes column 1 wider";
+        QTest::newRow("no width left") << "1e-300"
+                                       << "1"
+                                       << "1e-300"
+                                       << "leaves column 1 with no width";
+        for (const char* notAbove0 : {"0", "-1", "NaN", "inf"})
+            QTest::newRow(notAbove0) << notAbove0 << "1" << notAbove0 << "The print factors must be above 0.";
     }
     void designerAndReportPrintAlike() {
         QFETCH(QString, columnFactor);
         QFETCH(QString, rowFactor);
         QFETCH(QString, fileFactor);
+        QFETCH(QString, refusal);
         ScriptedDialogs dialogs;
         TemplateFolder folder;
         TestTemplateHost designerHost(folder.folder.path());
@@ -131,9 +142,9 @@ class GuiTemplatePrint : public QObject {
         QCOMPARE(savedBytes(report.book(), reportHost.path("after.vts")), reportBefore);
 
         QCOMPARE(reportSaid, designerSaid);
-        if (!fileFactor.isEmpty()) {
+        if (!refusal.isEmpty()) {
             QCOMPARE(designerSaid.size(), 1);
-            QVERIFY2(designerSaid[0].contains("makes column 1 wider"), qPrintable(designerSaid[0]));
+            QVERIFY2(designerSaid[0].contains(refusal), qPrintable(designerSaid[0]));
             QVERIFY(!fromDesigner && !fromReport);
             return;
         }

@@ -119,22 +119,32 @@ class IntegrationCustomReportMenu : public QObject {
     }
 
     // Menu rows as a hand-edited or copied database may hold them, chosen from the menu: a
-    // damaged or oversized file gives the damaged-template message, a row that names no file
-    // to read gives a message naming it; no report window opens and nothing hangs.
+    // damaged file gives the damaged-template message, a row that names no file to read, or one
+    // too large to read, gives a message naming it once with the reason; no report window opens
+    // and nothing hangs.
     void hostileMenuRows_data() {
         QTest::addColumn<QString>("row");
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("not a workbook") << "broken.vts" << true;
-        QTest::newRow("climbing out to a system file") << "../../../../../../../../../../etc/passwd" << true;
-        QTest::newRow("larger than any template") << "huge.vts" << true;
-        QTest::newRow("endless device") << "/dev/zero" << false;
-        QTest::newRow("missing file") << "mode/gone.vts" << false;
-        QTest::newRow("folder") << "mode/" << false;
-        QTest::newRow("pipe") << "pipe.vts" << false;
+        QTest::addColumn<QString>("reason"); // empty: damaged
+        QTest::newRow("not a workbook") << "broken.vts"
+                                        << "";
+        QTest::newRow("climbing out to a system file") << "../../../../../../../../../../etc/passwd"
+                                                       << "";
+        QTest::newRow("larger than any template") << "huge.vts"
+                                                  << "too large (more than 64 MiB)";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "not a regular file";
+        QTest::newRow("missing file") << "mode/gone.vts"
+                                      << "File not found";
+        QTest::newRow("folder") << "mode/"
+                                << "not a regular file";
+        QTest::newRow("pipe") << "pipe.vts"
+                              << "not a regular file";
+        QTest::newRow("no path") << ""
+                                 << "";
     }
     void hostileMenuRows() {
         QFETCH(QString, row);
-        QFETCH(bool, damaged);
+        QFETCH(QString, reason);
         testing_support::ScriptedDialogs dialogs;
         testing_support::MainWindowFixture w;
         frm_main& frm = *w.frm;
@@ -157,13 +167,13 @@ class IntegrationCustomReportMenu : public QObject {
         frm.izdy[0]->trigger();
         QCOMPARE(dialogs.service.messages().size(), 1);
         const QString shown = dialogs.service.messages()[0];
-        if (damaged) {
+        if (row.isEmpty())
+            QCOMPARE(shown, QStringLiteral("The menu entry hostile names no template file."));
+        else if (reason.isEmpty())
             QCOMPARE(shown, QString::fromUtf8("报表已损坏,将Exit!"));
-        } else {
-            const QString path = platform::pathFromFolder(w.folder.path(), row);
-            QVERIFY2(shown.startsWith(QStringLiteral("The template %1 cannot be read: ").arg(path)),
-                     qPrintable(shown));
-        }
+        else
+            QCOMPARE(shown, QStringLiteral("The template %1 cannot be read: %2")
+                                .arg(platform::pathFromFolder(w.folder.path(), row), reason));
         QVERIFY(!openReportWindow());
     }
 };

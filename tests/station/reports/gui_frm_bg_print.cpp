@@ -233,6 +233,13 @@ class GuiFrmBgPrint : public QObject {
         QCOMPARE(s.w->pageSetup().paper, 8);
         s.w->xpcmdbutton1_Click(1);
         QCOMPARE(s.seen.back().setup.paper, 8);
+        // Another paper is the nearer of A3 and A4, as in every window: Letter leaves A3.
+        s.dialogs.service.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Letter)); });
+        s.w->xpcmdbutton2_Click();
+        QCOMPARE(s.w->pageSetup().paper, 9);
+        s.dialogs.service.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Tabloid)); });
+        s.w->xpcmdbutton2_Click();
+        QCOMPARE(s.w->pageSetup().paper, 8);
         QVERIFY(s.dialogs.service.messages().isEmpty());
     }
 

@@ -385,8 +385,34 @@ class TestFrmDesign : public QObject {
         d.dialogs.service.queueSaveFile(d.folder.mode("no such folder/x.vts"));
         d.w->mbout_Click();
         QCOMPARE(d.dialogs.service.messages().size(), 1);
-        QVERIFY(d.dialogs.service.messages()[0].startsWith("The template cannot be saved as"));
+        QCOMPARE(d.dialogs.service.messages()[0],
+                 QStringLiteral("The template cannot be saved as %1: No such file or directory")
+                     .arg(d.folder.mode("no such folder/x.vts")));
         QCOMPARE(d.folder.menuRows().size(), 1);
+    }
+
+    // A template outside the program folder, where a crash during the save is not covered, is
+    // saved only after a question that says so; Cancel writes and lists nothing.
+    void saveOutsideTheProgramFolderAsksFirst() {
+        Designer d;
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath(QStringLiteral("t.vts"));
+        d.dialogs.service.queueSaveFile(path);
+        d.dialogs.service.queueAnswer(platform::MsgAnswer::Cancel);
+        d.w->mbout_Click();
+        QCOMPARE(d.dialogs.service.messages(), QStringList{frm_design::outsideFolderQuestion(path)});
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(d.folder.menuRows().isEmpty());
+
+        d.dialogs.service.clear();
+        d.dialogs.service.queueSaveFile(path);
+        d.dialogs.service.queueAnswer(platform::MsgAnswer::OK);
+        d.w->mbout_Click();
+        QCOMPARE(d.dialogs.service.messages(),
+                 (QStringList{frm_design::outsideFolderQuestion(path), QStringLiteral("保存模板Success!")}));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(d.folder.menuRows().size(), 1);
+        QCOMPARE(d.folder.menuRows()[0][2], path);
     }
 
     // A template that cannot be listed is not saved either: a new file does not appear, an
@@ -464,9 +490,10 @@ class TestFrmDesign : public QObject {
             d.w->mbin_Click();
             const QStringList shown = d.dialogs.service.messages();
             QCOMPARE(shown.size(), 2);
-            QVERIFY2(shown[1].startsWith("The template") && shown[1].contains("cannot be imported"),
+            QVERIFY2(shown[1].startsWith("The template " + bad + " cannot be imported: "),
                      qPrintable(shown[1]));
             QCOMPARE(d.dialogs.service.log().last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(shown[1].count(bad), 1);
             QCOMPARE(d.report(2, 3), QStringLiteral("产品型号"));
             QCOMPARE(d.settings(1, 5), QStringLiteral("1"));
             QCOMPARE(d.w->counters()[size_t(TemplateCategory::tt)], 1);
@@ -615,8 +642,10 @@ class TestFrmDesign : public QObject {
     }
 
     // The print factors fit the sheet or are refused, by the preview and the save alike and with
-    // one message. Column 2 is the widest (20000, fits up to 1.63835) and row 3 the tallest (300,
-    // fits up to 109.2233).
+    // one message that names the limit the check accepts. Column 2 is the widest (20000, fits
+    // below 1.638375) and row 3 the tallest (300, below 109.225 as a double, up to 109.225 as the
+    // single the row factor is read as); the narrowest column is 2304 wide (keeps a width above
+    // 0.000217014) and the lowest row 255 high (above 0.00196079).
     void printFactorBounds_data() {
         QTest::addColumn<QString>("columnFactor");
         QTest::addColumn<QString>("rowFactor");
@@ -627,14 +656,14 @@ class TestFrmDesign : public QObject {
         // The message names the first column or row that the factor takes past the largest.
         const auto tooWide = [](const char* factor, int column) {
             return QStringLiteral(
-                       "The column print factor can be at most 1.63835 here: %1 makes column %2 wider "
+                       "The column print factor can be at most 1.63837 here: %1 makes column %2 wider "
                        "than a sheet holds.")
                 .arg(factor)
                 .arg(column);
         };
         const auto tooTall = [](const char* factor, int row) {
             return QStringLiteral(
-                       "The row print factor can be at most 109.223 here: %1 makes row %2 taller than "
+                       "The row print factor can be at most 109.225 here: %1 makes row %2 taller than "
                        "a sheet holds.")
                 .arg(factor)
                 .arg(row);
@@ -642,19 +671,19 @@ class TestFrmDesign : public QObject {
         QTest::newRow("in range") << "1.5"
                                   << "0.8"
                                   << "" << 30000 << 240;
-        QTest::newRow("column at its bound") << "1.63835"
-                                             << "1"
-                                             << "" << 32767 << 300;
-        QTest::newRow("row at its bound") << "1"
-                                          << "109.223"
-                                          << "" << 20000 << 32767;
+        QTest::newRow("column at the stated bound") << "1.63837"
+                                                    << "1"
+                                                    << "" << 32767 << 300;
+        QTest::newRow("row at the stated bound") << "1"
+                                                 << "109.225"
+                                                 << "" << 20000 << 32767;
         QTest::newRow("small") << "0.001"
-                               << "0.001"
-                               << "" << 20 << 0;
-        QTest::newRow("column past its bound") << "1.6384"
-                                               << "1" << tooWide("1.6384", 2) << 0 << 0;
+                               << "0.002"
+                               << "" << 20 << 1;
+        QTest::newRow("column past its bound") << "1.63838"
+                                               << "1" << tooWide("1.63838", 2) << 0 << 0;
         QTest::newRow("row past its bound") << "1"
-                                            << "109.23" << tooTall("109.23", 3) << 0 << 0;
+                                            << "109.226" << tooTall("109.226", 3) << 0 << 0;
         QTest::newRow("column 1e30") << "1e30"
                                      << "1" << tooWide("1e+30", 1) << 0 << 0;
         QTest::newRow("row 1e30") << "1"
@@ -663,6 +692,17 @@ class TestFrmDesign : public QObject {
                                        << "1" << tooWide("100000", 1) << 0 << 0;
         QTest::newRow("both 100000: columns first") << "100000"
                                                     << "100000" << tooWide("100000", 1) << 0 << 0;
+        QTest::newRow("column 1e-300: no width left")
+            << "1e-300"
+            << "1"
+            << "The column print factor must be at least 0.000217014 here: 1e-300 leaves column 1 with no "
+               "width."
+            << 0 << 0;
+        QTest::newRow("row 0.001: no height left")
+            << "1"
+            << "0.001"
+            << "The row print factor must be at least 0.00196079 here: 0.001 leaves row 1 with no height."
+            << 0 << 0;
         QTest::newRow("negative") << "-2"
                                   << "1" << aboveZero << 0 << 0;
         QTest::newRow("row 0") << "1"
@@ -734,6 +774,13 @@ class TestFrmDesign : public QObject {
         QCOMPARE(d.book().pageSetup().paper, 8);
         QCOMPARE(d.book().printHeader(), QString());
         QCOMPARE(d.w->pageSetup().paper, 8);
+        // Another paper is the nearer of A3 and A4, as in every window: Tabloid stays A3.
+        d.dialogs.service.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Tabloid)); });
+        d.w->Toolbar1_ButtonClick(ToolPrintSetup);
+        QCOMPARE(d.w->pageSetup().paper, 8);
+        d.dialogs.service.queuePageSetup([](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Letter)); });
+        d.w->Toolbar1_ButtonClick(ToolPrintSetup);
+        QCOMPARE(d.w->pageSetup().paper, 9);
     }
 
     // Exit from the menu or the tool bar rebuilds the menu once; a second opening starts

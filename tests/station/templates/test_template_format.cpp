@@ -189,10 +189,13 @@ class TestTemplateFormat : public QObject {
                                   << 2.0f << true;
         QTest::newRow("columns cut") << QStringList{"30", "40", "1", "1", "", "", "0"} << 26 << 40 << 1.0
                                      << 1.0f << false;
-        QTest::newRow("factors not above 0")
-            << QStringList{"12", "40", "0", "", "", "", ""} << 12 << 40 << 1.0 << 1.0f << false;
+        // A stored factor is kept as it reads, for the print to refuse; only an empty one is 1.
+        QTest::newRow("factor 0, factor empty")
+            << QStringList{"12", "40", "0", "", "", "", ""} << 12 << 40 << 0.0 << 1.0f << false;
         QTest::newRow("negative factors")
-            << QStringList{"12", "40", "-3", "-0.5", "", "", "2"} << 12 << 40 << 1.0 << 1.0f << true;
+            << QStringList{"12", "40", "-3", "-0.5", "", "", "2"} << 12 << 40 << -3.0 << -0.5f << true;
+        QTest::newRow("factors that are no number")
+            << QStringList{"12", "40", "NaN", "inf", "", "", "1"} << 12 << 40 << 0.0 << 0.0f << true;
         QTest::newRow("factors past single precision")
             << QStringList{"12", "40", "1e39", "1e39", "", "", "1"} << 12 << 40 << 1e39
             << std::numeric_limits<float>::infinity() << true;
