@@ -8,6 +8,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/screen_place.h"
+#include "platform/ui/shown_error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -262,7 +263,7 @@ void frm_operator::report(const QString& text) {
 }
 
 void frm_operator::cmdAdd_Click() {
-    try {
+    platform::runShowingError([&] {
         if (mode_ == Mode::Idle) {
             rs_.addNew();
             txt1->setEditText(QString());
@@ -275,13 +276,11 @@ void frm_operator::cmdAdd_Click() {
             setMode(Mode::Idle);
             frm_refresh();
         }
-    } catch (const platform::RuntimeError& e) {
-        report(e.description());
-    }
+    });
 }
 
 void frm_operator::cmdUpdate_Click() {
-    try {
+    platform::runShowingError([&] {
         if (mode_ == Mode::Idle) {
             if (!found_) return report(noCurrentRecord);
             rs_.edit();
@@ -294,13 +293,11 @@ void frm_operator::cmdUpdate_Click() {
             txtpw->clear();
             setMode(Mode::Idle);
         }
-    } catch (const platform::RuntimeError& e) {
-        report(e.description());
-    }
+    });
 }
 
 void frm_operator::cmdDelete_Click() {
-    try {
+    platform::runShowingError([&] {
         if (mode_ == Mode::Idle) {
             if (!found_) return report(noCurrentRecord);
             rs_.deleteCurrent();
@@ -311,9 +308,7 @@ void frm_operator::cmdDelete_Click() {
         txt1->setEditText(login_.cur_user);
         if (findRow(login_.cur_user)) showRow();
         setMode(Mode::Idle);
-    } catch (const platform::RuntimeError& e) {
-        report(e.description());
-    }
+    });
 }
 
 void frm_operator::cmdClose_Click() {
@@ -328,17 +323,22 @@ void frm_operator::done(int r) {
 }
 
 void frm_operator::Command1_Click() {
-    try {
+    bool saved = false;
+    platform::runShowingError([&] {
         if (!found_) return report(noCurrentRecord);
         if (const QString why = refusal(false); !why.isEmpty()) return report(why);
-        rs_.edit();
-        // The level is not the operator's to change.
-        writeBoxes(false);
-        rs_.update();
-    } catch (const platform::RuntimeError& e) {
-        if (rs_.editMode() != platform::Recordset::EditMode::None) rs_.cancelUpdate();
-        return report(e.description());
-    }
+        try {
+            rs_.edit();
+            // The level is not the operator's to change.
+            writeBoxes(false);
+            rs_.update();
+        } catch (...) {
+            if (rs_.editMode() != platform::Recordset::EditMode::None) rs_.cancelUpdate();
+            throw;
+        }
+        saved = true;
+    });
+    if (!saved) return;
     txtpw->clear();
     close();
 }
