@@ -374,6 +374,35 @@ void restoreProvider(qint32 handle) {
     if (ProviderProc* p = state().providerProcs.take(handle)) p->detach();
 }
 
+// A target and a provider window are hooked and unhooked by the same steps;
+// only their table, their fields and their procedure differ.
+void hookWindow(std::optional<Registry>& table, qint32 handle, const TrackingPtr& t, bool& active,
+                qint32& prevProc, qint32 (*install)(qint32)) {
+    if (active) return;
+    if (!add(table, handle, t)) return;
+    prevProc = install(handle);
+    if (prevProc != 0)
+        active = true;
+    else
+        remove(table, handle);
+}
+
+void unhookWindow(std::optional<Registry>& table, qint32 handle, const TrackingPtr& t, bool& active,
+                  void (*restore)(qint32)) {
+    if (!active) return;
+    qint32 r = 0;
+    if (!t->SelfTerminated()) {
+        r = platform::widgetOf(handle) ? 1 : 0;
+        if (r) restore(handle);
+    }
+    if (t->SelfTerminated() || r != 0) {
+        // Nothing of ours stays installed on a window whose entry goes.
+        restore(handle);
+        active = false;
+        remove(table, handle);
+    }
+}
+
 } // namespace
 
 // ---- TrackingObject ----
@@ -446,55 +475,19 @@ void TrackingObject::SelfBeingDestroyed() {
 namespace subclassing {
 
 void HookTargetWindow(const TrackingPtr& t) {
-    if (t->HookActive) return;
-    ThreadState& s = state();
-    if (find(s.targets, t->WndToHook)) return;
-    add(s.targets, t->WndToHook, t);
-    t->PrevWndProc = installTarget(t->WndToHook);
-    if (t->PrevWndProc != 0)
-        t->HookActive = true;
-    else
-        remove(s.targets, t->WndToHook);
+    hookWindow(state().targets, t->WndToHook, t, t->HookActive, t->PrevWndProc, installTarget);
 }
 
 void UnhookTargetWindow(const TrackingPtr& t) {
-    if (!t->HookActive) return;
-    qint32 r = 0;
-    if (!t->SelfTerminated()) {
-        r = platform::widgetOf(t->WndToHook) ? 1 : 0;
-        if (r) restoreTarget(t->WndToHook);
-    }
-    if (t->SelfTerminated() || r != 0) {
-        // Nothing of ours stays installed on a window whose entry goes.
-        restoreTarget(t->WndToHook);
-        t->HookActive = false;
-        remove(state().targets, t->WndToHook);
-    }
+    unhookWindow(state().targets, t->WndToHook, t, t->HookActive, restoreTarget);
 }
 
 void HookProviderWindow(const TrackingPtr& t) {
-    if (t->ControlHookActive) return;
-    ThreadState& s = state();
-    if (!add(s.providers, t->hWnd, t)) return;
-    t->ControlWndProc = installProvider(t->hWnd);
-    if (t->ControlWndProc != 0)
-        t->ControlHookActive = true;
-    else
-        remove(s.providers, t->hWnd);
+    hookWindow(state().providers, t->hWnd, t, t->ControlHookActive, t->ControlWndProc, installProvider);
 }
 
 void UnhookProviderWindow(const TrackingPtr& t) {
-    if (!t->ControlHookActive) return;
-    qint32 r = 0;
-    if (!t->SelfTerminated()) {
-        r = platform::widgetOf(t->hWnd) ? 1 : 0;
-        if (r) restoreProvider(t->hWnd);
-    }
-    if (t->SelfTerminated() || r != 0) {
-        restoreProvider(t->hWnd);
-        t->ControlHookActive = false;
-        remove(state().providers, t->hWnd);
-    }
+    unhookWindow(state().providers, t->hWnd, t, t->ControlHookActive, restoreProvider);
 }
 
 QList<TrackingPtr> targetEntries() {

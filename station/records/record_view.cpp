@@ -249,28 +249,26 @@ void RecordController::redrawHarmonics() {
         fft_harmonics(h);
     }
 
+    // The voltage sheet and the current sheet are written by the same steps.
+    const auto writeSheet = [&](int column, const std::array<float, 40>& harmonics, bool voltage, float thd) {
+        // The print book keeps the station title where a reading would put its own.
+        drawHarmonicSheet(st, curve, bars, cb, pb, column, harmonics, st.report_title, shade);
+        writeHarmonicTable(cb, pb, harmonics);
+        cb.setText(13, 4, ds.text(206, column));
+        pb.setText(13, 4, ds.text(206, column));
+        if (!sampled) blankHarmonicTable(cb, pb);
+        const QString line = distortionLine(voltage, thd);
+        cb.setText(14, 1, line);
+        pb.setText(14, 1, line);
+    };
+
     setWaveformForm(curve);
     fillWaveform(curve, ds, h.fft_in, 0, 7);
     blankWaveformLabels(curve);
-    // The print book keeps the station title where a reading would put its own.
-    drawHarmonicSheet(st, curve, bars, cb, pb, 7, h.harm_u, st.report_title, shade);
-    writeHarmonicTable(cb, pb, h.harm_u);
-    cb.setText(13, 4, ds.text(206, 7));
-    pb.setText(13, 4, ds.text(206, 7));
-    if (!sampled) blankHarmonicTable(cb, pb);
-    const QString voltageLine = distortionLine(true, h.thd_u);
-    cb.setText(14, 1, voltageLine);
-    pb.setText(14, 1, voltageLine);
+    writeSheet(7, h.harm_u, true, h.thd_u);
 
     fillWaveform(curve, ds, h.fft_in, 128, 8);
-    drawHarmonicSheet(st, curve, bars, cb, pb, 8, h.harm_i, st.report_title, shade);
-    writeHarmonicTable(cb, pb, h.harm_i);
-    cb.setText(13, 4, ds.text(206, 8));
-    pb.setText(13, 4, ds.text(206, 8));
-    if (!sampled) blankHarmonicTable(cb, pb);
-    const QString currentLine = distortionLine(false, h.thd_i);
-    cb.setText(14, 1, currentLine);
-    pb.setText(14, 1, currentLine);
+    writeSheet(8, h.harm_i, false, h.thd_i);
 }
 
 } // namespace station

@@ -49,6 +49,13 @@ struct Pty {
     }
 };
 
+// The transport open on the pty's slave end and set to the line settings.
+bool openConfigured(PosixTransport& t, const Pty& pty, const LineSettings& line = LineSettings{}) {
+    OpenFailure kind = OpenFailure::None;
+    QString why;
+    return t.open(pty.path, &kind, &why) && t.configure(line);
+}
+
 } // namespace
 
 class TestPosixTransport : public QObject {
@@ -129,10 +136,7 @@ class TestPosixTransport : public QObject {
         Pty pty;
         QVERIFY(pty.master >= 0);
         PosixTransport t;
-        OpenFailure kind = OpenFailure::None;
-        QString why;
-        QVERIFY(t.open(pty.path, &kind, &why));
-        QVERIFY(t.configure(LineSettings{baud, Parity::None, 8, StopBits(stopBits)}));
+        QVERIFY(openConfigured(t, pty, LineSettings{baud, Parity::None, 8, StopBits(stopBits)}));
         const termios s = pty.settings();
         QCOMPARE(bool(s.c_cflag & CSTOPB), stopBits != int(StopBits::One));
         QCOMPARE(uint(s.c_lflag & (ICANON | ECHO)), 0u);
@@ -184,10 +188,7 @@ class TestPosixTransport : public QObject {
         Pty pty;
         QVERIFY(pty.master >= 0);
         PosixTransport t;
-        OpenFailure kind = OpenFailure::None;
-        QString why;
-        QVERIFY(t.open(pty.path, &kind, &why));
-        QVERIFY(t.configure(LineSettings{}));
+        QVERIFY(openConfigured(t, pty));
         QSignalSpy sent(&t, &PosixTransport::sent);
         QSignalSpy received(&t, &PosixTransport::received);
         const QByteArray request = QByteArray::fromHex("AA01990D0A00");
@@ -238,10 +239,7 @@ class TestPosixTransport : public QObject {
         Pty pty;
         QVERIFY(pty.master >= 0);
         PosixTransport t;
-        OpenFailure kind = OpenFailure::None;
-        QString why;
-        QVERIFY(t.open(pty.path, &kind, &why));
-        QVERIFY(t.configure(LineSettings{}));
+        QVERIFY(openConfigured(t, pty));
         QByteArray in;
         connect(&t, &PosixTransport::received, this, [&] { in += t.takeReceived(); });
         QSignalSpy lost(&t, &PosixTransport::lost);
@@ -256,6 +254,8 @@ class TestPosixTransport : public QObject {
         QCOMPARE(lost.size(), 1);
 
         // Opening the line that hung up fails as a missing device.
+        OpenFailure kind = OpenFailure::None;
+        QString why;
         QVERIFY(!t.open(pty.path, &kind, &why));
         Pty fresh;
         QVERIFY(t.open(fresh.path, &kind, &why));
